@@ -1,0 +1,147 @@
+// Start-up load, library clearing and reading, and profile saving.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "macros/MacroLibraryFile.h"
+#include "settings/ProfileFile.h"
+#include "settings/StartupLoad.h"
+
+using namespace varlo;
+
+namespace {
+
+std::filesystem::path makeTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varlo-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::abort();
+    }
+    return pattern;
+}
+
+// 1,000 macros of 60 steps each, in 17 top-level folders.
+void fillThousandMacros(MacroLibrary& library) {
+    int made = 0;
+    for (int folder = 0; made < 1000; ++folder) {
+        MacroItemLocation selection;
+        library.AddFolderAtSelection(u"Folder " + std::u16string(1, char16_t(u'A' + folder)),
+                                     selection);
+        const MacroItemLocation folderAt = selection;
+        for (int i = 0; i < FOLDER_SLOTS && made < 1000; ++i, ++made) {
+            selection = folderAt;
+            library.AddMacroAtSelection(u"Macro " + std::u16string(1, char16_t(u'0' + i % 10)) +
+                                            std::u16string(1, char16_t(u'a' + i / 10)),
+                                        selection);
+            MacroKey& macro = *library.ItemAt(selection)->macro;
+            for (uint32_t step = 0; step < 60; ++step) {
+                macro.InsertAction(step, step % 2 == 0 ? makeAction(0x41, 0, 0, 0) : makeDelay(30));
+            }
+            macro.MacroCommandActionNum = 30;
+        }
+    }
+}
+
+// Every slot of every level taken: folders at levels 0 and 1, macros at level 2.
+void fillCompletely(MacroLibrary& library) {
+    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
+        MacroItem top;
+        top.name = u"f";
+        top.isFolder = 1;
+        library.PlaceItem({0, s0, 0, 0}, std::move(top));
+        for (int s1 = 0; s1 < FOLDER_SLOTS; ++s1) {
+            MacroItem middle;
+            middle.name = u"g";
+            middle.isFolder = 1;
+            library.PlaceItem({1, s0, s1, 0}, std::move(middle));
+            for (int s2 = 0; s2 < FOLDER_SLOTS; ++s2) {
+                MacroItem leaf;
+                leaf.name = u"m";
+                leaf.macro = std::make_unique<MacroKey>();
+                library.PlaceItem({2, s0, s1, s2}, std::move(leaf));
+            }
+        }
+    }
+}
+
+struct DataFolder {
+    std::filesystem::path path = makeTempFolder();
+    DataFolder() {
+        SettingsStore store;
+        MacroLibrary library;
+        DpiTable table;
+        StartupOptions options;
+        options.dataFolder = path;
+        options.languageSeedFolder =
+            findLanguageSeedFolder(executableFolder().parent_path() / "bin");
+        StartupLoad(store, library, table, options);
+        fillThousandMacros(library);
+        WriteLibraryFile(path / "config" / "MacroLibraryFile.mlf", library,
+                         MacroItemLocation::none());
+    }
+    ~DataFolder() { std::filesystem::remove_all(path); }
+};
+
+void BM_StartupLoad(benchmark::State& state) {
+    DataFolder data;
+    for (auto _ : state) {
+        auto store = std::make_unique<SettingsStore>();
+        auto library = std::make_unique<MacroLibrary>();
+        DpiTable table;
+        StartupOptions options;
+        options.dataFolder = data.path;
+        StartupReport report = StartupLoad(*store, *library, table, options);
+        if (!report.libraryLoaded || !report.config.configValid) {
+            state.SkipWithError("start-up load failed");
+        }
+        benchmark::DoNotOptimize(library.get());
+    }
+}
+BENCHMARK(BM_StartupLoad)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLibraryFile(benchmark::State& state) {
+    DataFolder data;
+    MacroLibrary library;
+    for (auto _ : state) {
+        MacroItemLocation selection;
+        if (!ReadLibraryFile(data.path / "config" / "MacroLibraryFile.mlf", library, selection)) {
+            state.SkipWithError("read failed");
+        }
+    }
+}
+BENCHMARK(BM_ReadLibraryFile)->Unit(benchmark::kMillisecond);
+
+void BM_ClearFullLibrary(benchmark::State& state) {
+    MacroLibrary library;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillCompletely(library);
+        state.ResumeTiming();
+        library.ClearLibrary();
+    }
+}
+BENCHMARK(BM_ClearFullLibrary)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ClearEmptyLibrary(benchmark::State& state) {
+    MacroLibrary library;
+    for (auto _ : state) {
+        library.ClearLibrary();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearEmptyLibrary)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveAllProfiles(benchmark::State& state) {
+    DataFolder data;
+    SettingsStore store;
+    store.dataFolder = data.path;
+    LoadConfiguration(store);
+    for (auto _ : state) {
+        if (!SaveAllProfiles(store)) {
+            state.SkipWithError("save failed");
+        }
+    }
+}
+BENCHMARK(BM_SaveAllProfiles)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,127 @@
+#include <sstream>
+
+#include "cli/Commands.h"
+#include "cli/ProfileJson.h"
+#include "settings/ConfigFile.h"
+#include "settings/ProfileFile.h"
+
+namespace varlo::cli {
+
+namespace {
+
+// Which profiles the profile bar shows: the first ProfileShowCount entries of the show list that
+// name a profile; a count or entry out of range never indexes anything.
+std::array<bool, PROFILE_COUNT> shownProfiles(const AppSettingsTable& settings) {
+    std::array<bool, PROFILE_COUNT> shown{};
+    const int count = settings.profileShowCount();
+    for (int position = 0; position < PROFILE_COUNT && position < count; ++position) {
+        const int index = settings.profileShowList(position);
+        if (index >= 0 && index < PROFILE_COUNT) {
+            shown[static_cast<size_t>(index)] = true;
+        }
+    }
+    return shown;
+}
+
+void listProfiles(CliContext& context) {
+    const SettingsStore& store = context.store;
+    const int active = store.activeProfileIndex();
+    if (context.json) {
+        Json showList = Json::array();
+        for (int position = 0; position < PROFILE_COUNT; ++position) {
+            showList.push_back(store.appSettings.profileShowList(position));
+        }
+        Json profiles = Json::array();
+        for (int i = 0; i < PROFILE_COUNT; ++i) {
+            profiles.push_back({{"index", i},
+                                {"name", utf8(store.profiles[static_cast<size_t>(i)].settingValue(
+                                             PS_ProfileName))}});
+        }
+        context.print(Json{{"active", active},
+                           {"showCount", store.appSettings.profileShowCount()},
+                           {"showList", showList},
+                           {"profiles", profiles}});
+        return;
+    }
+    const auto shown = shownProfiles(store.appSettings);
+    std::ostringstream out;
+    for (int i = 0; i < PROFILE_COUNT; ++i) {
+        out << (i == active ? "* " : "  ") << i << "  "
+            << (shown[static_cast<size_t>(i)] ? "shown " : "hidden") << "  "
+            << utf8(store.profiles[static_cast<size_t>(i)].settingValue(PS_ProfileName)) << '\n';
+    }
+    context.print(out.str());
+}
+
+} // namespace
+
+void addProfileCommands(CLI::App& app, CliContext& context) {
+    CLI::App* profile =
+        app.add_subcommand("profile", "list, show, switch, import and export profiles");
+    profile->require_subcommand(1);
+
+    profile->add_subcommand("list", "the five profiles, which are shown, which is active")
+        ->callback([&context] {
+            context.load();
+            listProfiles(context);
+        });
+
+    CLI::App* show = profile->add_subcommand("show", "every field of a profile (default: active)");
+    CLI::Option* showOption = show->add_option("index", context.args.index, "profile 0..4");
+    show->callback([&context, showOption] {
+        context.load();
+        const int index = showOption->count() == 0
+                              ? context.store.activeProfileIndex()
+                              : CliContext::profileIndexArgument(context.args.index);
+        const ProfileRecord& record = context.store.profiles[static_cast<size_t>(index)];
+        if (context.json) {
+            context.print(profileJson(record, index));
+        } else {
+            context.print(profileText(record, index));
+        }
+    });
+
+    CLI::App* active = profile->add_subcommand("active", "show or set the active profile");
+    CLI::Option* activeOption = active->add_option("index", context.args.index, "profile 0..4");
+    active->callback([&context, activeOption] {
+        context.load();
+        if (activeOption->count() != 0) {
+            context.store.currentProfile = CliContext::profileIndexArgument(context.args.index);
+            if (!SaveCurrentProfileIndex(context.store)) {
+                throw CommandError{"cannot write " +
+                                   context.store.configFile("config.ini").string()};
+            }
+        }
+        const int index = context.store.activeProfileIndex();
+        if (context.json) {
+            context.print(Json{{"active", index}});
+        } else {
+            context.print(std::to_string(index) + "\n");
+        }
+    });
+
+    CLI::App* exportCommand = profile->add_subcommand("export", "write a profile to a .psf file");
+    exportCommand->add_option("index", context.args.index, "profile 0..4")->required();
+    exportCommand->add_option("file", context.args.file, "the .psf file to write")->required();
+    exportCommand->callback([&context] {
+        context.load();
+        const int index = CliContext::profileIndexArgument(context.args.index);
+        if (!ExportProfile(context.store, index, context.args.file)) {
+            throw CommandError{"cannot write " + context.args.file};
+        }
+    });
+
+    CLI::App* importCommand = profile->add_subcommand("import", "read a .psf file into a profile");
+    importCommand->add_option("index", context.args.index, "profile 0..4")->required();
+    importCommand->add_option("file", context.args.file, "the .psf file to read")->required();
+    importCommand->callback([&context] {
+        context.load();
+        const int index = CliContext::profileIndexArgument(context.args.index);
+        if (!ImportProfile(context.store, index, context.args.file)) {
+            throw CommandError{context.args.file + " is not a readable profile file; profile " +
+                               std::to_string(index) + " is unchanged"};
+        }
+    });
+}
+
+} // namespace varlo::cli

@@ -1,0 +1,12 @@
+# The core builds without Qt: a Qt include in a core folder stops the configuration.
+function(varlo_check_no_qt)
+  foreach(folder IN LISTS ARGN)
+    file(GLOB_RECURSE sources "${CMAKE_SOURCE_DIR}/${folder}/*.h" "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+    foreach(source IN LISTS sources)
+      file(STRINGS "${source}" qt_includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")
+      if(qt_includes)
+        message(FATAL_ERROR "Core file includes Qt: ${source}: ${qt_includes}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

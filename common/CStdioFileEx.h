@@ -1,0 +1,73 @@
+// The one class every text file of the system goes through: UTF-16LE with a byte-order mark,
+// single line feeds, no line-end translation.
+//
+// Writes are atomic: the text goes to a temporary file in the target's folder, which replaces the
+// target only when everything was written and flushed. A read or write error never throws; it
+// marks the file as failed and ends the reading.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varlo {
+
+class CStdioFileEx {
+public:
+    static constexpr uint32_t modeWrite = 0x0001;
+    static constexpr uint32_t modeReadWrite = 0x0002;
+    static constexpr uint32_t modeCreate = 0x1000;
+    static constexpr uint32_t typeText = 0x4000;
+    static constexpr uint32_t typeBinary = 0x8000;
+    static constexpr uint32_t modeUnicode = 0x100000;
+
+    // The two combinations the system uses.
+    static constexpr uint32_t kReadFlags = modeUnicode | typeBinary | modeReadWrite;
+    static constexpr uint32_t kWriteFlags = modeUnicode | typeBinary | modeCreate | modeWrite;
+
+    CStdioFileEx() = default;
+    ~CStdioFileEx();
+    CStdioFileEx(const CStdioFileEx&) = delete;
+    CStdioFileEx& operator=(const CStdioFileEx&) = delete;
+
+    // Only the Unicode mode is supported; flags without modeUnicode fail. With modeCreate the
+    // file is (re)written through a temporary file; otherwise an existing regular file is read.
+    bool Open(const std::filesystem::path& path, uint32_t flags);
+
+    // The next line without its final line feed (a lone line feed stays "\n"); true when the
+    // line is not empty. The first two bytes of the file are skipped as the byte-order mark.
+    bool ReadString(std::u16string& line);
+
+    // Writes the text unchanged; the first write puts FF FE in front of it.
+    bool WriteString(std::u16string_view text);
+
+    // Ends the file; for a write, replaces the target. False when anything failed.
+    bool Close();
+
+    bool isOpen() const { return fd_ >= 0; }
+    // A read or write error happened; the caller treats the file as unreadable/unwritten.
+    bool failed() const { return failed_; }
+
+private:
+    bool fillBuffer();
+    bool flushBuffer();
+    void abandonWrite();
+
+    int fd_ = -1;
+    bool writing_ = false;
+    bool failed_ = false;
+    uint64_t position_ = 0;
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    std::vector<unsigned char> buffer_;
+    size_t bufferPos_ = 0;
+    size_t bufferEnd_ = 0;
+    bool atEnd_ = false;
+};
+
+// Renames an existing file to "<name>.bad" (replacing an older one). True when a copy was kept.
+bool keepAsBad(const std::filesystem::path& path);
+
+} // namespace varlo

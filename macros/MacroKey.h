@@ -1,0 +1,54 @@
+// One macro: up to 336 four-byte steps plus its repeat settings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace varlo {
+
+// One step; b0 is the lowest byte (key code, or 3 for a delay).
+using MacroAction = uint32_t;
+
+constexpr uint32_t MACRO_ACTION_MAX = 336;
+constexpr uint32_t MACRO_COMMAND_MAX = 168;
+
+constexpr uint8_t actionByte(MacroAction step, int index) {
+    return static_cast<uint8_t>((step >> (8 * index)) & 0xFF);
+}
+constexpr MacroAction makeAction(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+    return static_cast<MacroAction>(b0) | (static_cast<MacroAction>(b1) << 8) |
+           (static_cast<MacroAction>(b2) << 16) | (static_cast<MacroAction>(b3) << 24);
+}
+// A delay step: b0 = 3, the milliseconds big-endian in b1..b3.
+constexpr MacroAction makeDelay(uint32_t milliseconds) {
+    return makeAction(3, static_cast<uint8_t>(milliseconds >> 16),
+                      static_cast<uint8_t>(milliseconds >> 8), static_cast<uint8_t>(milliseconds));
+}
+constexpr uint32_t delayOf(MacroAction step) {
+    return (static_cast<uint32_t>(actionByte(step, 1)) << 16) |
+           (static_cast<uint32_t>(actionByte(step, 2)) << 8) | actionByte(step, 3);
+}
+
+struct MacroKey {
+    std::u16string name;
+    uint32_t MacroKeyIndex = 0;
+    // Steps in use; never above MACRO_ACTION_MAX (loaders clamp it).
+    uint32_t MacroActionNum = 0;
+    std::array<MacroAction, MACRO_ACTION_MAX> steps{};
+    uint8_t MacroKeyLoopType = 2;
+    uint8_t MacroKeyLoopNum = 1;
+    uint8_t MacroCommandActionNum = 0;
+
+    // Slot i; an index past the end reads slot 0.
+    MacroAction GetAction(uint32_t i) const { return i < MACRO_ACTION_MAX ? steps[i] : steps[0]; }
+    bool SetAction(uint32_t i, MacroAction value);
+    bool InsertAction(uint32_t i, MacroAction value);
+    bool DeleteAction(uint32_t i);
+    // Back to a new macro: no steps, repeat mode 2 once, every slot 0.
+    void Clear();
+
+    bool operator==(const MacroKey&) const = default;
+};
+
+} // namespace varlo

@@ -1,0 +1,368 @@
+#include "macros/MacroLibrary.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace varlo {
+
+namespace {
+constexpr size_t kSlots = FOLDER_SLOTS;
+
+bool inRange(int32_t slot) {
+    return slot >= 0 && slot < FOLDER_SLOTS;
+}
+
+void resetRange(std::vector<MacroItem>& items, size_t first, size_t count) {
+    for (size_t i = first; i < first + count; ++i) {
+        items[i].reset();
+    }
+}
+
+// Moves [from, end) one block of `block` items towards the front and frees the last block.
+void shiftBack(std::vector<MacroItem>& items, size_t from, size_t end, size_t block) {
+    std::move(items.begin() + static_cast<std::ptrdiff_t>(from),
+              items.begin() + static_cast<std::ptrdiff_t>(end),
+              items.begin() + static_cast<std::ptrdiff_t>(from - block));
+    resetRange(items, end - block, block);
+}
+
+bool listHasName(const MacroItem* list, const std::u16string& name) {
+    for (size_t i = 0; i < kSlots; ++i) {
+        if (list[i].name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool MacroItemLocation::isValid() const {
+    switch (stage) {
+    case 0:
+        return inRange(stage0Index);
+    case 1:
+        return inRange(stage0Index) && inRange(stage1Index);
+    case 2:
+        return inRange(stage0Index) && inRange(stage1Index) && inRange(stage2Index);
+    default:
+        return false;
+    }
+}
+
+MacroLibrary::MacroLibrary()
+    : level0_(kSlots), level1_(kSlots * kSlots), level2_(kSlots * kSlots * kSlots) {}
+
+MacroItem* MacroLibrary::ItemAt(const MacroItemLocation& location) {
+    return const_cast<MacroItem*>(std::as_const(*this).ItemAt(location));
+}
+
+const MacroItem* MacroLibrary::ItemAt(const MacroItemLocation& location) const {
+    if (!location.isValid()) {
+        return nullptr;
+    }
+    switch (location.stage) {
+    case 0:
+        return &level0_[static_cast<size_t>(location.stage0Index)];
+    case 1:
+        return &level1_[index1(location.stage0Index, location.stage1Index)];
+    default:
+        return &level2_[index2(location.stage0Index, location.stage1Index, location.stage2Index)];
+    }
+}
+
+const MacroItem* MacroLibrary::SiblingList(const MacroItemLocation& location) const {
+    switch (location.stage) {
+    case 1:
+        if (inRange(location.stage0Index)) {
+            return &level1_[index1(location.stage0Index, 0)];
+        }
+        return nullptr;
+    case 2:
+        if (inRange(location.stage0Index) && inRange(location.stage1Index)) {
+            return &level2_[index2(location.stage0Index, location.stage1Index, 0)];
+        }
+        return nullptr;
+    default:
+        return level0_.data();
+    }
+}
+
+MacroItem* MacroLibrary::SiblingList(const MacroItemLocation& location) {
+    return const_cast<MacroItem*>(std::as_const(*this).SiblingList(location));
+}
+
+const MacroItem* MacroLibrary::ChildList(const MacroItemLocation& location) const {
+    if (!location.isValid()) {
+        return nullptr;
+    }
+    if (location.stage == 0) {
+        return &level1_[index1(location.stage0Index, 0)];
+    }
+    if (location.stage == 1) {
+        return &level2_[index2(location.stage0Index, location.stage1Index, 0)];
+    }
+    return nullptr;
+}
+
+MacroItem* MacroLibrary::ChildList(const MacroItemLocation& location) {
+    return const_cast<MacroItem*>(std::as_const(*this).ChildList(location));
+}
+
+// Where a new item goes for this selection. `listOwner` receives the location prefix of the
+// list (stage of the new item, and its parent slots). `refused` is set when a folder may not be
+// created there (inside a level-1 folder).
+MacroItem* MacroLibrary::TargetList(const MacroItemLocation& selection,
+                                    MacroItemLocation& listOwner, bool forFolder, bool& refused) {
+    refused = false;
+    listOwner = MacroItemLocation{0, 0, 0, 0};
+    const MacroItem* selected = ItemAt(selection);
+    if (selected != nullptr && selected->isFolder != 0) {
+        if (selection.stage == 0) {
+            listOwner = MacroItemLocation{1, selection.stage0Index, 0, 0};
+            return ChildList(selection);
+        }
+        if (selection.stage == 1) {
+            if (forFolder) {
+                refused = true;
+                return nullptr;
+            }
+            listOwner = MacroItemLocation{2, selection.stage0Index, selection.stage1Index, 0};
+            return ChildList(selection);
+        }
+    }
+    return level0_.data();
+}
+
+namespace {
+MacroItemLocation slotLocation(const MacroItemLocation& listOwner, int slot) {
+    MacroItemLocation location = listOwner;
+    if (location.stage == 0) {
+        location.stage0Index = slot;
+    } else if (location.stage == 1) {
+        location.stage1Index = slot;
+    } else {
+        location.stage2Index = slot;
+    }
+    return location;
+}
+} // namespace
+
+int MacroLibrary::AddMacroAtSelection(const std::u16string& name, MacroItemLocation& selection) {
+    MacroItemLocation owner;
+    bool refused = false;
+    MacroItem* list = TargetList(selection, owner, false, refused);
+    if (listHasName(list, name)) {
+        return 1;
+    }
+    for (int slot = 0; slot < FOLDER_SLOTS; ++slot) {
+        MacroItem& item = list[slot];
+        if (item.isFree()) {
+            item.reset();
+            item.name = name;
+            item.macro = std::make_unique<MacroKey>();
+            item.macro->name = name;
+            item.macro->MacroKeyIndex = static_cast<uint32_t>(nextMacroKeyIndex);
+            ++nextMacroKeyIndex;
+            selection = slotLocation(owner, slot);
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int MacroLibrary::AddFolderAtSelection(const std::u16string& name, MacroItemLocation& selection) {
+    MacroItemLocation owner;
+    bool refused = false;
+    MacroItem* list = TargetList(selection, owner, true, refused);
+    if (refused) {
+        return 0;
+    }
+    if (listHasName(list, name)) {
+        return 1;
+    }
+    for (int slot = 0; slot < FOLDER_SLOTS; ++slot) {
+        MacroItem& item = list[slot];
+        if (item.isFree()) {
+            item.reset();
+            item.name = name;
+            item.isFolder = 1;
+            selection = slotLocation(owner, slot);
+            return 0;
+        }
+    }
+    return 0;
+}
+
+void MacroLibrary::DeleteItem(const MacroItemLocation& location) {
+    if (!location.isValid()) {
+        return;
+    }
+    const int s0 = location.stage0Index;
+    const int s1 = location.stage1Index;
+    const int s2 = location.stage2Index;
+    switch (location.stage) {
+    case 0: {
+        const size_t slot = static_cast<size_t>(s0);
+        level0_[slot].reset();
+        resetRange(level1_, index1(s0, 0), kSlots);
+        resetRange(level2_, index2(s0, 0, 0), kSlots * kSlots);
+        shiftBack(level0_, slot + 1, kSlots, 1);
+        shiftBack(level1_, index1(s0, 0) + kSlots, level1_.size(), kSlots);
+        shiftBack(level2_, index2(s0, 0, 0) + kSlots * kSlots, level2_.size(), kSlots * kSlots);
+        break;
+    }
+    case 1: {
+        level1_[index1(s0, s1)].reset();
+        resetRange(level2_, index2(s0, s1, 0), kSlots);
+        shiftBack(level1_, index1(s0, s1) + 1, index1(s0, 0) + kSlots, 1);
+        shiftBack(level2_, index2(s0, s1, 0) + kSlots, index2(s0, 0, 0) + kSlots * kSlots, kSlots);
+        break;
+    }
+    default: {
+        level2_[index2(s0, s1, s2)].reset();
+        shiftBack(level2_, index2(s0, s1, s2) + 1, index2(s0, s1, 0) + kSlots, 1);
+        break;
+    }
+    }
+}
+
+void MacroLibrary::ClearLibrary() {
+    for (auto* items : {&level0_, &level1_, &level2_}) {
+        for (MacroItem& item : *items) {
+            if (!item.isFree() || item.macro || item.isFolder != 0 || item.isOpen != 0) {
+                item.reset();
+            }
+        }
+    }
+}
+
+void MacroLibrary::CollapseAllFolders() {
+    for (int s0 = 0; s0 < FOLDER_SLOTS && !level0_[static_cast<size_t>(s0)].isFree(); ++s0) {
+        level0_[static_cast<size_t>(s0)].isOpen = 0;
+        for (int s1 = 0; s1 < FOLDER_SLOTS && !level1_[index1(s0, s1)].isFree(); ++s1) {
+            level1_[index1(s0, s1)].isOpen = 0;
+        }
+    }
+}
+
+bool MacroLibrary::SubtreeContainsMacro(uint32_t macroKeyIndex,
+                                        const MacroItemLocation& location) const {
+    const MacroItem* item = ItemAt(location);
+    if (item == nullptr || item->isFree()) {
+        return false;
+    }
+    if (item->isFolder == 0) {
+        return item->macro && item->macro->MacroKeyIndex == macroKeyIndex;
+    }
+    const MacroItem* children = ChildList(location);
+    if (children == nullptr) {
+        return false;
+    }
+    for (int slot = 0; slot < FOLDER_SLOTS; ++slot) {
+        if (SubtreeContainsMacro(
+                macroKeyIndex,
+                slotLocation({location.stage + 1, location.stage0Index, location.stage1Index, 0},
+                             slot))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MacroLibrary::NameExistsAmongSiblings(const std::u16string& name,
+                                           const MacroItemLocation& location) const {
+    const MacroItem* list = SiblingList(location);
+    return list != nullptr && listHasName(list, name);
+}
+
+bool MacroLibrary::NameExistsAtTarget(const std::u16string& name,
+                                      const MacroItemLocation& location) const {
+    MacroItemLocation owner;
+    bool refused = false;
+    const MacroItem* list =
+        const_cast<MacroLibrary*>(this)->TargetList(location, owner, false, refused);
+    return list != nullptr && listHasName(list, name);
+}
+
+template <typename Visit> void MacroLibrary::ForEachRow(Visit&& visit) const {
+    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
+        const MacroItem& top = level0_[static_cast<size_t>(s0)];
+        if (top.isFree()) {
+            return;
+        }
+        if (!visit(MacroItemLocation{0, s0, 0, 0})) {
+            return;
+        }
+        if (top.isFolder == 0 || top.isOpen == 0) {
+            continue;
+        }
+        for (int s1 = 0; s1 < FOLDER_SLOTS; ++s1) {
+            const MacroItem& child = level1_[index1(s0, s1)];
+            if (child.isFree()) {
+                break;
+            }
+            if (!visit(MacroItemLocation{1, s0, s1, 0})) {
+                return;
+            }
+            if (child.isFolder == 0 || child.isOpen == 0) {
+                continue;
+            }
+            for (int s2 = 0; s2 < FOLDER_SLOTS; ++s2) {
+                if (level2_[index2(s0, s1, s2)].isFree()) {
+                    break;
+                }
+                if (!visit(MacroItemLocation{2, s0, s1, s2})) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
+int MacroLibrary::VisibleRowCount() const {
+    int rows = 0;
+    ForEachRow([&rows](const MacroItemLocation&) {
+        ++rows;
+        return true;
+    });
+    return rows;
+}
+
+MacroItemLocation MacroLibrary::LocationOfRow(int row) const {
+    MacroItemLocation found;
+    int current = 0;
+    ForEachRow([&](const MacroItemLocation& location) {
+        if (current == row) {
+            found = location;
+            return false;
+        }
+        ++current;
+        return true;
+    });
+    return found;
+}
+
+int MacroLibrary::RowOfLocation(const MacroItemLocation& location) const {
+    int found = -1;
+    int current = 0;
+    ForEachRow([&](const MacroItemLocation& candidate) {
+        if (candidate == location) {
+            found = current;
+            return false;
+        }
+        ++current;
+        return true;
+    });
+    return found;
+}
+
+bool MacroLibrary::PlaceItem(const MacroItemLocation& location, MacroItem item) {
+    MacroItem* slot = ItemAt(location);
+    if (slot == nullptr) {
+        return false;
+    }
+    *slot = std::move(item);
+    return true;
+}
+
+} // namespace varlo

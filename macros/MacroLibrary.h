@@ -1,0 +1,102 @@
+// The macro library: a tree of folders and macros, three levels of 60 slots each.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "macros/MacroKey.h"
+
+namespace varlo {
+
+constexpr int FOLDER_SLOTS = 60;
+
+struct MacroItem {
+    std::u16string name; // empty: a free slot
+    std::unique_ptr<MacroKey> macro;
+    int32_t isFolder = 0;
+    int32_t isOpen = 0;
+
+    bool isFree() const { return name.empty(); }
+    void reset() {
+        name.clear();
+        macro.reset();
+        isFolder = 0;
+        isOpen = 0;
+    }
+};
+
+struct MacroItemLocation {
+    int32_t stage = -1; // 0, 1, 2, or -1 for no item
+    int32_t stage0Index = 0;
+    int32_t stage1Index = 0;
+    int32_t stage2Index = 0;
+
+    static MacroItemLocation none() { return {}; }
+    // The slots a level uses all lie in 0..59 and the stage is 0..2.
+    bool isValid() const;
+    bool operator==(const MacroItemLocation&) const = default;
+};
+
+class MacroLibrary {
+public:
+    MacroLibrary();
+    MacroLibrary(const MacroLibrary&) = delete;
+    MacroLibrary& operator=(const MacroLibrary&) = delete;
+
+    int32_t nextMacroKeyIndex = 1;
+    MacroItemLocation selection;
+
+    MacroItem* ItemAt(const MacroItemLocation& location);
+    const MacroItem* ItemAt(const MacroItemLocation& location) const;
+
+    // 1 when the name is taken in the target folder; 0 otherwise (also when the folder is full).
+    int AddMacroAtSelection(const std::u16string& name, MacroItemLocation& selection);
+    int AddFolderAtSelection(const std::u16string& name, MacroItemLocation& selection);
+    void DeleteItem(const MacroItemLocation& location);
+    // Empties the whole tree; the identifier counter stays.
+    void ClearLibrary();
+    void CollapseAllFolders();
+    bool SubtreeContainsMacro(uint32_t macroKeyIndex, const MacroItemLocation& location) const;
+    bool NameExistsAmongSiblings(const std::u16string& name,
+                                 const MacroItemLocation& location) const;
+    bool NameExistsAtTarget(const std::u16string& name, const MacroItemLocation& location) const;
+
+    // The flattened tree as the tree list shows it.
+    int VisibleRowCount() const;
+    MacroItemLocation LocationOfRow(int row) const;
+    int RowOfLocation(const MacroItemLocation& location) const;
+
+    // Puts an item at a location (the file reader); false for a location outside the tree.
+    bool PlaceItem(const MacroItemLocation& location, MacroItem item);
+
+    // The list (60 slots) a location's item lives in; stage -1 names the top level.
+    MacroItem* SiblingList(const MacroItemLocation& location);
+    const MacroItem* SiblingList(const MacroItemLocation& location) const;
+    // The children list of an item at level 0 or 1; none for other stages.
+    const MacroItem* ChildList(const MacroItemLocation& location) const;
+    MacroItem* ChildList(const MacroItemLocation& location);
+
+    // Direct access for writers and the upload search.
+    const MacroItem& level0(int s0) const { return level0_[static_cast<size_t>(s0)]; }
+    const MacroItem& level1(int s0, int s1) const { return level1_[index1(s0, s1)]; }
+    const MacroItem& level2(int s0, int s1, int s2) const { return level2_[index2(s0, s1, s2)]; }
+
+private:
+    static size_t index1(int s0, int s1) {
+        return static_cast<size_t>(s0) * FOLDER_SLOTS + static_cast<size_t>(s1);
+    }
+    static size_t index2(int s0, int s1, int s2) {
+        return index1(s0, s1) * FOLDER_SLOTS + static_cast<size_t>(s2);
+    }
+    MacroItem* TargetList(const MacroItemLocation& selection, MacroItemLocation& listOwner,
+                          bool forFolder, bool& refused);
+    template <typename Visit> void ForEachRow(Visit&& visit) const;
+
+    std::vector<MacroItem> level0_;
+    std::vector<MacroItem> level1_;
+    std::vector<MacroItem> level2_;
+};
+
+} // namespace varlo

@@ -1,0 +1,205 @@
+#include "macros/MacroLibraryFile.h"
+
+#include <algorithm>
+
+#include "common/CStdioFileEx.h"
+#include "common/LineFields.h"
+#include "common/NumberParse.h"
+#include "common/Utf16.h"
+
+namespace varlo {
+
+namespace {
+constexpr size_t kAllActionDigits = MACRO_ACTION_MAX * 8;
+
+struct Reader {
+    CStdioFileEx& file;
+    std::u16string line;
+
+    bool next() { return file.ReadString(line); }
+    // The decimal value after the first '='; false when there is no line or no value.
+    bool nextDecimal(int64_t& value) {
+        std::u16string_view text;
+        if (!next() || !valueAfterEquals(line, text, 0, true)) {
+            return false;
+        }
+        value = parseDecimal(text);
+        return true;
+    }
+};
+
+void writeItem(CStdioFileEx& file, const MacroItem& item, const MacroItemLocation& location) {
+    const std::u16string tabs(static_cast<size_t>(location.stage), u'\t');
+    file.WriteString(tabs + u"++++++++MacroItemName=" + item.name + u"\n");
+    file.WriteString(tabs + u"MacroItemLocation:" + LocationText(location) + u"\n");
+    file.WriteString(tabs + u"MacroItemIsFolder=" + decimalText(item.isFolder) + u"\n");
+    file.WriteString(tabs + u"MacroItemFolderIsOpen=" + decimalText(item.isOpen) + u"\n");
+    if (!item.macro) {
+        return;
+    }
+    const MacroKey& macro = *item.macro;
+    file.WriteString(tabs + u"MacroKeyIndex=" + decimalText(macro.MacroKeyIndex) + u"\n");
+    file.WriteString(tabs + u"MacroKeyLoopType=" + decimalText(macro.MacroKeyLoopType) + u"\n");
+    file.WriteString(tabs + u"MacroKeyLoopNum=" + decimalText(macro.MacroKeyLoopNum) + u"\n");
+    file.WriteString(tabs + u"MacroActionNum=" + decimalText(macro.MacroActionNum) + u"\n");
+    file.WriteString(tabs + u"MacroCommandActionNum=" + decimalText(macro.MacroCommandActionNum) +
+                     u"\n");
+    file.WriteString(tabs + u"AllAction=" + AllActionText(macro) + u"\n");
+}
+} // namespace
+
+std::u16string LocationText(const MacroItemLocation& location) {
+    return u"stage=" + decimalText(location.stage) + u";stage0Index=" +
+           decimalText(location.stage0Index) + u";stage1Index=" +
+           decimalText(location.stage1Index) + u";stage2Index=" +
+           decimalText(location.stage2Index) + u";";
+}
+
+bool ParseLocation(std::u16string_view line, MacroItemLocation& location) {
+    int32_t values[4] = {};
+    size_t from = 0;
+    for (int32_t& value : values) {
+        size_t pos = line.find(u'=', from);
+        if (pos == std::u16string_view::npos || pos + 1 >= line.size()) {
+            return false;
+        }
+        std::u16string_view rest = line.substr(pos + 1);
+        value = static_cast<int32_t>(parseDecimal(rest.substr(0, rest.find(u';'))));
+        from = pos + 1;
+    }
+    location = {values[0], values[1], values[2], values[3]};
+    return true;
+}
+
+std::u16string AllActionText(const MacroKey& macro) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    std::u16string text(kAllActionDigits, u'0');
+    size_t pos = 0;
+    for (MacroAction step : macro.steps) {
+        for (int b = 0; b < 4; ++b) {
+            uint8_t byte = actionByte(step, b);
+            text[pos++] = kHex[byte >> 4];
+            text[pos++] = kHex[byte & 0xF];
+        }
+    }
+    return text;
+}
+
+bool ParseAllAction(std::u16string_view text, MacroKey& macro) {
+    if (text.size() != kAllActionDigits) {
+        return false;
+    }
+    for (size_t i = 0; i < MACRO_ACTION_MAX; ++i) {
+        const size_t at = 8 * i;
+        macro.steps[i] = makeAction(hexByteAt(text, at), hexByteAt(text, at + 2),
+                                    hexByteAt(text, at + 4), hexByteAt(text, at + 6));
+    }
+    return true;
+}
+
+bool WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,
+                      const MacroItemLocation& selectionLine) {
+    CStdioFileEx file;
+    if (!file.Open(path, CStdioFileEx::kWriteFlags)) {
+        return false;
+    }
+    file.WriteString(u"[MacroLibrary]\n");
+    file.WriteString(u"MacroKeyIndex=" + decimalText(library.nextMacroKeyIndex) + u"\n");
+    file.WriteString(u"Select Locaton:" + LocationText(selectionLine) + u"\n");
+    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
+        if (!library.level0(s0).isFree()) {
+            writeItem(file, library.level0(s0), {0, s0, 0, 0});
+        }
+    }
+    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
+        for (int s1 = 0; s1 < FOLDER_SLOTS; ++s1) {
+            if (!library.level1(s0, s1).isFree()) {
+                writeItem(file, library.level1(s0, s1), {1, s0, s1, 0});
+            }
+        }
+    }
+    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
+        for (int s1 = 0; s1 < FOLDER_SLOTS; ++s1) {
+            for (int s2 = 0; s2 < FOLDER_SLOTS; ++s2) {
+                if (!library.level2(s0, s1, s2).isFree()) {
+                    writeItem(file, library.level2(s0, s1, s2), {2, s0, s1, s2});
+                }
+            }
+        }
+    }
+    return file.Close();
+}
+
+bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
+                     MacroItemLocation& selectionLine) {
+    CStdioFileEx file;
+    if (!file.Open(path, CStdioFileEx::kReadFlags)) {
+        return false;
+    }
+    destination.ClearLibrary();
+    Reader reader{file, {}};
+    if (!reader.next() || reader.line != u"[MacroLibrary]") {
+        return false;
+    }
+    int64_t number = 0;
+    if (!reader.nextDecimal(number)) {
+        return false;
+    }
+    destination.nextMacroKeyIndex = static_cast<int32_t>(number);
+    if (!reader.next() || !ParseLocation(reader.line, selectionLine)) {
+        return false;
+    }
+    if (!reader.next()) {
+        return !file.failed();
+    }
+    for (;;) {
+        MacroItem item;
+        std::u16string_view name;
+        if (!valueAfterEquals(reader.line, name, 0, true)) {
+            return false;
+        }
+        item.name = std::u16string(name);
+        MacroItemLocation location;
+        if (!reader.next() || !ParseLocation(reader.line, location)) {
+            return false;
+        }
+        int64_t isFolder = 0;
+        int64_t isOpen = 0;
+        if (!reader.nextDecimal(isFolder) || !reader.nextDecimal(isOpen)) {
+            return false;
+        }
+        if (isFolder != 0) {
+            item.isFolder = static_cast<int32_t>(isFolder);
+            item.isOpen = static_cast<int32_t>(isOpen);
+        } else {
+            auto macro = std::make_unique<MacroKey>();
+            macro->name = item.name;
+            int64_t fields[5] = {};
+            for (int64_t& field : fields) {
+                if (!reader.nextDecimal(field)) {
+                    return false;
+                }
+            }
+            macro->MacroKeyIndex = static_cast<uint32_t>(fields[0]);
+            macro->MacroKeyLoopType = static_cast<uint8_t>(fields[1]);
+            macro->MacroKeyLoopNum = static_cast<uint8_t>(fields[2]);
+            // More steps than slots would index past the step array everywhere they are used.
+            macro->MacroActionNum =
+                static_cast<uint32_t>(std::clamp<int64_t>(fields[3], 0, MACRO_ACTION_MAX));
+            macro->MacroCommandActionNum = static_cast<uint8_t>(fields[4]);
+            std::u16string_view steps;
+            if (!reader.next() || !valueAfterEquals(reader.line, steps, 0, false) ||
+                !ParseAllAction(steps, *macro)) {
+                return false;
+            }
+            item.macro = std::move(macro);
+        }
+        // Locations outside the tree are skipped rather than placed anywhere.
+        destination.PlaceItem(location, std::move(item));
+        if (!reader.next()) {
+            return !file.failed();
+        }
+    }
+}
+
+} // namespace varlo

@@ -1,0 +1,28 @@
+// The library file format (".mlf", and the ".mbf"/".mkf" export files).
+#pragma once
+
+#include <filesystem>
+
+#include "macros/MacroLibrary.h"
+
+namespace varlo {
+
+// Replaces the file with the whole library; `selectionLine` is written as the selection line.
+bool WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,
+                      const MacroItemLocation& selectionLine);
+
+// Clears `destination` and fills it from the file. Items read before a failure stay.
+// `selectionLine` receives the file's selection line. A missing file leaves everything untouched.
+bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
+                     MacroItemLocation& selectionLine);
+
+// "stage=%d;stage0Index=%d;stage1Index=%d;stage2Index=%d;"
+std::u16string LocationText(const MacroItemLocation& location);
+// The four numbers after the first four "="; false unless there are four "=" and none is last.
+bool ParseLocation(std::u16string_view line, MacroItemLocation& location);
+// Eight hex digits per step, b0 first.
+std::u16string AllActionText(const MacroKey& macro);
+// Fills all 336 slots; false unless the text is exactly 2688 characters.
+bool ParseAllAction(std::u16string_view text, MacroKey& macro);
+
+} // namespace varlo

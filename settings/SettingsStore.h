@@ -1,0 +1,47 @@
+// The process's settings: application settings, the five profiles, the sensor, the texts and the
+// folders every file path is built from. Plain data; whoever edits a field marks and saves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "settings/AppSettings.h"
+#include "settings/ProfileRecord.h"
+#include "settings/TextTable.h"
+
+namespace varlo {
+
+struct SettingsStore {
+    AppSettingsTable appSettings;
+    std::array<ProfileRecord, PROFILE_COUNT> profiles;
+    uint16_t sensorId = 0x3335;
+    TextTable texts;
+    std::filesystem::path dataFolder; // holds config/
+    std::filesystem::path exeFolder;
+    // The pages' integer copy of the active profile index.
+    int currentProfile = 0;
+
+    // The active profile by the CurrentProfile text; a value outside 0..4 means profile 0.
+    int activeProfileIndex() const;
+    ProfileRecord& activeProfile() { return profiles[static_cast<size_t>(activeProfileIndex())]; }
+    const ProfileRecord& activeProfile() const {
+        return profiles[static_cast<size_t>(activeProfileIndex())];
+    }
+
+    // A stored path ("config\default0.psf") as a file name: '\' becomes '/', and a relative path
+    // is taken inside dataFolder. Empty text gives an empty path.
+    std::filesystem::path resolvePath(const std::u16string& stored) const;
+    std::filesystem::path configFile(const char* name) const {
+        return dataFolder / "config" / name;
+    }
+
+    void ResetProfileToDefaults(int index);
+};
+
+// $VARLO_DATA_DIR, else $XDG_CONFIG_HOME/GamingMouseData20230410A, else
+// ~/.config/GamingMouseData20230410A.
+std::filesystem::path defaultDataFolder();
+
+} // namespace varlo

@@ -1,0 +1,46 @@
+// Everything the program loads before it shows anything, in the order later steps rely on:
+// folders, language texts, macro library, configuration with the five profiles, DPI table.
+// The window and varloctl both start with this, so both create and repair files alike.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "macros/MacroLibrary.h"
+#include "settings/ConfigFile.h"
+#include "settings/DpiTable.h"
+#include "settings/LanguageFile.h"
+#include "settings/SettingsStore.h"
+
+namespace varlo {
+
+struct StartupOptions {
+    std::filesystem::path dataFolder;
+    std::filesystem::path exeFolder;
+    // Where the shipped language files are; empty to look beside the executable.
+    std::filesystem::path languageSeedFolder;
+    float uiScale = 1.0F;
+};
+
+struct StartupReport {
+    bool foldersReady = false;
+    std::vector<std::string> seededFiles;
+    LanguageLoadResult language;
+    bool libraryLoaded = false;
+    ConfigLoadResult config;
+    bool dpiTableBuilt = false;
+};
+
+StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable& dpiTable,
+                          const StartupOptions& options);
+
+// The executable's folder (from /proc/self/exe).
+std::filesystem::path executableFolder();
+// The shipped language files: <exe>/resources/lang or <exe>/../share/varlo/lang.
+std::filesystem::path findLanguageSeedFolder(const std::filesystem::path& exeFolder);
+// Copies the language files that are missing from dataFolder/config. Returns their names.
+std::vector<std::string> SeedLanguageFiles(const std::filesystem::path& seedFolder,
+                                           const std::filesystem::path& dataFolder);
+
+} // namespace varlo

@@ -1,0 +1,20 @@
+// Runs the real varloctl binary and captures what it prints.
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace varlo::test {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    nlohmann::ordered_json json() const { return nlohmann::ordered_json::parse(out); }
+};
+
+RunResult runVarloctl(const std::vector<std::string>& args);
+
+} // namespace varlo::test

@@ -1,0 +1,32 @@
+// Fuzz input as a file in a scratch data folder (tmpfs when there is one, so saves stay cheap).
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace varlo::fuzz {
+
+inline const std::filesystem::path& scratchFolder() {
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+        std::filesystem::path path = base / ("varlo-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path / "config");
+        return path;
+    }();
+    return folder;
+}
+
+inline std::filesystem::path writeInput(const char* name, const uint8_t* data, size_t size) {
+    const std::filesystem::path path = scratchFolder() / "config" / name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return path;
+}
+
+} // namespace varlo::fuzz

@@ -1,0 +1,11 @@
+#include "FuzzFile.h"
+#include "settings/LanguageFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto path = varlo::fuzz::writeInput("LanSetting.ini", data, size);
+    const std::string name = varlo::LanguageFileName(varlo::ReadLanguageCode(path));
+    if (name != "Lan_EN.txt" && name != "Lan_VN.txt") {
+        __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "macros/MacroKey.h"
+#include "macros/MacroStepText.h"
+
+using namespace varlo;
+
+TEST(MacroKey, InsertShiftsAndStopsWhenFull) {
+    MacroKey macro;
+    EXPECT_TRUE(macro.InsertAction(5, 0x11)); // limited to the end
+    EXPECT_TRUE(macro.InsertAction(0, 0x22));
+    EXPECT_EQ(macro.MacroActionNum, 2U);
+    EXPECT_EQ(macro.GetAction(0), 0x22U);
+    EXPECT_EQ(macro.GetAction(1), 0x11U);
+    EXPECT_EQ(macro.GetAction(400), 0x22U); // past the end reads slot 0
+    for (uint32_t i = 2; i < MACRO_ACTION_MAX; ++i) {
+        ASSERT_TRUE(macro.InsertAction(i, i));
+    }
+    const MacroKey full = macro;
+    EXPECT_FALSE(macro.InsertAction(0, 0x99));
+    EXPECT_EQ(macro, full);
+    EXPECT_FALSE(macro.SetAction(MACRO_ACTION_MAX, 1));
+}
+
+TEST(MacroKey, DeleteMovesLaterStepsUpAndClearsTheLastSlot) {
+    MacroKey macro;
+    macro.steps[MACRO_ACTION_MAX - 1] = 0xAB; // beyond the count, still stored
+    macro.InsertAction(0, 1);
+    macro.InsertAction(1, 2);
+    macro.InsertAction(2, 3);
+    EXPECT_FALSE(macro.DeleteAction(3));
+    EXPECT_TRUE(macro.DeleteAction(0));
+    EXPECT_EQ(macro.MacroActionNum, 2U);
+    EXPECT_EQ(macro.GetAction(0), 2U);
+    EXPECT_EQ(macro.GetAction(1), 3U);
+    EXPECT_EQ(macro.GetAction(MACRO_ACTION_MAX - 1), 0U);
+}
+
+TEST(DescribeAction, TextsAndIcons) {
+    struct Case {
+        MacroAction step;
+        std::u16string text;
+        StepIcon icon;
+    };
+    const Case cases[] = {
+        {makeAction(0x03, 0, 0, 0x32), u"50ms", StepIcon::Delay},
+        {makeAction(0x05, 0x01, 0x00, 0x00), u"65536ms", StepIcon::Delay},
+        {makeAction(0xE5, 0, 0, 0xFF), u"Move Left 1", StepIcon::Pressed},
+        {makeAction(0xE5, 0, 0, 0x7F), u"Move Right 127", StepIcon::Pressed},
+        {makeAction(0xE6, 0, 0, 0x01), u"Move Down 1", StepIcon::Pressed},
+        {makeAction(0xE6, 0, 0, 0x80), u"Move Up 128", StepIcon::Pressed},
+        {makeAction(0xE7, 0, 0, 0xFE), u"Wheel Up 2", StepIcon::Pressed},
+        {makeAction(0xE0, 0x80, 0, 0), u"L Key", StepIcon::Released},
+        {makeAction(0x41, 0x00, 0, 0), u"A", StepIcon::Pressed},
+    };
+    for (const Case& c : cases) {
+        StepDescription d = DescribeAction(c.step);
+        EXPECT_EQ(d.text, c.text);
+        EXPECT_EQ(d.icon, c.icon);
+    }
+}

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "macros/MacroLibraryFile.h"
+#include "support/TempFolder.h"
+#include "support/Utf16File.h"
+
+using namespace varlo;
+using varlo::test::TempFolder;
+
+namespace {
+MacroItemLocation at(int stage, int s0, int s1 = 0, int s2 = 0) {
+    return {stage, s0, s1, s2};
+}
+
+const std::string kZeros2672(2672, '0');
+
+std::vector<std::string> exampleLines() {
+    return {"[MacroLibrary]",
+            "MacroKeyIndex=2",
+            "Select Locaton:stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;",
+            "++++++++MacroItemName=Work",
+            "MacroItemLocation:stage=0;stage0Index=0;stage1Index=0;stage2Index=0;",
+            "MacroItemIsFolder=1",
+            "MacroItemFolderIsOpen=1",
+            "\t++++++++MacroItemName=Copy",
+            "\tMacroItemLocation:stage=1;stage0Index=0;stage1Index=0;stage2Index=0;",
+            "\tMacroItemIsFolder=0",
+            "\tMacroItemFolderIsOpen=0",
+            "\tMacroKeyIndex=1",
+            "\tMacroKeyLoopType=2",
+            "\tMacroKeyLoopNum=1",
+            "\tMacroActionNum=2",
+            "\tMacroCommandActionNum=2",
+            "\tAllAction=A2000000A2800000" + kZeros2672};
+}
+
+void buildExample(MacroLibrary& library) {
+    MacroItemLocation selection;
+    library.AddFolderAtSelection(u"Work", selection);
+    library.ItemAt(selection)->isOpen = 1;
+    library.AddMacroAtSelection(u"Copy", selection);
+    MacroKey& copy = *library.ItemAt(selection)->macro;
+    copy.InsertAction(0, makeAction(0xA2, 0x00, 0, 0));
+    copy.InsertAction(1, makeAction(0xA2, 0x80, 0, 0));
+    copy.MacroCommandActionNum = 2;
+}
+} // namespace
+
+TEST(MacroLibraryFile, WritesTheExampleByteForByteAndReadsItBack) {
+    TempFolder folder;
+    MacroLibrary library;
+    buildExample(library);
+    ASSERT_TRUE(WriteLibraryFile(folder / "lib.mlf", library, MacroItemLocation::none()));
+    test::writeLines(folder / "expected.mlf", exampleLines());
+    EXPECT_EQ(test::readBytes(folder / "lib.mlf"), test::readBytes(folder / "expected.mlf"));
+
+    MacroLibrary loaded;
+    MacroItemLocation selection = at(0, 3);
+    ASSERT_TRUE(ReadLibraryFile(folder / "expected.mlf", loaded, selection));
+    EXPECT_EQ(selection, MacroItemLocation::none());
+    EXPECT_EQ(loaded.nextMacroKeyIndex, 2);
+    const MacroItem* copy = loaded.ItemAt(at(1, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->macro);
+    EXPECT_EQ(*copy->macro, *library.ItemAt(at(1, 0, 0))->macro);
+    EXPECT_EQ(loaded.ItemAt(at(0, 0))->isOpen, 1);
+    ASSERT_TRUE(WriteLibraryFile(folder / "again.mlf", loaded, selection));
+    EXPECT_EQ(test::readBytes(folder / "again.mlf"), test::readBytes(folder / "expected.mlf"));
+}
+
+TEST(MacroLibraryFile, EmptyLibraryIsThreeLinesAndReadsBack) {
+    TempFolder folder;
+    MacroLibrary library;
+    library.nextMacroKeyIndex = 17;
+    ASSERT_TRUE(WriteLibraryFile(folder / "e.mlf", library, at(1, 2, 3)));
+    EXPECT_EQ(test::readLines(folder / "e.mlf"),
+              (std::vector<std::string>{"[MacroLibrary]", "MacroKeyIndex=17",
+                                        "Select Locaton:stage=1;stage0Index=2;stage1Index=3;"
+                                        "stage2Index=0;"}));
+    MacroLibrary loaded;
+    MacroItemLocation selection;
+    ASSERT_TRUE(ReadLibraryFile(folder / "e.mlf", loaded, selection));
+    EXPECT_EQ(loaded.nextMacroKeyIndex, 17);
+    EXPECT_EQ(selection, at(1, 2, 3));
+    EXPECT_EQ(loaded.VisibleRowCount(), 0);
+}
+
+TEST(MacroLibraryFile, KeepsSlotsBeyondTheStepCountAndNamesWithEquals) {
+    TempFolder folder;
+    MacroLibrary library;
+    MacroItemLocation selection;
+    library.AddMacroAtSelection(u"a=b", selection);
+    MacroKey& macro = *library.ItemAt(selection)->macro;
+    macro.InsertAction(0, makeDelay(50));
+    macro.steps[300] = 0xDEADBEEF;
+    macro.MacroKeyLoopType = 4;
+    ASSERT_TRUE(WriteLibraryFile(folder / "l.mlf", library, MacroItemLocation::none()));
+    MacroLibrary loaded;
+    ASSERT_TRUE(ReadLibraryFile(folder / "l.mlf", loaded, selection));
+    EXPECT_EQ(loaded.ItemAt(at(0, 0))->name, u"a=b");
+    EXPECT_EQ(*loaded.ItemAt(at(0, 0))->macro, macro);
+}
+
+TEST(MacroLibraryFile, MalformedFilesFailAndKeepWhatWasReadBefore) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int itemsKept;
+    };
+    auto lines = exampleLines();
+    auto crlf = lines;
+    for (auto& line : crlf) {
+        line += "\r";
+    }
+    auto shortSteps = lines;
+    shortSteps.back().pop_back();
+    auto badHeader = lines;
+    badHeader[0] = "[MacroLibrary] ";
+    auto noValue = lines;
+    noValue[1] = "MacroKeyIndex=";
+    auto badLocation = lines;
+    badLocation[8] = "\tMacroItemLocation:stage=1;stage0Index=0;stage1Index=0;";
+    auto missingLine = lines;
+    missingLine.pop_back();
+    const Case cases[] = {
+        {"CarriageReturns", crlf, 0},
+        {"AllActionOneShort", shortSteps, 1},
+        {"HeaderWithBlank", badHeader, 0},
+        {"CounterWithoutValue", noValue, 0},
+        {"LocationWithThreeFields", badLocation, 1},
+        {"MissingLastLine", missingLine, 1},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        test::writeLines(folder / "f.mlf", c.lines);
+        MacroLibrary library;
+        MacroItemLocation selection;
+        library.AddMacroAtSelection(u"previous", selection);
+        EXPECT_FALSE(ReadLibraryFile(folder / "f.mlf", library, selection)) << c.name;
+        EXPECT_EQ(library.VisibleRowCount(), c.itemsKept) << c.name;
+    }
+}
+
+TEST(MacroLibraryFile, SkipsItemsOutsideTheTree) {
+    TempFolder folder;
+    auto lines = exampleLines();
+    lines[4] = "MacroItemLocation:stage=0;stage0Index=60;stage1Index=0;stage2Index=0;";
+    lines[8] = "\tMacroItemLocation:stage=3;stage0Index=0;stage1Index=0;stage2Index=0;";
+    test::writeLines(folder / "f.mlf", lines);
+    MacroLibrary library;
+    MacroItemLocation selection;
+    EXPECT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection));
+    EXPECT_EQ(library.VisibleRowCount(), 0);
+}
+
+TEST(MacroLibraryFile, AStepCountBeyondTheSlotsIsLimited) {
+    TempFolder folder;
+    auto lines = exampleLines();
+    lines[14] = "\tMacroActionNum=4000";
+    test::writeLines(folder / "f.mlf", lines);
+    MacroLibrary library;
+    MacroItemLocation selection;
+    ASSERT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection));
+    EXPECT_EQ(library.ItemAt(at(1, 0, 0))->macro->MacroActionNum, MACRO_ACTION_MAX);
+}
+
+TEST(MacroLibraryFile, AMissingFileLeavesTheLibraryUntouched) {
+    TempFolder folder;
+    MacroLibrary library;
+    MacroItemLocation selection;
+    library.AddMacroAtSelection(u"kept", selection);
+    EXPECT_FALSE(ReadLibraryFile(folder / "missing.mlf", library, selection));
+    EXPECT_EQ(library.ItemAt(at(0, 0))->name, u"kept");
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "macros/MacroLibraryFile.h"
+#include "settings/ProfileFile.h"
+#include "settings/StartupLoad.h"
+#include "support/TempFolder.h"
+#include "support/Utf16File.h"
+
+using namespace varlo;
+using varlo::test::TempFolder;
+
+namespace {
+struct Loaded {
+    SettingsStore store;
+    MacroLibrary library;
+    DpiTable table;
+    StartupReport report;
+
+    explicit Loaded(const std::filesystem::path& data) {
+        StartupOptions options;
+        options.dataFolder = data;
+        options.languageSeedFolder = test::sourceResources() / "lang";
+        report = StartupLoad(store, library, table, options);
+    }
+};
+
+std::map<std::string, std::string> snapshot(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().lexically_relative(folder).string()] = test::readBytes(entry.path());
+        }
+    }
+    return files;
+}
+} // namespace
+
+TEST(StartupLoad, AnEmptyFolderGetsEveryFileAndEnglishTexts) {
+    TempFolder folder;
+    const auto data = folder / "data";
+    Loaded first(data);
+    EXPECT_TRUE(first.report.foldersReady);
+    EXPECT_EQ(first.report.seededFiles.size(), 3U);
+    EXPECT_TRUE(first.report.language.loaded);
+    EXPECT_EQ(first.report.language.file.filename(), "Lan_EN.txt");
+    EXPECT_FALSE(first.report.libraryLoaded);
+    EXPECT_TRUE(first.report.dpiTableBuilt);
+    EXPECT_EQ(first.table.dpiStepCount, 160U);
+    EXPECT_EQ(first.store.texts.font.controlFontFace, u"Corvane Light");
+    // Default names come from the texts, which were loaded first.
+    EXPECT_EQ(first.store.profiles[0].settingValue(PS_ProfileName), first.store.texts[85]);
+    EXPECT_FALSE(first.store.texts[85].empty());
+    const auto files = snapshot(data);
+    for (const char* name : {"config/config.ini", "config/default0.psf", "config/default4.psf",
+                             "config/Lan_EN.txt", "config/Lan_VN.txt", "config/LanSetting.ini"}) {
+        EXPECT_TRUE(files.contains(name)) << name;
+    }
+    EXPECT_EQ(files.at("config/Lan_EN.txt"),
+              test::readBytes(test::sourceResources() / "lang" / "Lan_EN.txt"));
+
+    // A second start reads everything back and writes nothing new.
+    Loaded second(data);
+    EXPECT_TRUE(second.report.config.configValid);
+    EXPECT_TRUE(second.report.seededFiles.empty());
+    EXPECT_EQ(snapshot(data), files);
+    EXPECT_EQ(second.store.profiles, first.store.profiles);
+}
+
+TEST(StartupLoad, TheUsersLanguageChoiceAndLibraryAreKept) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "config");
+    test::writeLines(folder / "config" / "LanSetting.ini", {"[ChangeLanguage]", "Language=VN"});
+    MacroLibrary library;
+    MacroItemLocation selection;
+    library.AddMacroAtSelection(u"Mine", selection);
+    ASSERT_TRUE(WriteLibraryFile(folder / "config" / "MacroLibraryFile.mlf", library,
+                                 MacroItemLocation::none()));
+    Loaded loaded(folder.path());
+    EXPECT_EQ(loaded.report.language.file.filename(), "Lan_VN.txt");
+    EXPECT_TRUE(loaded.report.libraryLoaded);
+    EXPECT_EQ(loaded.library.ItemAt({0, 0, 0, 0})->name, u"Mine");
+    EXPECT_EQ(test::readLines(folder / "config" / "LanSetting.ini")[1], "Language=VN");
+}
