@@ -122,6 +122,21 @@ void BM_ClearFullLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearFullLibrary)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same result reached by deleting the first top-level item until the top level is empty;
+// the ratio to BM_ClearFullLibrary is what skipping the subtree shifts saves.
+void BM_ClearByDeletingSlotZero(benchmark::State& state) {
+    MacroLibrary library;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillCompletely(library);
+        state.ResumeTiming();
+        while (!library.level0(0).isFree()) {
+            library.DeleteItem({0, 0, 0, 0});
+        }
+    }
+}
+BENCHMARK(BM_ClearByDeletingSlotZero)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_ClearEmptyLibrary(benchmark::State& state) {
     MacroLibrary library;
     for (auto _ : state) {

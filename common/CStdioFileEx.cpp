@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,12 +88,19 @@ bool CStdioFileEx::Open(const std::filesystem::path& path, uint32_t flags) {
     return true;
 }
 
+// Moves the unread bytes (at most one) to the front and reads more after them.
 bool CStdioFileEx::fillBuffer() {
     if (atEnd_) {
         return false;
     }
+    const size_t kept = bufferEnd_ - bufferPos_;
+    if (kept > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + bufferPos_, kept);
+    }
+    bufferPos_ = 0;
+    bufferEnd_ = kept;
     for (;;) {
-        ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        ssize_t got = ::read(fd_, buffer_.data() + kept, buffer_.size() - kept);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -105,8 +113,7 @@ bool CStdioFileEx::fillBuffer() {
             atEnd_ = true;
             return false;
         }
-        bufferPos_ = 0;
-        bufferEnd_ = static_cast<size_t>(got);
+        bufferEnd_ = kept + static_cast<size_t>(got);
         return true;
     }
 }
@@ -116,34 +123,34 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
     if (fd_ < 0 || writing_ || failed_) {
         return false;
     }
-    // Two bytes at a time; a unit may straddle two buffer fills.
-    auto nextByte = [this](unsigned char& byte) {
-        if (bufferPos_ >= bufferEnd_ && !fillBuffer()) {
-            return false;
+    bool skipMark = position_ == 0;
+    for (;;) {
+        if (bufferEnd_ - bufferPos_ < 2 && !fillBuffer()) {
+            break; // end of file; a lone trailing byte is not a unit
         }
-        byte = buffer_[bufferPos_++];
-        ++position_;
-        return true;
-    };
-    auto nextUnit = [&](char16_t& unit) {
-        unsigned char low = 0;
-        unsigned char high = 0;
-        if (!nextByte(low) || !nextByte(high)) {
-            return false;
+        if (bufferEnd_ - bufferPos_ < 2) {
+            continue;
         }
-        unit = static_cast<char16_t>(low | (high << 8));
-        return true;
-    };
-    if (position_ == 0) {
-        char16_t mark = 0;
-        if (!nextUnit(mark)) {
-            return false;
+        const unsigned char* bytes = buffer_.data() + bufferPos_;
+        const size_t units = (bufferEnd_ - bufferPos_) / 2;
+        size_t used = 0;
+        bool endOfLine = false;
+        if (skipMark) {
+            used = 1;
+            skipMark = false;
         }
-    }
-    char16_t unit = 0;
-    while (nextUnit(unit)) {
-        line.push_back(unit);
-        if (unit == u'\n') {
+        while (used < units) {
+            const auto unit = static_cast<char16_t>(bytes[2 * used] | (bytes[2 * used + 1] << 8));
+            ++used;
+            line.push_back(unit);
+            if (unit == u'\n') {
+                endOfLine = true;
+                break;
+            }
+        }
+        bufferPos_ += 2 * used;
+        position_ += 2 * used;
+        if (endOfLine) {
             break;
         }
     }

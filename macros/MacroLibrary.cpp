@@ -14,7 +14,10 @@ bool inRange(int32_t slot) {
 
 void resetRange(std::vector<MacroItem>& items, size_t first, size_t count) {
     for (size_t i = first; i < first + count; ++i) {
-        items[i].reset();
+        if (!items[i].isFree() || items[i].macro || items[i].isFolder != 0 ||
+            items[i].isOpen != 0) {
+            items[i].reset();
+        }
     }
 }
 
@@ -164,6 +167,7 @@ int MacroLibrary::AddMacroAtSelection(const std::u16string& name, MacroItemLocat
             item.macro->MacroKeyIndex = static_cast<uint32_t>(nextMacroKeyIndex);
             ++nextMacroKeyIndex;
             selection = slotLocation(owner, slot);
+            touch(selection.stage0Index);
             return 0;
         }
     }
@@ -187,6 +191,7 @@ int MacroLibrary::AddFolderAtSelection(const std::u16string& name, MacroItemLoca
             item.name = name;
             item.isFolder = 1;
             selection = slotLocation(owner, slot);
+            touch(selection.stage0Index);
             return 0;
         }
     }
@@ -227,13 +232,11 @@ void MacroLibrary::DeleteItem(const MacroItemLocation& location) {
 }
 
 void MacroLibrary::ClearLibrary() {
-    for (auto* items : {&level0_, &level1_, &level2_}) {
-        for (MacroItem& item : *items) {
-            if (!item.isFree() || item.macro || item.isFolder != 0 || item.isOpen != 0) {
-                item.reset();
-            }
-        }
-    }
+    const auto top = static_cast<size_t>(touchedTop_);
+    resetRange(level0_, 0, top);
+    resetRange(level1_, 0, top * kSlots);
+    resetRange(level2_, 0, top * kSlots * kSlots);
+    touchedTop_ = 0;
 }
 
 void MacroLibrary::CollapseAllFolders() {
@@ -362,6 +365,7 @@ bool MacroLibrary::PlaceItem(const MacroItemLocation& location, MacroItem item) 
         return false;
     }
     *slot = std::move(item);
+    touch(location.stage0Index);
     return true;
 }
 

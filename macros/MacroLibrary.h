@@ -1,6 +1,7 @@
 // The macro library: a tree of folders and macros, three levels of 60 slots each.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,7 @@ public:
     int32_t nextMacroKeyIndex = 1;
     MacroItemLocation selection;
 
+    // Changes items in place; new items come only from the Add operations and PlaceItem.
     MacroItem* ItemAt(const MacroItemLocation& location);
     const MacroItem* ItemAt(const MacroItemLocation& location) const;
 
@@ -94,6 +96,11 @@ private:
                           bool forFolder, bool& refused);
     template <typename Visit> void ForEachRow(Visit&& visit) const;
 
+    void touch(int s0) { touchedTop_ = std::max(touchedTop_, s0 + 1); }
+
+    // Top-level slots below this may hold something in their subtree; above it all is free.
+    // Items only move towards lower slots, so clearing never needs to look further.
+    int touchedTop_ = 0;
     std::vector<MacroItem> level0_;
     std::vector<MacroItem> level1_;
     std::vector<MacroItem> level2_;
