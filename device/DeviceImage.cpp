@@ -1,0 +1,150 @@
+#include "device/DeviceImage.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace varlo {
+
+namespace {
+uint8_t low8(int64_t value) { return static_cast<uint8_t>(value & 0xFF); }
+
+void putColour(ImageBytes& image, size_t at, Colour colour) {
+    image[at] = redOf(colour);
+    image[at + 1] = greenOf(colour);
+    image[at + 2] = blueOf(colour);
+}
+} // namespace
+
+bool GroupImage::differs(size_t first, size_t last) const {
+    return !std::equal(pending.begin() + static_cast<std::ptrdiff_t>(first),
+                       pending.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+                       lastSent.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+void BuildButtonsImage(const ProfileRecord& profile, ImageBytes& image) {
+    image.fill(0);
+    for (int slot = 0; slot < BUTTON_COUNT; ++slot) {
+        const FunctionCode& code = profile.buttons[static_cast<size_t>(buttonOfDeviceSlot(slot))].code;
+        const size_t at = 2 + 3 * static_cast<size_t>(slot);
+        image[at] = code.kind;
+        image[at + 1] = code.param1;
+        image[at + 2] = code.param2;
+    }
+}
+
+void BuildDpiImage(const ProfileRecord& profile, const DpiTable& table, ImageBytes& image) {
+    image.fill(0);
+    const DpiSettings& dpi = profile.dpi;
+    image[0] = static_cast<uint8_t>(((dpi.currentDpiLevel + 1) << 4) |
+                                    (std::popcount(dpi.dpiEnableMask) & 0x0F));
+    image[1] = dpi.dpiEnableMask;
+    for (size_t level = 0; level < 6; ++level) {
+        const uint16_t code = table.stepCodeAt(dpi.dpiLevel[level]);
+        image[2 + 2 * level] = static_cast<uint8_t>(code & 0xFF);
+        image[3 + 2 * level] = static_cast<uint8_t>(code >> 8);
+    }
+}
+
+void BuildDpiColoursImage(const ProfileRecord& profile, ImageBytes& image) {
+    image.fill(0);
+    for (size_t level = 0; level < DPI_LEVEL_COUNT; ++level) {
+        putColour(image, 3 * level, profile.dpi.dpiLevelColor[level]);
+    }
+}
+
+void BuildPollingImage(const ProfileRecord& profile, ImageBytes& image) {
+    image.fill(0);
+    static constexpr uint8_t kInterval[] = {8, 4, 2};
+    const uint8_t index = profile.pollingRate[0];
+    image[0] = index < 3 ? kInterval[index] : 1;
+}
+
+void BuildLiftOffImage(const ProfileRecord& profile, ImageBytes& image) {
+    image.fill(0);
+    image[0] = profile.settingNumber(PS_LiftDetectionHeight) == 1 ? 1 : 2;
+}
+
+void BuildDebounceImage(const ProfileRecord& profile, ImageBytes& image) {
+    image.fill(0);
+    image[0] = low8(profile.settingNumber(PS_KeyDebounce));
+}
+
+void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image) {
+    image.fill(0);
+    const LightingSettings& l = profile.lighting;
+    const uint8_t mode = l.lighting1Mode[0];
+    if (mode >= LIGHTING_MODE_COUNT) {
+        return; // an unknown mode sends an all-zero image
+    }
+    const auto& selected = l.lighting1ColorSelected[mode];
+    const auto& colours = l.lighting1FixedColor[mode];
+    image[1] = mode;
+    image[2] = static_cast<uint8_t>(((l.lighting1Brightness[mode] + 1) << 4) |
+                                    ((l.lighting1Speed[mode] + 1) & 0x0F));
+    uint8_t length = 2;
+    switch (mode) {
+    case 1:
+        image[3] = l.lighting1Direction[1];
+        length = 3;
+        break;
+    case 2: {
+        uint8_t count = 0;
+        for (size_t slot = 0; slot < 7; ++slot) {
+            if (selected[slot] != 0 && colours[slot] != 0) {
+                putColour(image, 4 + 3 * count, colours[slot]);
+                ++count;
+            }
+        }
+        image[3] = count;
+        length = static_cast<uint8_t>(3 + 3 * count);
+        break;
+    }
+    case 3:
+        putColour(image, 3, colours[0]);
+        length = 5;
+        break;
+    case 6:
+        for (size_t slot = 0; slot < 7; ++slot) {
+            putColour(image, 3 + 3 * slot, selected[slot] != 0 ? colours[slot] : 0);
+        }
+        length = 23;
+        break;
+    case 7:
+        putColour(image, 3, selected[0] != 0 ? colours[0] : 0);
+        length = 5;
+        break;
+    default: // 0, 4, 5, 8, 9
+        break;
+    }
+    image[0] = length;
+}
+
+void BuildPowerImage(const ProfileRecord& profile, ImageBytes& image) {
+    image.fill(0);
+    image[0] = low8(profile.settingNumber(PS_PowerDownTime));
+    image[1] = low8(profile.settingNumber(PS_MoveLightingOnOffMode));
+}
+
+void BuildMotionWakeImage(const ProfileRecord& profile, ImageBytes& image) {
+    image.fill(0);
+    image[0] = low8(profile.settingNumber(PS_MotionWakeup));
+}
+
+void SetAllImages(DeviceImage& images, const ProfileRecord& profile, const DpiTable& table) {
+    BuildButtonsImage(profile, images.buttons.pending);
+    BuildDpiImage(profile, table, images.dpi.pending);
+    BuildDpiColoursImage(profile, images.dpiColours.pending);
+    BuildPollingImage(profile, images.polling.pending);
+    BuildLiftOffImage(profile, images.liftOff.pending);
+    BuildDebounceImage(profile, images.debounce.pending);
+    BuildLightingImage(profile, images.lighting.pending);
+    BuildPowerImage(profile, images.power.pending);
+    BuildMotionWakeImage(profile, images.motionWake.pending);
+    for (GroupImage* group : {&images.buttons, &images.dpi, &images.dpiColours, &images.polling,
+                              &images.liftOff, &images.debounce, &images.lighting, &images.power,
+                              &images.motionWake}) {
+        group->commit();
+    }
+}
+
+} // namespace varlo

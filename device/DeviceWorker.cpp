@@ -1,0 +1,133 @@
+#include "device/DeviceWorker.h"
+
+namespace varlo {
+
+DeviceWorker::DeviceWorker(Clock& clock, std::function<void(const Report&)> onStatus)
+    : clock_(clock), onStatus_(std::move(onStatus)), thread_([this] { run(); }) {}
+
+DeviceWorker::~DeviceWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void DeviceWorker::submit(std::vector<WireStep> steps) {
+    if (steps.empty()) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        for (WireStep& step : steps) {
+            queue_.push_back(std::move(step));
+        }
+    }
+    changed_.notify_all();
+}
+
+bool DeviceWorker::waitIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [this] { return queue_.empty() && !busy_; });
+}
+
+void DeviceWorker::setTrace(WireTrace trace, int64_t startMs) {
+    std::lock_guard lock(mutex_);
+    trace_ = std::move(trace);
+    traceStart_ = startMs;
+}
+
+uint8_t DeviceWorker::nextSequence() const {
+    std::lock_guard lock(mutex_);
+    return sequence_;
+}
+
+void DeviceWorker::setNextSequence(uint8_t value) {
+    std::lock_guard lock(mutex_);
+    sequence_ = value;
+}
+
+void DeviceWorker::run() {
+    for (;;) {
+        WireStep step;
+        {
+            std::unique_lock lock(mutex_);
+            busy_ = false;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) {
+                return;
+            }
+            step = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+        }
+        perform(step);
+    }
+}
+
+void DeviceWorker::traceReport(char direction, const Report& report) {
+    WireTrace trace;
+    int64_t start = 0;
+    {
+        std::lock_guard lock(mutex_);
+        trace = trace_;
+        start = traceStart_;
+    }
+    if (trace) {
+        trace(clock_.nowMs() - start, direction, report.data(), report.size());
+    }
+}
+
+bool DeviceWorker::sendStamped(HidDevice& device, Report report) {
+    {
+        std::lock_guard lock(mutex_);
+        report[frame::sequence] = sequence_++;
+    }
+    traceReport('>', report);
+    return device.setFeature(report.data(), report.size());
+}
+
+void DeviceWorker::perform(const WireStep& step) {
+    switch (step.kind) {
+    case WireStep::Kind::Wait:
+        clock_.sleepMs(step.ms);
+        return;
+    case WireStep::Kind::Send:
+        if (step.device) {
+            // Refusals are not retried: the next apply or watchdog cycle brings the mouse in line.
+            sendStamped(*step.device, step.report);
+        } else {
+            std::lock_guard lock(mutex_);
+            ++sequence_;
+        }
+        return;
+    case WireStep::Kind::Status: {
+        if (!step.device) {
+            return;
+        }
+        const Report request = makeFrame(CMD_STATUS, 0x00, 0, nullptr, 0);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!sendStamped(*step.device, request)) {
+                return;
+            }
+            clock_.sleepMs(10);
+            Report reply;
+            reply.fill(0xFF);
+            reply[frame::reportId] = FEATURE_REPORT_ID;
+            if (!step.device->getFeature(reply.data(), reply.size())) {
+                return;
+            }
+            traceReport('<', reply);
+            if (reply[status::length] != 0) {
+                onStatus_(reply);
+                return;
+            }
+        }
+        return;
+    }
+    }
+}
+
+} // namespace varlo

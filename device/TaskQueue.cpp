@@ -1,0 +1,46 @@
+#include "device/TaskQueue.h"
+
+namespace varlo {
+
+void TaskQueue::post(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    posted_.notify_all();
+}
+
+size_t TaskQueue::runPending() {
+    size_t ran = 0;
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(mutex_);
+            if (tasks_.empty()) {
+                return ran;
+            }
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        task();
+        ++ran;
+    }
+}
+
+bool TaskQueue::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        runPending();
+        if (done()) {
+            return true;
+        }
+        std::unique_lock lock(mutex_);
+        if (!posted_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) {
+            lock.unlock();
+            runPending();
+            return done();
+        }
+    }
+}
+
+} // namespace varlo
