@@ -6,7 +6,9 @@
 namespace varlo {
 
 namespace {
-uint8_t low8(int64_t value) { return static_cast<uint8_t>(value & 0xFF); }
+uint8_t low8(int64_t value) {
+    return static_cast<uint8_t>(value & 0xFF);
+}
 
 void putColour(ImageBytes& image, size_t at, Colour colour) {
     image[at] = redOf(colour);
@@ -24,7 +26,8 @@ bool GroupImage::differs(size_t first, size_t last) const {
 void BuildButtonsImage(const ProfileRecord& profile, ImageBytes& image) {
     image.fill(0);
     for (int slot = 0; slot < BUTTON_COUNT; ++slot) {
-        const FunctionCode& code = profile.buttons[static_cast<size_t>(buttonOfDeviceSlot(slot))].code;
+        const FunctionCode& code =
+            profile.buttons[static_cast<size_t>(buttonOfDeviceSlot(slot))].code;
         const size_t at = 2 + 3 * static_cast<size_t>(slot);
         image[at] = code.kind;
         image[at + 1] = code.param1;
@@ -140,9 +143,9 @@ void SetAllImages(DeviceImage& images, const ProfileRecord& profile, const DpiTa
     BuildLightingImage(profile, images.lighting.pending);
     BuildPowerImage(profile, images.power.pending);
     BuildMotionWakeImage(profile, images.motionWake.pending);
-    for (GroupImage* group : {&images.buttons, &images.dpi, &images.dpiColours, &images.polling,
-                              &images.liftOff, &images.debounce, &images.lighting, &images.power,
-                              &images.motionWake}) {
+    for (GroupImage* group :
+         {&images.buttons, &images.dpi, &images.dpiColours, &images.polling, &images.liftOff,
+          &images.debounce, &images.lighting, &images.power, &images.motionWake}) {
         group->commit();
     }
 }

@@ -45,7 +45,9 @@ struct DirtyFlags {
 enum class ReportGroup { Buttons, Main, Power, MotionWake, PcSettings };
 
 // Device slot k carries button k, except that slots 3 and 4 carry buttons 4 and 3.
-constexpr int buttonOfDeviceSlot(int slot) { return slot == 3 ? 4 : slot == 4 ? 3 : slot; }
+constexpr int buttonOfDeviceSlot(int slot) {
+    return slot == 3 ? 4 : slot == 4 ? 3 : slot;
+}
 
 // The images of one profile; each fills the leading bytes of a cleared buffer.
 void BuildButtonsImage(const ProfileRecord& profile, ImageBytes& image);

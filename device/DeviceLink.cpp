@@ -42,15 +42,23 @@ const char* RoleName(InterfaceRole role) {
 }
 
 DeviceLink::DeviceLink(const DeviceLinkServices& services)
-    : services_(services),
-      worker_(services.clock, [this, alive = std::weak_ptr<int>(alive_)](const Report& reply) {
-          // Worker thread: the reply is handled on the owner's thread.
-          services_.poster.post([this, alive, reply] {
-              if (alive.lock()) {
-                  ParseStatus(reply);
-              }
-          });
-      }) {}
+    : services_(services), worker_(
+                               services.clock,
+                               [this, alive = std::weak_ptr<int>(alive_)](const Report& reply) {
+                                   // Worker thread: the reply is handled on the owner's thread.
+                                   services_.poster.post([this, alive, reply] {
+                                       if (alive.lock()) {
+                                           ParseStatus(reply);
+                                       }
+                                   });
+                               },
+                               [this, alive = std::weak_ptr<int>(alive_)](const Report&) {
+                                   services_.poster.post([this, alive] {
+                                       if (alive.lock()) {
+                                           OnSendFailed();
+                                       }
+                                   });
+                               }) {}
 
 DeviceLink::~DeviceLink() {
     alive_.reset();
@@ -85,18 +93,19 @@ void DeviceLink::RegisterDeviceEvents() {
     wiredHandle_.reset();
     receiverHandle_.reset();
     firstConnectionPending_ = true;
-    services_.backend.setHotplugHandler([this, alive = std::weak_ptr<int>(alive_)](HotplugEvent event) {
-        services_.poster.post([this, alive, event] {
-            if (!alive.lock()) {
-                return;
-            }
-            if (event == HotplugEvent::Arrival) {
-                OnDeviceArrival();
-            } else {
-                OnDeviceRemoval();
-            }
+    services_.backend.setHotplugHandler(
+        [this, alive = std::weak_ptr<int>(alive_)](HotplugEvent event) {
+            services_.poster.post([this, alive, event] {
+                if (!alive.lock()) {
+                    return;
+                }
+                if (event == HotplugEvent::Arrival) {
+                    OnDeviceArrival();
+                } else {
+                    OnDeviceRemoval();
+                }
+            });
         });
-    });
 }
 
 void DeviceLink::InspectInterface(int index, const std::vector<HidInterfaceInfo>& interfaces) {
@@ -158,9 +167,9 @@ void DeviceLink::StartReader(ReaderState& side, uint16_t product) {
     };
     callbacks.onEnd = [this, wired] { postToOwner([this, wired] { OnReaderEnded(wired); }); };
     side.reader.reset();
-    side.reader = std::make_unique<InputReader>(services_.backend, side.inputIndex, product,
-                                                services_.clock, trace_, traceStart_,
-                                                std::move(callbacks));
+    side.reader =
+        std::make_unique<InputReader>(services_.backend, side.inputIndex, product, services_.clock,
+                                      trace_, traceStart_, std::move(callbacks));
 }
 
 void DeviceLink::OnReaderEnded(bool wired) {
@@ -278,11 +287,11 @@ void DeviceLink::SendButtonReports(std::vector<WireStep>& steps) {
     for (size_t slot = 0; slot < BUTTON_COUNT; ++slot) {
         if (changed[slot]) {
             const size_t at = 2 + 3 * slot;
-            steps.push_back(WireStep::send(
-                makeFrame(CMD_BUTTON, 0x01,
-                          {static_cast<uint8_t>(slot), group.pending[at], group.pending[at + 1],
-                           group.pending[at + 2]}),
-                preferredHandle()));
+            steps.push_back(
+                WireStep::send(makeFrame(CMD_BUTTON, 0x01,
+                                         {static_cast<uint8_t>(slot), group.pending[at],
+                                          group.pending[at + 1], group.pending[at + 2]}),
+                               preferredHandle()));
             sentSomething_ = true;
         }
         steps.push_back(WireStep::wait(kPacingMs));
@@ -372,9 +381,9 @@ void DeviceLink::UploadMacros(bool send, std::vector<WireStep>& steps) {
         ImageBytes staging{};
         BuildMacroStaging(button.macro, slot, staging);
         ImageBytes& image = macroSlotImage_[static_cast<size_t>(slot)];
-        const bool changed = forgetImage_ || !std::equal(staging.begin(),
-                                                         staging.begin() + MACRO_STAGING_COMPARED,
-                                                         image.begin());
+        const bool changed =
+            forgetImage_ ||
+            !std::equal(staging.begin(), staging.begin() + MACRO_STAGING_COMPARED, image.begin());
         image = staging;
         if (send && changed) {
             for (const Report& report : MacroChunkReports(image, slot)) {
@@ -395,6 +404,9 @@ void DeviceLink::ApplyToDevice() {
                       refreshMacroCopies_, services_.store.texts);
     refreshMacroCopies_ = false;
     std::vector<WireStep> steps;
+    if (forgetImage_ && anyHandle()) {
+        dirty_.buttonsDirty = dirty_.mainDirty = dirty_.powerDirty = dirty_.motionWakeDirty = true;
+    }
     if (dirty_.buttonsDirty) {
         SendButtonReports(steps);
     }
@@ -409,7 +421,9 @@ void DeviceLink::ApplyToDevice() {
     }
     dirty_.clear();
     UploadMacros(true, steps);
-    forgetImage_ = false;
+    if (anyHandle()) {
+        forgetImage_ = false; // kept until a mouse is there to receive everything
+    }
     worker_.submit(std::move(steps));
     if (sentSomething_ && !suppressProgress_) {
         watchdogCount_ = 0;
@@ -431,7 +445,19 @@ void DeviceLink::PrepareDeviceImage() {
     worker_.submit(std::move(steps));
 }
 
-void DeviceLink::ForgetDeviceImage() { forgetImage_ = true; }
+void DeviceLink::ForgetDeviceImage() {
+    forgetImage_ = true;
+}
+
+void DeviceLink::OnSendFailed() {
+    // The mouse may hold anything now; the next apply (a change, a scan) sends it all again
+    // instead of trusting an image it never received.
+    forgetImage_ = true;
+    dirty_.buttonsDirty = true;
+    dirty_.mainDirty = true;
+    dirty_.powerDirty = true;
+    dirty_.motionWakeDirty = true;
+}
 
 void DeviceLink::SendFactoryReset() {
     worker_.submit({WireStep::send(makeFrame(CMD_FACTORY_RESET, 0x01, {0xFF}), preferredHandle())});
@@ -495,7 +521,10 @@ void DeviceLink::OnPush(const InputPush& push) {
     ProfileRecord& profile = services_.store.activeProfile();
     shownDpiLevel_ = push.level - 1;
     profile.dpi.currentDpiLevel = static_cast<uint8_t>(push.level - 1);
-    const uint8_t rate = push.rateCode == 8 ? 0 : push.rateCode == 4 ? 1 : push.rateCode == 2 ? 2 : 3;
+    const uint8_t rate = push.rateCode == 8   ? 0
+                         : push.rateCode == 4 ? 1
+                         : push.rateCode == 2 ? 2
+                                              : 3;
     profile.pollingRate = {rate, 0, 0};
     profile.pollingRateName = kRateNames[rate];
     services_.listener.showOsd();

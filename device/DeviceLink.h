@@ -31,10 +31,10 @@ public:
     virtual void startWatchdogTimer() {} // timer 110: WatchdogTick every second
     virtual void showProgress() {}       // progress dialog with text 146
     virtual void refreshPages() {}
-    virtual void showOsd() {}            // the mouse changed its DPI level or report rate
-    virtual void sensorChanged() {}      // another sensor: DPI table rebuilt, repaint
-    virtual void connectionLost() {}     // the last interface is gone: the program ends
-    virtual void statusRead() {}         // battery and sensor updated
+    virtual void showOsd() {}        // the mouse changed its DPI level or report rate
+    virtual void sensorChanged() {}  // another sensor: DPI table rebuilt, repaint
+    virtual void connectionLost() {} // the last interface is gone: the program ends
+    virtual void statusRead() {}     // battery and sensor updated
     // Every watchdog tick: the battery gauge and its text.
     virtual void batteryDisplay(int /*level*/, int /*chargeState*/, int /*animationStep*/) {}
 };
@@ -130,6 +130,7 @@ private:
     void StartReader(ReaderState& side, uint16_t product);
     void OnReaderEnded(bool wired);
     void OnPush(const InputPush& push);
+    void OnSendFailed();
     void ParseStatus(const Report& reply);
     void ChangeSensor(uint16_t sensorId);
 

@@ -2,8 +2,10 @@
 
 namespace varlo {
 
-DeviceWorker::DeviceWorker(Clock& clock, std::function<void(const Report&)> onStatus)
-    : clock_(clock), onStatus_(std::move(onStatus)), thread_([this] { run(); }) {}
+DeviceWorker::DeviceWorker(Clock& clock, std::function<void(const Report&)> onStatus,
+                           std::function<void(const Report&)> onSendFailed)
+    : clock_(clock), onStatus_(std::move(onStatus)), onSendFailed_(std::move(onSendFailed)),
+      thread_([this] { run(); }) {}
 
 DeviceWorker::~DeviceWorker() {
     {
@@ -96,8 +98,10 @@ void DeviceWorker::perform(const WireStep& step) {
         return;
     case WireStep::Kind::Send:
         if (step.device) {
-            // Refusals are not retried: the next apply or watchdog cycle brings the mouse in line.
-            sendStamped(*step.device, step.report);
+            // Not retried here; the owner makes the next apply send everything again.
+            if (!sendStamped(*step.device, step.report) && onSendFailed_) {
+                onSendFailed_(step.report);
+            }
         } else {
             std::lock_guard lock(mutex_);
             ++sequence_;

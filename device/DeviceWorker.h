@@ -37,8 +37,10 @@ struct WireStep {
 
 class DeviceWorker {
 public:
-    // `onStatus` gets each status reply that has an answer (on the worker thread).
-    DeviceWorker(Clock& clock, std::function<void(const Report&)> onStatus);
+    // `onStatus` gets each status reply that has an answer, `onSendFailed` each settings report
+    // the device did not take (both on the worker thread).
+    DeviceWorker(Clock& clock, std::function<void(const Report&)> onStatus,
+                 std::function<void(const Report&)> onSendFailed);
     ~DeviceWorker();
     DeviceWorker(const DeviceWorker&) = delete;
     DeviceWorker& operator=(const DeviceWorker&) = delete;
@@ -61,6 +63,7 @@ private:
 
     Clock& clock_;
     std::function<void(const Report&)> onStatus_;
+    std::function<void(const Report&)> onSendFailed_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<WireStep> queue_;

@@ -86,8 +86,7 @@ void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, Macr
             }
         }
         button.code.kind = 0x90;
-        button.code.param1 =
-            static_cast<uint8_t>((slot & 0x0F) | (source.MacroKeyLoopType << 4));
+        button.code.param1 = static_cast<uint8_t>((slot & 0x0F) | (source.MacroKeyLoopType << 4));
         button.code.param2 = source.MacroKeyLoopType == 2 ? source.MacroKeyLoopNum : 0;
     }
 }
@@ -136,7 +135,8 @@ void BuildMacroStaging(const MacroKey& macro, int slot, ImageBytes& staging) {
     for (uint32_t j = 0; j < steps; ++j) {
         std::array<uint8_t, 3> command{};
         if (EncodeMacroCommand(macro, j, command) && at + 3 <= staging.size()) {
-            std::copy(command.begin(), command.end(), staging.begin() + static_cast<std::ptrdiff_t>(at));
+            std::copy(command.begin(), command.end(),
+                      staging.begin() + static_cast<std::ptrdiff_t>(at));
             at += 3;
         }
     }
@@ -150,9 +150,9 @@ std::vector<Report> MacroChunkReports(const ImageBytes& staging, int slot) {
     reports.reserve(count);
     for (size_t k = 0; k < count; ++k) {
         const size_t remaining = total > chunk::dataSize * k ? total - chunk::dataSize * k : 0;
-        Report report = makeFrame(CMD_MACRO_CHUNK, static_cast<uint8_t>((k << 4) | (count & 0x0F)),
-                                  static_cast<uint8_t>(remaining > chunk::dataSize ? 26 : remaining + 1),
-                                  nullptr, 0);
+        Report report = makeFrame(
+            CMD_MACRO_CHUNK, static_cast<uint8_t>((k << 4) | (count & 0x0F)),
+            static_cast<uint8_t>(remaining > chunk::dataSize ? 26 : remaining + 1), nullptr, 0);
         report[chunk::slot] = static_cast<uint8_t>(slot & 0x0F);
         const size_t from = 4 + chunk::dataSize * k;
         std::copy_n(staging.begin() + static_cast<std::ptrdiff_t>(from), chunk::dataSize,

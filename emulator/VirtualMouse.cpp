@@ -24,8 +24,12 @@ constexpr InterfaceModel kInterfaces[] = {
 constexpr int kVendorInput = 2;
 constexpr int kVendorFeature = 3;
 
-constexpr size_t unitIndex(MouseUnit unit) { return unit == MouseUnit::Wired ? 0 : 1; }
-const char* unitName(MouseUnit unit) { return unit == MouseUnit::Wired ? "wired" : "receiver"; }
+constexpr size_t unitIndex(MouseUnit unit) {
+    return unit == MouseUnit::Wired ? 0 : 1;
+}
+const char* unitName(MouseUnit unit) {
+    return unit == MouseUnit::Wired ? "wired" : "receiver";
+}
 
 int expectedLength(uint8_t command) {
     switch (command) {
@@ -174,8 +178,8 @@ public:
 
     bool getFeature(uint8_t* data, size_t length) override {
         std::lock_guard lock(core_->mutex);
-        if (interface_ != kVendorFeature || !core_->alive(unit_, generation_) ||
-            core_->readsFail || length < REPORT_SIZE || data[0] != FEATURE_REPORT_ID) {
+        if (interface_ != kVendorFeature || !core_->alive(unit_, generation_) || core_->readsFail ||
+            length < REPORT_SIZE || data[0] != FEATURE_REPORT_ID) {
             return false;
         }
         auto& u = core_->units[unitIndex(unit_)];
@@ -233,10 +237,6 @@ private:
 
 bool VirtualMouse::Core::accept(MouseUnit unit, const uint8_t* r, size_t size, bool& unplugNow) {
     Unit& u = units[unitIndex(unit)];
-    if (refuse > 0) {
-        --refuse;
-        return false;
-    }
     if (size != REPORT_SIZE || r[frame::reportId] != FEATURE_REPORT_ID || r[frame::fixed] != 0x01 ||
         r[frame::reserved] != 0x00) {
         error(unit, "bad frame header");
@@ -245,8 +245,8 @@ bool VirtualMouse::Core::accept(MouseUnit unit, const uint8_t* r, size_t size, b
     const uint8_t command = r[frame::command];
     const uint8_t length = r[frame::length];
     const int expected = expectedLength(command);
-    const bool lengthOk = expected >= 0 ? length == expected
-                          : command == CMD_LIGHTING ? length <= 24
+    const bool lengthOk = expected >= 0                ? length == expected
+                          : command == CMD_LIGHTING    ? length <= 24
                           : command == CMD_MACRO_CHUNK ? length >= 1 && length <= 26
                                                        : false;
     if (!lengthOk) {
@@ -257,16 +257,20 @@ bool VirtualMouse::Core::accept(MouseUnit unit, const uint8_t* r, size_t size, b
     const uint8_t info = r[frame::info];
     if ((command == CMD_STATUS && info != 0x00) ||
         (command != CMD_STATUS && command != CMD_MACRO_CHUNK && info != 0x01)) {
-        error(unit, "command " + std::to_string(command) + " with byte 5 = " +
-                        std::to_string(info));
+        error(unit,
+              "command " + std::to_string(command) + " with byte 5 = " + std::to_string(info));
         return false;
     }
     const int sequence = r[frame::sequence];
     if (u.lastSequence >= 0 && sequence != ((u.lastSequence + 1) & 0xFF)) {
-        error(unit, "sequence " + std::to_string(sequence) + " after " +
-                        std::to_string(u.lastSequence));
+        error(unit,
+              "sequence " + std::to_string(sequence) + " after " + std::to_string(u.lastSequence));
     }
     u.lastSequence = sequence;
+    if (refuse > 0) {
+        --refuse; // seen, and refused
+        return false;
+    }
     applyCommand(u, r);
     ++u.firmware.acceptedReports;
     if (u.unplugAfter > 0 && --u.unplugAfter == 0) {
@@ -384,8 +388,8 @@ std::unique_ptr<HidDevice> VirtualMouse::open(const std::string& path) {
         if (info.path != path || info.path.starts_with("virtual/other")) {
             continue;
         }
-        const MouseUnit unit = info.product == WIRED_PRODUCT_ID ? MouseUnit::Wired
-                                                                : MouseUnit::Receiver;
+        const MouseUnit unit =
+            info.product == WIRED_PRODUCT_ID ? MouseUnit::Wired : MouseUnit::Receiver;
         int interface = 0;
         for (int i = 0; i < 4; ++i) {
             if (path.ends_with(kInterfaces[i].name)) {
@@ -470,7 +474,8 @@ void VirtualMouse::pressDpiButton(MouseUnit unit, uint8_t level, uint8_t rateCod
 
 void VirtualMouse::pushRaw(MouseUnit unit, const std::vector<uint8_t>& bytes) {
     std::lock_guard lock(core_->mutex);
-    if (core_->units[unitIndex(unit)].plugged) {
+    // A HID report always has at least one byte.
+    if (core_->units[unitIndex(unit)].plugged && !bytes.empty()) {
         core_->deliver(unit, bytes);
     }
 }
@@ -509,6 +514,15 @@ void VirtualMouse::clearTrace() {
 std::vector<std::string> VirtualMouse::protocolErrors() const {
     std::lock_guard lock(core_->mutex);
     return core_->errors;
+}
+
+int VirtualMouse::inputReaders(MouseUnit unit) const {
+    std::lock_guard lock(core_->mutex);
+    return static_cast<int>(
+        std::count_if(core_->readers.begin(), core_->readers.end(), [&](const auto& reader) {
+            return reader->unit == unit && !reader->cancelled &&
+                   core_->alive(unit, reader->generation);
+        }));
 }
 
 int VirtualMouse::openHandles() const {

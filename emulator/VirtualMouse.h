@@ -17,12 +17,22 @@ namespace varlo {
 
 enum class MouseUnit { Wired, Receiver };
 
+// A new (or factory-reset) mouse holds what a default profile of sensor 0x3335 sends.
 struct VirtualFirmware {
-    std::array<std::array<uint8_t, 3>, 8> buttons{};
-    std::array<uint8_t, 18> dpi{};
-    std::array<uint8_t, 24> dpiColours{};
+    std::array<std::array<uint8_t, 3>, 8> buttons{{{0x10, 0x01, 0},
+                                                   {0x10, 0x02, 0},
+                                                   {0x10, 0x04, 0},
+                                                   {0x10, 0x08, 0},
+                                                   {0x10, 0x10, 0},
+                                                   {0x10, 0x10, 0},
+                                                   {0x10, 0x08, 0},
+                                                   {0x40, 0x01, 0}}};
+    std::array<uint8_t, 18> dpi{0x26, 0x3F, 7, 0, 11, 0, 15, 0, 24, 0, 49, 0, 0x9F, 0};
+    std::array<uint8_t, 24> dpiColours{0xFF, 0,    0,    0,    0xFF, 0,    0,    0,
+                                       0xFF, 0xFF, 0xFF, 0,    0,    0xFF, 0xFF, 0xFF,
+                                       0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     uint8_t reportInterval = 2;
-    std::vector<uint8_t> lighting; // payload of the last lighting report
+    std::vector<uint8_t> lighting{7, 0x22, 0x00, 0xFF, 0x00}; // payload of the lighting report
     uint8_t liftOff = 2;
     uint8_t debounce = 12;
     std::array<uint8_t, 2> power{6, 1};
@@ -80,8 +90,9 @@ public:
     void clearTrace();
     // Frames that broke the protocol (wrong id, command, length, sequence), described.
     std::vector<std::string> protocolErrors() const;
-    // Open handles (for leak checks).
+    // Open handles (for leak checks), and those reading the unit's pushes.
     int openHandles() const;
+    int inputReaders(MouseUnit unit) const;
 
     struct Core;
 
