@@ -34,11 +34,18 @@ declare -A seed=(
   [LanguageFile]="$seeds/data/config/Lan_EN.txt"
   [SelectionFile]="$seeds/data/config/LanSetting.ini"
 )
-for target in TextFile ConfigFile ProfileFile LibraryFile LanguageFile SelectionFile; do
+for target in TextFile ConfigFile ProfileFile LibraryFile LanguageFile SelectionFile \
+  DeviceReports ReportDescriptor; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   if [[ $target == LibraryFile ]]; then
     library >"$corpus/seed-library"
+  elif [[ $target == DeviceReports ]]; then
+    printf '\x05\x06\x00\x02\x03' >"$corpus/seed-push"
+    printf '\x0c\x01\x20\x00\x01\x00\x1a\x00\x00\x00\x00\x00\x00\x00\x00\x35\x00\x00\x0a\x00' \
+      >"$corpus/seed-status"
+  elif [[ $target == ReportDescriptor ]]; then
+    printf '\x06\x00\xff\x09\x02\xa1\x01\x85\x0c\x75\x08\x95\x20\xb1\x02\xc0' >"$corpus/seed"
   else
     cp "${seed[$target]}" "$corpus/seed-$(basename "${seed[$target]}")"
   fi

@@ -17,6 +17,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== fuzzing smoke run"
 ./fuzz.sh 3
 
+echo "== threaded tests under ThreadSanitizer"
+./tsan.sh
+
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARLO_SANITIZE=ON -DVARLO_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"

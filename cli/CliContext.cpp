@@ -1,8 +1,14 @@
 #include "cli/CliContext.h"
 
+#include <CLI/CLI.hpp>
 #include <iostream>
+#include <mutex>
 
+#include "common/NumberParse.h"
 #include "common/Utf16.h"
+#include "device/hid/HidrawBackend.h"
+#include "settings/ConfigFile.h"
+#include "settings/ProfileFile.h"
 #include "settings/ProfileRecord.h"
 
 namespace varlo::cli {
@@ -16,6 +22,92 @@ void CliContext::load() {
         throw CommandError{"cannot create the data folder " +
                            (options.dataFolder / "config").string()};
     }
+}
+
+void CliContext::startDevice() {
+    load();
+    loadedSettings_ = store.appSettings.pairs;
+    loadedProfiles_ = store.profiles;
+    if (device.simulate) {
+        auto virtualClock = std::make_unique<VirtualClock>();
+        auto mouse = std::make_unique<VirtualMouse>(*virtualClock);
+        const auto battery = CLI::detail::split(device.battery, ',');
+        mouse->setSensorCode(static_cast<uint8_t>(numberArgument(device.sensor, "--sim-sensor")));
+        mouse->setBattery(static_cast<uint8_t>(numberArgument(battery.at(0), "--sim-battery")),
+                          static_cast<uint8_t>(battery.size() > 1
+                                                   ? numberArgument(battery[1], "--sim-battery")
+                                                   : 0));
+        mouse->setNotReadyAnswers(device.notReady);
+        mouse->refuseWrites(device.failWrites);
+        if (device.devices != "receiver") {
+            mouse->plug(MouseUnit::Wired);
+        }
+        if (device.devices != "wired") {
+            mouse->plug(MouseUnit::Receiver);
+        }
+        virtualMouse = mouse.get();
+        clock = std::move(virtualClock);
+        backend = std::move(mouse);
+    } else {
+        clock = std::make_unique<RealClock>();
+        backend = std::make_unique<HidrawBackend>();
+    }
+    session = std::make_unique<DeviceSession>(store, *library, dpiTable, *backend, *clock);
+    if (device.trace) {
+        static std::mutex traceMutex;
+        session->link().setTrace(
+            [](int64_t ms, char direction, const uint8_t* data, size_t size) {
+                std::lock_guard lock(traceMutex);
+                std::cerr << FormatTraceLine(ms, direction, data, size) << '\n';
+            },
+            clock->nowMs());
+    }
+    session->start();
+}
+
+void CliContext::finishDevice() {
+    if (!session) {
+        return;
+    }
+    session->settle();
+    if (store.appSettings.pairs != loadedSettings_ || store.profiles != loadedProfiles_) {
+        session->link().SaveSettings();
+    }
+}
+
+bool CliContext::deviceWanted() const {
+    if (device.simulate) {
+        return true;
+    }
+    HidrawBackend hidraw;
+    for (const HidInterfaceInfo& info : hidraw.enumerate()) {
+        const InterfaceRole role = RoleOf(info);
+        if (role == InterfaceRole::WiredFeature || role == InterfaceRole::ReceiverFeature) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CliContext::requireMouse() const {
+    if (!session || !session->link().connected()) {
+        throw CommandError{device.simulate
+                               ? "the virtual mouse is not plugged in"
+                               : "no Varlo mouse found (USB vendor 248a, product 5b2e or 5b2f); "
+                                 "run \"varloctl devices\" to see what is connected"};
+    }
+}
+
+int64_t numberArgument(const std::string& text, const std::string& what) {
+    const std::u16string wide = fromUtf8(text);
+    const bool hex = wide.starts_with(u"0x") || wide.starts_with(u"0X");
+    const std::u16string digits = hex ? wide.substr(2) : wide;
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of(hex ? u"0123456789abcdefABCDEF" : u"0123456789") !=
+            std::u16string::npos) {
+        throw CommandError{what + ": \"" + text + "\" is not a number"};
+    }
+    return parseInteger(digits, hex ? 16 : 10);
 }
 
 void CliContext::print(const std::string& text) const {

@@ -5,7 +5,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "common/Clock.h"
+#include "device/DeviceSession.h"
+#include "emulator/VirtualMouse.h"
 #include "macros/MacroLibrary.h"
 #include "settings/DpiTable.h"
 #include "settings/SettingsStore.h"
@@ -14,6 +18,18 @@
 namespace varlo::cli {
 
 using Json = nlohmann::ordered_json;
+
+// The virtual mouse and what it is told to do (--simulate and --sim-*).
+struct SimulationOptions {
+    bool simulate = false;
+    bool trace = false;
+    std::string sensor = "0x35";
+    std::string battery = "10,0";
+    std::string devices = "wired";
+    int notReady = 0;
+    int failWrites = 0;
+    std::vector<std::string> pushes; // "RATECODE,LEVEL"
+};
 
 // A failure the user should read; the command exits 1.
 struct CommandError {
@@ -29,6 +45,9 @@ struct CliContext {
         int index = 0;
         std::string file;
         std::string sensor;
+        bool full = false;
+        double seconds = 0;
+        std::vector<std::string> assignments;
     } args;
 
     SettingsStore store;
@@ -36,15 +55,35 @@ struct CliContext {
     DpiTable dpiTable;
     StartupReport startup;
 
+    SimulationOptions device;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<HidBackend> backend;
+    VirtualMouse* virtualMouse = nullptr; // the backend, when simulating
+    std::unique_ptr<DeviceSession> session;
+
     // The same start-up load as the window's.
     void load();
+    // The load, then the window's device start-up: image, scan, status on first connection.
+    void startDevice();
+    // The delayed save, done at once when anything changed.
+    void finishDevice();
+    // --simulate, or a mouse is plugged in: the command also talks to the mouse.
+    bool deviceWanted() const;
+    // A connected mouse, or CommandError.
+    void requireMouse() const;
     void print(const std::string& text) const;
     void print(const Json& json) const;
     // Profile index 0..4 from a command argument, or CommandError.
     static int profileIndexArgument(int index);
+
+private:
+    std::array<TextSetting, APP_SETTING_COUNT> loadedSettings_;
+    std::array<ProfileRecord, PROFILE_COUNT> loadedProfiles_;
 };
 
 std::string utf8(const std::u16string& text);
+// A decimal or 0x-prefixed hexadecimal number, or CommandError naming `what`.
+int64_t numberArgument(const std::string& text, const std::string& what);
 std::string colourHex(uint32_t colour); // "RRGGBB"
 
 } // namespace varlo::cli

@@ -12,5 +12,7 @@ void addConfigCommand(CLI::App& app, CliContext& context);
 void addProfileCommands(CLI::App& app, CliContext& context);
 void addMacroCommands(CLI::App& app, CliContext& context);
 void addDpiTableCommand(CLI::App& app, CliContext& context);
+void addDeviceCommands(CLI::App& app, CliContext& context);
+void addSetCommand(CLI::App& app, CliContext& context);
 
 } // namespace varlo::cli

@@ -84,12 +84,24 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
     CLI::App* active = profile->add_subcommand("active", "show or set the active profile");
     CLI::Option* activeOption = active->add_option("index", context.args.index, "profile 0..4");
     active->callback([&context, activeOption] {
-        context.load();
-        if (activeOption->count() != 0) {
-            context.store.currentProfile = CliContext::profileIndexArgument(context.args.index);
-            if (!SaveCurrentProfileIndex(context.store)) {
-                throw CommandError{"cannot write " +
-                                   context.store.configFile("config.ini").string()};
+        if (activeOption->count() != 0 && context.deviceWanted()) {
+            // A switch as the profile bar makes it: buttons and main settings go to the mouse.
+            context.startDevice();
+            const int index = CliContext::profileIndexArgument(context.args.index);
+            context.store.appSettings.setCurrentProfile(index);
+            context.session->refreshPages();
+            context.session->link().ScheduleApply(ReportGroup::Buttons);
+            context.session->link().ScheduleApply(ReportGroup::Main);
+            context.session->settle();
+            context.finishDevice();
+        } else {
+            context.load();
+            if (activeOption->count() != 0) {
+                context.store.currentProfile = CliContext::profileIndexArgument(context.args.index);
+                if (!SaveCurrentProfileIndex(context.store)) {
+                    throw CommandError{"cannot write " +
+                                       context.store.configFile("config.ini").string()};
+                }
             }
         }
         const int index = context.store.activeProfileIndex();

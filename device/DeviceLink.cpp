@@ -68,7 +68,7 @@ DeviceLink::~DeviceLink() {
 }
 
 void DeviceLink::postToOwner(std::function<void()> task) {
-    services_.poster.post([alive = std::weak_ptr<int>(alive_), task = std::move(task)] {
+    services_.poster.post([alive = aliveWeak_, task = std::move(task)] {
         if (alive.lock()) {
             task();
         }

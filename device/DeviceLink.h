@@ -149,6 +149,8 @@ private:
 
     DeviceLinkServices services_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Read by device threads; never written after construction (alive_ itself is reset).
+    const std::weak_ptr<int> aliveWeak_ = alive_;
 
     bool wiredPresent_ = false;
     bool receiverPresent_ = false;

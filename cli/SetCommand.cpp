@@ -1,0 +1,290 @@
+// varloctl set: edits of the active profile as the window's pages make them, sent in one apply.
+#include <bit>
+#include <set>
+
+#include "cli/Commands.h"
+#include "common/Utf16.h"
+#include "device/MacroUpload.h"
+#include "settings/FunctionVocabulary.h"
+
+namespace varlo::cli {
+
+namespace {
+
+struct Edit {
+    std::string key;
+    std::string value;
+};
+
+[[noreturn]] void invalid(const Edit& edit, const std::string& why) {
+    throw CommandError{edit.key + "=" + edit.value + ": " + why};
+}
+
+int64_t numberIn(const Edit& edit, const std::string& text, int64_t low, int64_t high) {
+    int64_t value = 0;
+    try {
+        value = numberArgument(text, edit.key);
+    } catch (const CommandError&) {
+        invalid(edit, "\"" + text + "\" is not a number");
+    }
+    if (value < low || value > high) {
+        invalid(edit, "must be " + std::to_string(low) + " to " + std::to_string(high));
+    }
+    return value;
+}
+
+// The index after a "prefix." key ("button.3" -> 3), within 0..last.
+int indexAfter(const Edit& edit, const std::string& prefix, int last) {
+    return static_cast<int>(numberIn(edit, edit.key.substr(prefix.size()), 0, last));
+}
+
+uint8_t hexByte(const Edit& edit, const std::string& text) {
+    if (text.empty() || text.size() > 2 ||
+        text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        invalid(edit, "\"" + text + "\" is not a hex byte");
+    }
+    return static_cast<uint8_t>(std::stoi(text, nullptr, 16));
+}
+
+Colour colourValue(const Edit& edit) {
+    if (edit.value.size() != 6 ||
+        edit.value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        invalid(edit, "a colour is six hex digits, RRGGBB");
+    }
+    return rgbHex(static_cast<uint32_t>(std::stoul(edit.value, nullptr, 16)));
+}
+
+bool flagValue(const Edit& edit) {
+    return numberIn(edit, edit.value, 0, 1) == 1;
+}
+
+// The mode numbers the lighting menu offers, with the text that names each.
+int lightingModeText(int mode) {
+    static const std::pair<int, int> kModes[] = {{1, 100}, {2, 101}, {3, 102}, {4, 103}, {5, 110},
+                                                 {6, 105}, {7, 106}, {9, 108}, {0, 109}};
+    for (const auto& [known, text] : kModes) {
+        if (known == mode) {
+            return text;
+        }
+    }
+    return -1;
+}
+
+// A colour slot that may not be cleared: the rule the lighting page keeps.
+bool mustKeepSlot(const LightingSettings& l, int mode, int slot) {
+    const auto& selected = l.lighting1ColorSelected[static_cast<size_t>(mode)];
+    auto count = [&](int slots) {
+        int n = 0;
+        for (int i = 0; i < slots; ++i) {
+            n += selected[static_cast<size_t>(i)] != 0 ? 1 : 0;
+        }
+        return n;
+    };
+    if (selected[static_cast<size_t>(slot)] == 0) {
+        return false;
+    }
+    switch (mode) {
+    case 3:
+        return true;
+    case 2:
+        return count(7) == 1;
+    case 6:
+        return count(8) == 2;
+    case 7:
+        return count(2) == 2;
+    default:
+        return false;
+    }
+}
+
+class ProfileEditor {
+public:
+    ProfileEditor(CliContext& context, ProfileRecord& profile) : c_(context), p_(profile) {}
+
+    void apply(const Edit& e) {
+        const std::string& k = e.key;
+        if (k.starts_with("button.")) {
+            button(e, indexAfter(e, "button.", 7));
+            groups.insert(ReportGroup::Buttons);
+            return;
+        }
+        if (k.starts_with("dpi.") || k == "rate" || k == "liftoff" || k == "debounce" ||
+            k.starts_with("lighting.")) {
+            main(e);
+            groups.insert(ReportGroup::Main);
+            return;
+        }
+        if (k == "power") {
+            p_.setPowerDownTime(static_cast<int>(numberIn(e, e.value, 1, 10)));
+            groups.insert(ReportGroup::Power);
+        } else if (k == "moving-light") {
+            p_.setSettingFlag(PS_MoveLightingOnOffMode, flagValue(e));
+            groups.insert(ReportGroup::Power);
+        } else if (k == "motion-wakeup") {
+            p_.setSettingFlag(PS_MotionWakeup, flagValue(e));
+            groups.insert(ReportGroup::MotionWake);
+        } else {
+            throw CommandError{"unknown setting \"" + k + "\" (see varloctl set --help)"};
+        }
+    }
+
+    std::set<ReportGroup> groups;
+
+private:
+    void button(const Edit& e, int index) {
+        ButtonAssignment& b = p_.buttons[static_cast<size_t>(index)];
+        if (e.value.starts_with("macro:")) {
+            const auto id = static_cast<int32_t>(numberIn(e, e.value.substr(6), 1, INT32_MAX));
+            const MacroItem* item = c_.library->ItemAt(FindMacroByIndex(*c_.library, id));
+            if (item == nullptr) {
+                invalid(e, "the macro library has no macro " + std::to_string(id));
+            }
+            const MacroKey& source = *item->macro;
+            b.label = c_.store.texts[190] + item->name;
+            b.code = {0x90, 0, 0};
+            b.macro.Clear();
+            b.macro.name = source.name;
+            b.macro.MacroKeyIndex = source.MacroKeyIndex;
+            b.macro.MacroKeyLoopType = source.MacroKeyLoopType;
+            b.macro.MacroKeyLoopNum = source.MacroKeyLoopNum;
+            b.macro.MacroCommandActionNum = source.MacroCommandActionNum;
+            for (uint32_t i = 0; i < source.MacroActionNum; ++i) {
+                b.macro.InsertAction(i, source.GetAction(i));
+            }
+            b.macroIndex = id;
+            return;
+        }
+        const size_t colon = e.value.find(':');
+        const auto parts = CLI::detail::split(e.value.substr(0, colon), ',');
+        if (parts.size() != 3) {
+            invalid(e, "a button takes KIND,P1,P2 in hex (optionally :LABEL) or macro:ID");
+        }
+        b.code = {hexByte(e, parts[0]), hexByte(e, parts[1]), hexByte(e, parts[2])};
+        b.label = colon != std::string::npos ? fromUtf8(e.value.substr(colon + 1))
+                                             : FunctionLabel(b.code, c_.store.texts);
+        b.macro.Clear();
+    }
+
+    void main(const Edit& e) {
+        const std::string& k = e.key;
+        DpiSettings& dpi = p_.dpi;
+        LightingSettings& l = p_.lighting;
+        const int mode = l.lighting1Mode[0];
+        if (k == "dpi.mask") {
+            int64_t mask = 0;
+            if (e.value.empty() || e.value.size() > 2 ||
+                e.value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
+                (mask = std::stoi(e.value, nullptr, 16)) == 0) {
+                invalid(e, "the mask is one hex byte with at least one level on (01..FF)");
+            }
+            dpi.dpiEnableMask = static_cast<uint8_t>(mask);
+            const int levels = std::popcount(dpi.dpiEnableMask);
+            dpi.currentDpiLevel =
+                static_cast<uint8_t>(std::min<int>(dpi.currentDpiLevel, levels - 1));
+        } else if (k == "dpi.current") {
+            dpi.currentDpiLevel =
+                static_cast<uint8_t>(numberIn(e, e.value, 0, std::popcount(dpi.dpiEnableMask) - 1));
+        } else if (k.starts_with("dpi.level.")) {
+            const int level = indexAfter(e, "dpi.level.", DPI_LEVEL_COUNT - 1);
+            dpi.dpiLevel[static_cast<size_t>(level)] = static_cast<uint16_t>(
+                numberIn(e, e.value, 0, static_cast<int64_t>(c_.dpiTable.dpiStepCount) - 1));
+        } else if (k.starts_with("dpi.color.")) {
+            dpi.dpiLevelColor[static_cast<size_t>(indexAfter(e, "dpi.color.", 7))] = colourValue(e);
+        } else if (k == "rate") {
+            static const std::pair<const char*, const char16_t*> kRates[] = {
+                {"125", u"125HZ"}, {"250", u"250HZ"}, {"500", u"500HZ"}, {"1000", u"1000HZ"}};
+            for (uint8_t i = 0; i < 4; ++i) {
+                if (e.value == kRates[i].first) {
+                    p_.pollingRate = {i, 0, 0};
+                    p_.pollingRateName = kRates[i].second;
+                    return;
+                }
+            }
+            invalid(e, "the report rate is 125, 250, 500 or 1000");
+        } else if (k == "liftoff") {
+            p_.setLiftDetectionHeight(static_cast<int>(numberIn(e, e.value, 1, 2)));
+        } else if (k == "debounce") {
+            const auto ms = numberIn(e, e.value, 0, 30);
+            if (ms % 2 != 0) {
+                invalid(e, "the debounce time goes in steps of 2 ms");
+            }
+            p_.setKeyDebounce(static_cast<int>(ms));
+        } else if (k == "lighting.mode") {
+            const auto newMode = static_cast<int>(numberIn(e, e.value, 0, 9));
+            if (lightingModeText(newMode) < 0) {
+                invalid(e, "the lighting modes are 0 to 7 and 9");
+            }
+            l.lighting1Mode = {static_cast<uint8_t>(newMode), 0, 0};
+            l.lighting1Name = c_.store.texts[lightingModeText(newMode)];
+        } else if (mode >= LIGHTING_MODE_COUNT) {
+            invalid(e, "the profile's lighting mode " + std::to_string(mode) + " has no settings");
+        } else if (k == "lighting.speed") {
+            l.lighting1Speed[static_cast<size_t>(mode)] =
+                static_cast<uint8_t>(numberIn(e, e.value, 0, 2));
+        } else if (k == "lighting.brightness") {
+            l.lighting1Brightness[static_cast<size_t>(mode)] =
+                static_cast<uint8_t>(numberIn(e, e.value, 0, 3));
+        } else if (k == "lighting.direction") {
+            l.lighting1Direction[static_cast<size_t>(mode)] = flagValue(e) ? 1 : 0;
+        } else if (k.starts_with("lighting.color.")) {
+            l.lighting1FixedColor[static_cast<size_t>(mode)]
+                                 [static_cast<size_t>(indexAfter(e, "lighting.color.", 7))] =
+                colourValue(e);
+        } else if (k.starts_with("lighting.slot.")) {
+            const int slot = indexAfter(e, "lighting.slot.", 7);
+            const bool on = flagValue(e);
+            if (!on && mustKeepSlot(l, mode, slot)) {
+                invalid(e, toUtf8(c_.store.texts[mode == 6 ? 154 : 153]));
+            }
+            l.lighting1ColorSelected[static_cast<size_t>(mode)][static_cast<size_t>(slot)] =
+                on ? 1 : 0;
+        } else {
+            throw CommandError{"unknown setting \"" + k + "\" (see varloctl set --help)"};
+        }
+    }
+
+    CliContext& c_;
+    ProfileRecord& p_;
+};
+
+} // namespace
+
+void addSetCommand(CLI::App& app, CliContext& context) {
+    CLI::App* set =
+        app.add_subcommand("set", "change the active profile and send it to the mouse in one go");
+    set->add_option("KEY=VALUE", context.args.assignments,
+                    "button.K=KIND,P1,P2[:LABEL] | button.K=macro:ID | dpi.mask=HEX | "
+                    "dpi.current=N | dpi.level.K=STEP | dpi.color.K=RRGGBB | "
+                    "rate=125|250|500|1000 | liftoff=1|2 | debounce=MS | lighting.mode=M | "
+                    "lighting.speed=N | lighting.brightness=N | lighting.direction=0|1 | "
+                    "lighting.color.S=RRGGBB | lighting.slot.S=0|1 | power=MIN | "
+                    "moving-light=0|1 | motion-wakeup=0|1")
+        ->required();
+    set->callback([&context] {
+        context.startDevice();
+        ProfileRecord edited = context.store.activeProfile();
+        ProfileEditor editor(context, edited);
+        for (const std::string& assignment : context.args.assignments) {
+            const size_t equals = assignment.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                throw CommandError{"\"" + assignment + "\" is not KEY=VALUE"};
+            }
+            editor.apply({assignment.substr(0, equals), assignment.substr(equals + 1)});
+        }
+        const bool leftClick = std::any_of(edited.buttons.begin(), edited.buttons.end(),
+                                           [](const ButtonAssignment& b) {
+                                               return b.code == FunctionCode{0x10, 0x01, 0x00};
+                                           });
+        if (!leftClick) {
+            throw CommandError{toUtf8(context.store.texts[151])};
+        }
+        context.store.activeProfile() = edited;
+        for (ReportGroup group : editor.groups) {
+            context.session->link().ScheduleApply(group);
+        }
+        context.session->settle();
+        context.finishDevice();
+    });
+}
+
+} // namespace varlo::cli

@@ -1,0 +1,25 @@
+// The button functions the menus offer, with the text that names each.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "settings/ProfileRecord.h"
+#include "settings/TextTable.h"
+
+namespace varlo {
+
+struct FunctionEntry {
+    int text; // the language text naming it
+    FunctionCode code;
+};
+
+// Every direct choice of the button menus (mouse buttons, DPI functions, multimedia, office and
+// window keys, the two fixed functions, "no function").
+const std::vector<FunctionEntry>& FunctionEntries();
+
+// The label a menu choice of this code would show: its entry's text; "DPI lock-800" style for
+// DPI locks; the code in hex for anything else.
+std::u16string FunctionLabel(const FunctionCode& code, const TextTable& texts);
+
+} // namespace varlo
