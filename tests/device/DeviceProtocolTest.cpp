@@ -3,6 +3,10 @@
 #include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
 
+#include <mutex>
+#include <set>
+#include <thread>
+
 using namespace varlo;
 
 namespace {
@@ -311,4 +315,43 @@ TEST_F(DeviceProtocol, WatchdogReadsTheStatusEveryTwentyOneTicksAndShowsTheBatte
     (void)shownLevel;
     session->tick();
     EXPECT_EQ(link().batteryLevel(), 0); // above 100 is shown as 0
+}
+
+namespace {
+// Remembers which threads slept.
+class ThreadRecordingClock : public VirtualClock {
+public:
+    void sleepMs(int64_t ms) override {
+        {
+            std::lock_guard lock(mutex_);
+            sleepers_.insert(std::this_thread::get_id());
+        }
+        VirtualClock::sleepMs(ms);
+    }
+    bool slept(std::thread::id id) {
+        std::lock_guard lock(mutex_);
+        return sleepers_.contains(id);
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::thread::id> sleepers_;
+};
+} // namespace
+
+TEST_F(DeviceProtocol, TheCallersThreadNeverWaitsForTheMouse) {
+    ThreadRecordingClock recording;
+    mouse.plug(MouseUnit::Wired);
+    session = std::make_unique<DeviceSession>(store, *library, table, mouse, recording);
+    session->start();
+    link().ForgetDeviceImage();
+    link().ScheduleApply(ReportGroup::Buttons);
+    link().ScheduleApply(ReportGroup::Main);
+    session->settle();
+    link().FactoryReset();
+    link().ReadDeviceStatus();
+    session->settle();
+    EXPECT_GT(recording.nowMs(), 1000); // about a second of pauses, all on the worker
+    EXPECT_FALSE(recording.slept(std::this_thread::get_id()));
+    session.reset();
 }
