@@ -1,0 +1,31 @@
+// Loading the skin images: PNG and BMP files, embedded PNG strips, and a bitmap's mean colour.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+#include "platform/WinTypes.h"
+
+namespace varlo {
+
+using ImagePtr = std::shared_ptr<QImage>;
+
+// Always an image object: a file that cannot be read gives a null QImage (the control then draws
+// nothing there and still works). `loaded` tells whether reading succeeded.
+ImagePtr LoadImageFile(const QString& path, bool* loaded = nullptr);
+// An embedded PNG (":/png/<number>.png"); null when there is no such resource.
+ImagePtr LoadPngResource(int number);
+// A bitmap (BMP or PNG) for frames and backgrounds; writes its size. False when unreadable.
+bool LoadBitmapFile(const QString& path, QImage& bitmap, QSize& size);
+// Mean red, green and blue of every pixel; false (colour unchanged) for an empty image.
+bool AverageColor(const QImage& bitmap, COLORREF& colour);
+
+// "<exe folder>/skins/<name>", with '\' in the name taken as '/'. An installed build also looks
+// in ../share/varlo/skins.
+QString SkinPath(const QString& name);
+void SetSkinFolder(const QString& folder); // tests and the gallery point it elsewhere
+QString SkinFolder();
+
+} // namespace varlo

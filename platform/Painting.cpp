@@ -1,0 +1,74 @@
+#include "platform/Painting.h"
+
+#include <QFontMetrics>
+#include <QTextOption>
+
+namespace varlo {
+
+void FillRect(QPainter& painter, const Rect& rect, COLORREF colour) {
+    if (!rect.isEmpty()) {
+        painter.fillRect(toQRect(rect), toQColor(colour));
+    }
+}
+
+void DrawImage(QPainter& painter, const QImage* image, int srcX, int srcY, int srcWidth,
+               int srcHeight, int dstX, int dstY, int dstWidth, int dstHeight) {
+    if (image == nullptr || image->isNull() || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 ||
+        dstHeight <= 0) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(dstX, dstY, dstWidth, dstHeight), *image,
+                      QRectF(srcX, srcY, srcWidth, srcHeight));
+    painter.restore();
+}
+
+namespace {
+// Drops whole words from the end until the text and "..." fit.
+QString wordEllipsis(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) {
+        return text;
+    }
+    QString shortened = text;
+    for (;;) {
+        const qsizetype space = shortened.lastIndexOf(u' ');
+        if (space <= 0) {
+            return metrics.elidedText(text, Qt::ElideRight, width);
+        }
+        shortened.truncate(space);
+        if (metrics.horizontalAdvance(shortened + QStringLiteral("...")) <= width) {
+            return shortened + QStringLiteral("...");
+        }
+    }
+}
+} // namespace
+
+void DrawText(QPainter& painter, const Rect& rect, const QString& text, UINT format,
+              COLORREF colour, const QFont& font) {
+    if (text.isEmpty() || rect.isEmpty()) {
+        return;
+    }
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(toQColor(colour));
+    Qt::Alignment alignment = (format & DT_CENTER) != 0   ? Qt::AlignHCenter
+                              : (format & DT_RIGHT) != 0 ? Qt::AlignRight
+                                                         : Qt::AlignLeft;
+    if ((format & DT_VCENTER) != 0) {
+        alignment |= Qt::AlignVCenter;
+    }
+    const QRect box = toQRect(rect);
+    if ((format & DT_SINGLELINE) != 0 || (format & DT_WORDBREAK) == 0) {
+        QString shown = text;
+        if ((format & DT_WORD_ELLIPSIS) != 0) {
+            shown = wordEllipsis(text, QFontMetrics(font), box.width());
+        }
+        painter.drawText(box, static_cast<int>(alignment | Qt::TextSingleLine), shown);
+    } else {
+        painter.drawText(box, static_cast<int>(alignment | Qt::TextWordWrap), text);
+    }
+    painter.restore();
+}
+
+} // namespace varlo

@@ -1,0 +1,34 @@
+// Painting helpers over QPainter: the "device context" of the toolkit is a QPainter on the host's
+// off-screen QImage.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include "platform/WinTypes.h"
+
+namespace varlo {
+
+inline QColor toQColor(COLORREF colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+inline COLORREF fromQColor(const QColor& colour) {
+    return RGBColor(static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
+                    static_cast<uint8_t>(colour.blue()));
+}
+inline QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+
+void FillRect(QPainter& painter, const Rect& rect, COLORREF colour);
+// Nearest-neighbour stretch of a source rectangle (x, y, width, height in image pixels) into the
+// target rectangle (left, top, width, height in device pixels). A null image draws nothing.
+void DrawImage(QPainter& painter, const QImage* image, int srcX, int srcY, int srcWidth,
+               int srcHeight, int dstX, int dstY, int dstWidth, int dstHeight);
+// Text in a rectangle with the DT_* flags: single line with vertical centring and a word
+// ellipsis, or word-wrapped; left, centre or right.
+void DrawText(QPainter& painter, const Rect& rect, const QString& text, UINT format,
+              COLORREF colour, const QFont& font);
+
+} // namespace varlo

@@ -1,0 +1,35 @@
+// What every window and control of the toolkit shares: the layout scale, the control font, the
+// shared radio masks, the selected profile tab and the registered dialogs. One object, reset
+// between tests.
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+#include <QString>
+#include <array>
+
+namespace varlo {
+
+class CDlgBase;
+
+struct UiGlobals {
+    float uiScale = 1.0F;
+    float dpiScale = 1.0F;
+    QString controlFontFace = QStringLiteral("Barlow");
+    int controlFontHeight = 12;
+    int controlFontCharset = 1;
+    uint32_t radioMask = 0;
+    uint32_t dpiCountMask = 0;
+    int profileTabIndex = 0;
+    std::array<CDlgBase*, 10> openDialogs{};
+};
+
+UiGlobals& ui();
+void ResetUiGlobals();
+
+// A font as the controls make it: pixel height, face; the faces the design asks for come first,
+// then Inter (its Light weight for "Corvane Light"), then the desktop's sans.
+QFont MakeControlFont(int height, const QString& face);
+inline QFont MakeControlFont() { return MakeControlFont(ui().controlFontHeight, ui().controlFontFace); }
+
+} // namespace varlo

@@ -1,0 +1,66 @@
+#include "platform/Window.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimerEvent>
+
+namespace varlo {
+
+Window::Window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+LRESULT Window::OnMessage(UINT, WPARAM, LPARAM) { return 0; }
+
+void Window::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    QPointer<Window> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, message, wParam, lParam] {
+            if (self) {
+                self->OnMessage(message, wParam, lParam);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void Window::SetTimer(int id, int milliseconds) {
+    timers_[id].start(milliseconds, this);
+}
+
+void Window::KillTimer(int id) {
+    auto found = timers_.find(id);
+    if (found != timers_.end()) {
+        found->second.stop();
+        timers_.erase(found);
+    }
+}
+
+bool Window::TimerRunning(int id) const {
+    auto found = timers_.find(id);
+    return found != timers_.end() && found->second.isActive();
+}
+
+void Window::timerEvent(QTimerEvent* event) {
+    for (auto& [id, timer] : timers_) {
+        if (timer.timerId() == event->timerId()) {
+            OnTimer(id);
+            return;
+        }
+    }
+    QWidget::timerEvent(event);
+}
+
+Point Window::ClientToScreen(Point p) const {
+    const QPoint global = mapToGlobal(QPoint(p.x, p.y));
+    return {global.x(), global.y()};
+}
+
+Point Window::ScreenToClient(Point p) const {
+    const QPoint local = mapFromGlobal(QPoint(p.x, p.y));
+    return {local.x(), local.y()};
+}
+
+void Window::SetTopmost(bool topmost) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+}
+
+} // namespace varlo

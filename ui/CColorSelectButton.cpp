@@ -1,0 +1,37 @@
+#include "ui/CColorSelectButton.h"
+
+#include "platform/Painting.h"
+#include "ui/CCheckButton.h"
+
+namespace varlo {
+
+CColorSelectButton::CColorSelectButton(Window* owner, int id, Rect rect, Rect swatch, QString text,
+                                       int visible, int shown, int disabled)
+    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
+      swatchRect(swatch) {}
+
+void CColorSelectButton::Draw(QPainter& dc, Rect) { FillRect(dc, swatchRect, swatchColor); }
+
+CColorSelectCheckButton::CColorSelectCheckButton(Window* owner, int id, Rect rect, Rect swatch,
+                                                 QString text, int visible, int shown,
+                                                 int disabled)
+    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
+      swatchRect(swatch) {}
+
+void CColorSelectCheckButton::Draw(QPainter& dc, Rect) {
+    DrawWhole(dc, selected != 0 ? images.pressed : images.normal, images, rect);
+    const int inset = scaled(3, scale());
+    swatchRect = {rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
+    FillRect(dc, swatchRect, swatchColor);
+}
+
+bool CColorSelectCheckButton::OnLButtonDblClk(UINT, int x, int y) {
+    const int before = state;
+    if (disabled == 0 && rect.contains(x, y)) {
+        state = 1;
+        Notify(NOTIFY_DBLCLK);
+    }
+    return state != before;
+}
+
+} // namespace varlo

@@ -1,0 +1,106 @@
+#include "ui/CComboButton.h"
+
+#include "platform/Painting.h"
+#include "ui/CCheckButton.h"
+
+namespace varlo {
+
+CComboButton::CComboButton(Window* owner, int notify, int id, Rect rect, QString text,
+                           UINT format, int visible, int shown, int disabled, int,
+                           QString display)
+    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
+      notifyMessage(notify), textFormat(format), displayText(std::move(display)) {}
+
+void CComboButton::SetDisplayText(const QString& value) {
+    displayText = value;
+    Repaint();
+}
+
+bool CComboButton::OnMouseMove(UINT, int x, int y) {
+    const int before = state;
+    if (disabled != 0 || state == 2) {
+        return false;
+    }
+    if (rect.contains(x, y)) {
+        state = 1;
+        if (enterSaturated == 0) {
+            if (enterCount > 3) {
+                enterSaturated = 1;
+            } else {
+                ++enterCount;
+            }
+            leftSent = 0;
+            NotifyAs(notifyMessage, NOTIFY_HOVER_ENTER, static_cast<WPARAM>(id));
+        }
+    } else {
+        state = 0;
+        if (leftSent == 0 && popupOpen == 0) {
+            enterSaturated = 0;
+            enterCount = 0;
+            leftSent = 1;
+            NotifyAs(notifyMessage, NOTIFY_HOVER_LEAVE, static_cast<WPARAM>(id));
+        }
+    }
+    return state != before;
+}
+
+bool CComboButton::OnLButtonDown(UINT, int x, int y) {
+    const int before = state;
+    if (disabled == 0 && locked == 0 && rect.contains(x, y)) {
+        state = 2;
+        Notify(NOTIFY_PRESSED);
+    }
+    return state != before;
+}
+
+bool CComboButton::OnLButtonUp(UINT, int x, int y) {
+    const int before = state;
+    if (disabled != 0 || locked != 0) {
+        return false;
+    }
+    if (rect.contains(x, y)) {
+        state = 1;
+        NotifyAs(notifyMessage, NOTIFY_CLICKED, static_cast<WPARAM>(id));
+    } else {
+        state = 0;
+    }
+    return state != before;
+}
+
+void CComboButton::Draw(QPainter& dc, Rect) {
+    const bool lit = state != 0 || popupOpen != 0;
+    const ImagePtr& image = lit ? images.hover : images.normal;
+    if (!image || image->isNull()) {
+        return;
+    }
+    DrawWhole(dc, image, images, rect);
+    const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset, rect.bottom};
+    DrawText(dc, textRect, showDisabledText != 0 ? QStringLiteral("Disable") : displayText,
+             textFormat | kStandardText, lit ? TEXT_WHITE : TEXT_GREY, font);
+}
+
+CLinkButton::CLinkButton(Window* owner, int, Rect rect, QString text, UINT format, int visible,
+                         int shown, int disabled)
+    : CButtonBehaviour(owner, 3503, rect, std::move(text), visible, shown, disabled),
+      textFormat(format) {}
+
+bool CLinkButton::OnMouseMove(UINT flags, int x, int y) {
+    const bool changed = CButtonBehaviour::OnMouseMove(flags, x, y);
+    if (disabled == 0) {
+        const bool nowInside = rect.contains(x, y);
+        if (nowInside && !inside) {
+            Notify(NOTIFY_HOVER_ENTER);
+        } else if (!nowInside && inside) {
+            Notify(NOTIFY_HOVER_LEAVE);
+        }
+        inside = nowInside;
+    }
+    return changed;
+}
+
+void CLinkButton::Draw(QPainter& dc, Rect) {
+    const COLORREF colour = state == 0 ? TEXT_GREY : state == 1 ? TEXT_WHITE : TEXT_YELLOW;
+    DrawText(dc, rect, text, textFormat | kStandardText, colour, font);
+}
+
+} // namespace varlo

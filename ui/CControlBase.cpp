@@ -1,0 +1,80 @@
+#include "ui/CControlBase.h"
+
+#include "platform/UiGlobals.h"
+#include "platform/Window.h"
+
+namespace varlo {
+
+CControlBase::CControlBase(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
+                           int isVisible, int isShown, int isDisabled, int tracks)
+    : id(controlId), rect(controlRect), visible(isVisible), shown(isShown), disabled(isDisabled),
+      tracksMouse(tracks), text(std::move(caption)), owner(ownerWindow),
+      font(MakeControlFont()) {}
+
+void CControlBase::SetText(const QString& value) {
+    if (value == text) {
+        return;
+    }
+    text = value;
+    Repaint();
+}
+
+void CControlBase::SetFont(int height, const QString& face) { font = MakeControlFont(height, face); }
+
+void CControlBase::NotifyAs(int message, LPARAM code, WPARAM wParam) const {
+    if (owner != nullptr) {
+        owner->SendMessage(static_cast<UINT>(message), wParam, code);
+    }
+}
+
+void CControlBase::Repaint() const {
+    if (owner != nullptr) {
+        owner->InvalidateRect(rect);
+    }
+}
+
+float CControlBase::scale() const { return ui().uiScale; }
+
+bool CButtonBehaviour::OnMouseMove(UINT, int x, int y) {
+    const int before = state;
+    if (disabled == 0 && state != 2) {
+        state = rect.contains(x, y) ? 1 : 0;
+    }
+    return state != before;
+}
+
+bool CButtonBehaviour::OnLButtonDown(UINT, int x, int y) {
+    const int before = state;
+    if (disabled == 0 && rect.contains(x, y)) {
+        state = 2;
+        Notify(NOTIFY_PRESSED);
+    }
+    return state != before;
+}
+
+bool CButtonBehaviour::OnLButtonUp(UINT, int x, int y) {
+    const int before = state;
+    if (disabled != 0) {
+        return false;
+    }
+    if (rect.contains(x, y)) {
+        state = 1;
+        OnClick(x, y);
+        if (SendsClick()) {
+            Notify(NOTIFY_CLICKED);
+        }
+    } else {
+        state = 0;
+    }
+    return state != before;
+}
+
+void ImageSet::load(ImagePtr& slot, const QString& path) {
+    slot = LoadImageFile(SkinPath(path));
+    if (!slot->isNull()) {
+        imageWidth = slot->width();
+        imageHeight = slot->height();
+    }
+}
+
+} // namespace varlo

@@ -1,0 +1,175 @@
+#include "ui/CDisplayControls.h"
+
+#include "platform/Painting.h"
+#include "platform/UiGlobals.h"
+#include "ui/CCheckButton.h"
+
+namespace varlo {
+
+namespace {
+ImagePtr loadSkin(const QString& path, int& width, int& height) {
+    ImagePtr image = LoadImageFile(SkinPath(path));
+    if (!image->isNull()) {
+        width = image->width();
+        height = image->height();
+    }
+    return image;
+}
+} // namespace
+
+CBattery::CBattery(Window* owner, int, Rect rect, QString text, int visible, int shown, int)
+    : CControlBase(owner, 3406, rect, std::move(text), visible, shown, 1) {}
+
+void CBattery::SetImages(const QString& full, const QString& empty, const QString& charging,
+                         const QString& lightning) {
+    fullImage = loadSkin(full, imageWidth, imageHeight);
+    emptyImage = loadSkin(empty, imageWidth, imageHeight);
+    chargingImage = loadSkin(charging, imageWidth, imageHeight);
+    lightningImage = loadSkin(lightning, imageWidth, imageHeight);
+}
+
+void CBattery::ReleaseImages() {
+    fullImage.reset();
+    emptyImage.reset();
+    chargingImage.reset();
+    lightningImage.reset();
+}
+
+bool CBattery::OnLButtonDown(UINT, int x, int y) {
+    if (disabled == 0 && rect.contains(x, y)) {
+        Notify(NOTIFY_PRESSED);
+    }
+    return false;
+}
+
+void CBattery::DrawFill(QPainter& dc, const ImagePtr& image, int percent) {
+    const float s = scale();
+    int fill = percent * fillHeight / 100;
+    if (fill == 0) {
+        fill = 1;
+    }
+    int y = rect.top + static_cast<int>((fillTop + fillHeight - fill) * s);
+    if (s > 1 && (rect.bottom - y) % 2 != 0) {
+        y -= 1;
+    }
+    const int sourceTop = imageHeight - static_cast<int>((rect.bottom - y) / s);
+    DrawImage(dc, image.get(), 0, sourceTop, imageWidth, imageHeight - sourceTop, rect.left, y,
+              scaled(imageWidth, s), scaled(imageHeight - sourceTop, s));
+}
+
+void CBattery::Draw(QPainter& dc, Rect) {
+    auto whole = [&](const ImagePtr& image) {
+        DrawImage(dc, image.get(), 0, 0, imageWidth, imageHeight, rect.left, rect.top,
+                  rect.width(), rect.height());
+    };
+    switch (batteryMode) {
+    case 0:
+        whole(emptyImage);
+        DrawFill(dc, fullImage, batteryPercent);
+        break;
+    case 1:
+        DrawFill(dc, chargingImage, chargeLevel);
+        whole(lightningImage);
+        break;
+    case 2:
+        whole(fullImage);
+        whole(lightningImage);
+        break;
+    default:
+        break;
+    }
+}
+
+CStaticImage::CStaticImage(Window* owner, int id, Rect rect, QString text, int visible, int shown,
+                           int)
+    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, 1) {}
+
+void CStaticImage::SetImage(const QString& path) { image = loadSkin(path, imageWidth, imageHeight); }
+
+void CStaticImage::Draw(QPainter& dc, Rect) {
+    DrawImage(dc, image.get(), state * imageWidth, 0, imageWidth, imageHeight, rect.left,
+              rect.top, rect.width(), rect.height());
+}
+
+CStaticText::CStaticText(Window* owner, int id, Rect rect, COLORREF colour, UINT format,
+                         QString text, int visible, int shown, int)
+    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, 1), textColor(colour),
+      textFormat(format) {}
+
+void CStaticText::Draw(QPainter& dc, Rect) {
+    DrawText(dc, rect, caption, textFormat | DT_VCENTER | DT_WORD_ELLIPSIS, textColor, font);
+}
+
+CTabControl::CTabControl(Window* owner, int id, Rect rect, QString text, UINT format,
+                         int visible, int shown, int disabled)
+    : CControlBase(owner, id, rect, text, visible, shown, disabled), displayText(text),
+      textFormat(format) {}
+
+void CTabControl::SetText(const QString& value) {
+    displayText = value;
+    CControlBase::SetText(value);
+}
+
+void CTabControl::SetImages(const QString& normal, const QString& hover, const QString& selected,
+                            const QString& selectedHover) {
+    images[0] = loadSkin(normal, imageWidth, imageHeight);
+    images[1] = loadSkin(hover, imageWidth, imageHeight);
+    images[2] = loadSkin(selected, imageWidth, imageHeight);
+    images[3] = loadSkin(selectedHover, imageWidth, imageHeight);
+}
+
+void CTabControl::ReleaseImages() {
+    for (ImagePtr& image : images) {
+        image.reset();
+    }
+}
+
+bool CTabControl::OnMouseMove(UINT, int x, int y) {
+    const int before = state;
+    if (disabled == 0 && state != 2) {
+        state = rect.contains(x, y) ? 1 : 0;
+    }
+    return state != before;
+}
+
+bool CTabControl::OnLButtonDown(UINT, int x, int y) {
+    const int before = state;
+    if (disabled == 0 && rect.contains(x, y)) {
+        state = 2;
+        Notify(NOTIFY_PRESSED);
+    }
+    return state != before;
+}
+
+bool CTabControl::OnLButtonUp(UINT, int x, int y) {
+    const int before = state;
+    if (disabled != 0) {
+        return false;
+    }
+    if (rect.contains(x, y)) {
+        state = 1;
+        ui().profileTabIndex = id - 2049;
+        Notify(NOTIFY_CLICKED);
+    } else {
+        state = 0;
+    }
+    return state != before;
+}
+
+bool CTabControl::OnRButtonUp(UINT, int x, int y) {
+    if (disabled == 0 && rect.contains(x, y)) {
+        Notify(NOTIFY_RCLICK, static_cast<WPARAM>(id));
+    }
+    return false;
+}
+
+void CTabControl::Draw(QPainter& dc, Rect) {
+    const bool selected = ui().profileTabIndex == id - 2049;
+    const int frame = selected ? (state == 1 ? 3 : 2) : state;
+    DrawImage(dc, images[static_cast<size_t>(frame)].get(), 0, 0, imageWidth, imageHeight,
+              rect.left, rect.top, rect.width(), rect.height());
+    const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset, rect.bottom};
+    DrawText(dc, textRect, displayText, textFormat | kStandardText, TEXT_GREY, font);
+}
+
+} // namespace varlo

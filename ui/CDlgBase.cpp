@@ -1,0 +1,449 @@
+#include "ui/CDlgBase.h"
+
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/Painting.h"
+#include "platform/UiGlobals.h"
+#include "ui/CWndPopup.h"
+
+namespace varlo {
+
+namespace {
+UINT keyFlags(Qt::MouseButtons buttons) {
+    UINT flags = 0;
+    if ((buttons & Qt::LeftButton) != 0) {
+        flags |= MK_LBUTTON;
+    }
+    if ((buttons & Qt::RightButton) != 0) {
+        flags |= MK_RBUTTON;
+    }
+    return flags;
+}
+} // namespace
+
+CDlgBase::CDlgBase(QWidget* parent, bool subDialog)
+    : Window(parent, Qt::Window | Qt::FramelessWindowHint), subDialog_(subDialog) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    hoverTimer_.setSingleShot(true);
+    QObject::connect(&hoverTimer_, &QTimer::timeout, [this] { HandleMouseHover(); });
+}
+
+CDlgBase::~CDlgBase() {
+    if (loop_ != nullptr) {
+        loop_->exit(IDCANCEL);
+    }
+    for (CWndPopup* popup : popupSlots_) {
+        if (popup != nullptr) {
+            popup->close();
+        }
+    }
+    auto& dialogs = ui().openDialogs;
+    auto found = std::find(dialogs.begin(), dialogs.end(), this);
+    if (found != dialogs.end()) {
+        std::move(found + 1, dialogs.end(), found);
+        dialogs.back() = nullptr;
+    }
+    hotControl = nullptr;
+    activeControl = nullptr;
+    for (auto& group : controlGroups) {
+        group.clear();
+    }
+}
+
+void CDlgBase::InitDialog() {
+    setWindowTitle(QStringLiteral("Gaming Mouse"));
+    resize(windowWidth, windowHeight);
+    CreateControls(Rect{0, 0, windowWidth, windowHeight});
+    const QWidget* owner = parentWidget();
+    const QRect area = owner != nullptr ? owner->frameGeometry()
+                       : QGuiApplication::primaryScreen() != nullptr
+                           ? QGuiApplication::primaryScreen()->availableGeometry()
+                           : QRect(0, 0, windowWidth, windowHeight);
+    move(area.center() - QPoint(windowWidth / 2, windowHeight / 2));
+    if (subDialog_) {
+        for (CDlgBase*& slot : ui().openDialogs) {
+            if (slot == nullptr) {
+                slot = this;
+                break;
+            }
+        }
+    }
+}
+
+int CDlgBase::DoModal() {
+    InitDialog();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    loop_ = &loop;
+    endCode_ = IDCANCEL;
+    const int code = loop.exec();
+    loop_ = nullptr;
+    hide();
+    return code;
+}
+
+void CDlgBase::EndDialog(int code) {
+    endCode_ = code;
+    if (loop_ != nullptr) {
+        loop_->exit(code);
+    } else {
+        hide();
+    }
+}
+
+void CDlgBase::DrawControls(QPainter& dc, Rect update) {
+    for (const auto& group : controlGroups) {
+        for (const auto& control : group) {
+            if (control && control->isLive() && control->rect.intersects(update)) {
+                control->Draw(dc, update);
+            }
+        }
+    }
+}
+
+CControlBase* CDlgBase::FindControl(int id) const {
+    for (const auto& group : controlGroups) {
+        for (const auto& control : group) {
+            if (control && control->id == id) {
+                return control.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+void CDlgBase::ReleaseControlImages() {
+    for (const auto& group : controlGroups) {
+        for (const auto& control : group) {
+            if (control) {
+                control->ReleaseImages();
+            }
+        }
+    }
+}
+
+void CDlgBase::SetPopup(int slot, CWndPopup* popup) {
+    if (slot >= 0 && slot < POPUP_SLOTS) {
+        popupSlots_[static_cast<size_t>(slot)] = popup;
+    }
+}
+
+CWndPopup* CDlgBase::Popup(int slot) const {
+    return slot >= 0 && slot < POPUP_SLOTS ? popupSlots_[static_cast<size_t>(slot)].data() : nullptr;
+}
+
+void CDlgBase::ClosePopup(int slot) {
+    if (slot < 0 || slot >= POPUP_SLOTS) {
+        return;
+    }
+    QPointer<CWndPopup>& popup = popupSlots_[static_cast<size_t>(slot)];
+    if (!popup.isNull() || popup.data() != nullptr) {
+        if (activeControl != nullptr && activeControl != hotControl) {
+            activeControl->SetActive(false);
+            activeControl = nullptr;
+        }
+        if (popup != nullptr) {
+            QMetaObject::invokeMethod(popup.data(), [target = popup] {
+                if (target) {
+                    target->close();
+                }
+            }, Qt::QueuedConnection);
+        }
+    }
+    popup = nullptr;
+}
+
+void CDlgBase::SetBackground(const QImage& bitmap) {
+    if (bitmap.isNull()) {
+        return;
+    }
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    const int margin = width < windowWidth || height < windowHeight ? std::min({width, 100, height}) : 0;
+    AverageColor(bitmap, backgroundColor);
+    const float s = ui().uiScale;
+    backgroundSurface = QImage(backgroundSize, QImage::Format_RGB32);
+    backgroundSurface.fill(Qt::black);
+    QPainter painter(&backgroundSurface);
+    DrawImage(painter, &bitmap, 0, 0, 1127, 740, 0, 0, scaled(width - margin, s),
+              scaled(height - margin, s));
+}
+
+void CDlgBase::SetBackgroundFromResource(int number) {
+    QImage bitmap;
+    QSize size;
+    if (LoadBitmapFile(QStringLiteral(":/bmp/%1.png").arg(number), bitmap, size)) {
+        backgroundSize = size;
+        SetBackground(bitmap);
+    }
+}
+
+void CDlgBase::SetBackgroundFromFile(const QString& path) {
+    QImage bitmap;
+    QSize size;
+    if (LoadBitmapFile(path, bitmap, size)) {
+        backgroundSize = size;
+        SetBackground(bitmap);
+    }
+}
+
+void CDlgBase::DrawFramedBackground(QPainter& dc, Rect client, const QString& frameFile,
+                                    int designWidth, int designHeight) {
+    FillRect(dc, client, backgroundColor);
+    if (!backgroundSurface.isNull()) {
+        dc.drawImage(0, 0, backgroundSurface, 0, 0, std::min(backgroundSurface.width(), client.width()),
+                     std::min(backgroundSurface.height(), client.height()));
+    }
+    QImage frame;
+    QSize size;
+    if (LoadBitmapFile(SkinPath(frameFile), frame, size)) {
+        backgroundSize = size;
+        const float s = ui().uiScale;
+        DrawImage(dc, &frame, 0, 0, designWidth, designHeight, 0, 0, scaled(designWidth, s),
+                  scaled(designHeight, s));
+    }
+    DrawControls(dc, client);
+}
+
+QImage CDlgBase::RenderToImage() {
+    QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    DrawBackground(painter, Rect{0, 0, width(), height()});
+    return image;
+}
+
+void CDlgBase::paintEvent(QPaintEvent*) {
+    if (isMinimized()) {
+        return;
+    }
+    const QImage image = RenderToImage();
+    QPainter painter(this);
+    painter.drawImage(0, 0, image);
+}
+
+// ---- pointer dispatch ----------------------------------------------------------------------
+
+void CDlgBase::HandleMouseMove(UINT flags, int x, int y) {
+    if (!tracking) {
+        tracking = true;
+        hoverPending_ = true;
+        hoverTimer_.start(1);
+    }
+    if (hotControl != nullptr && hotControl->rect.contains(x, y) && tracking) {
+        lastMousePos = {x, y};
+        if (hotControl->OnMouseMove(flags, x, y) && hotControl != nullptr) {
+            InvalidateRect(hotControl->rect);
+        }
+        return;
+    }
+    if (buttonDown) {
+        return;
+    }
+    lastMousePos = {x, y};
+    CControlBase* oldHot = hotControl;
+    bool found = false;
+    if (tracking) {
+        for (const auto& group : controlGroups) {
+            for (const auto& control : group) {
+                if (!control || !control->isLive() || control->tracksMouse == 0) {
+                    continue;
+                }
+                control->OnMouseMove(flags, x, y);
+                if (control->rect.contains(x, y)) {
+                    hotControl = control.get();
+                    found = true;
+                }
+            }
+        }
+    }
+    if (oldHot != nullptr) {
+        InvalidateRect(oldHot->rect);
+    }
+    if (found) {
+        InvalidateRect(hotControl->rect);
+    } else {
+        hotControl = nullptr;
+    }
+}
+
+Point CDlgBase::CursorInClient() const {
+    const QPoint local = mapFromGlobal(QCursor::pos());
+    return {local.x(), local.y()};
+}
+
+void CDlgBase::HandleMouseLeave() {
+    tracking = false;
+    hoverTimer_.stop();
+    if (buttonDown) {
+        return;
+    }
+    if (hotControl != nullptr) {
+        const Point cursor = CursorInClient();
+        lastMousePos = isMaximized() && hotControl->rect.contains(cursor) ? cursor : Point{-1, -1};
+        hotControl->OnMouseMove(0, lastMousePos.x, lastMousePos.y);
+        InvalidateRect(hotControl->rect);
+    }
+    hotControl = nullptr;
+}
+
+void CDlgBase::HandleMouseHover() {
+    if (!hoverPending_) {
+        return;
+    }
+    hoverPending_ = false;
+    const Point cursor = CursorInClient();
+    if (hotControl != nullptr && hotControl->rect.contains(cursor)) {
+        lastMousePos = cursor;
+        InvalidateRect(hotControl->rect);
+    }
+}
+
+void CDlgBase::HandleLButtonDown(UINT flags, int x, int y) {
+    if (activeControl != nullptr && activeControl != hotControl) {
+        activeControl->SetActive(false);
+        activeControl = nullptr;
+    }
+    if (hotControl != nullptr && hotControl->rect.contains(x, y)) {
+        buttonDown = true;
+        activeControl = hotControl;
+        pressedRect = hotControl->rect;
+        if (hotControl->OnLButtonDown(flags, x, y)) {
+            InvalidateRect(pressedRect);
+        }
+        captured = true;
+        return;
+    }
+    pressedRect = {-1, -1, -1, -1};
+    // Any point of the window that is not a control drags it.
+    ++backgroundDrags;
+    if (windowHandle() != nullptr && isVisible() &&
+        QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+        windowHandle()->startSystemMove();
+    }
+}
+
+bool CDlgBase::RepaintsEverything(int id) {
+    switch (id) {
+    case 2040:
+    case 2049:
+    case 2050:
+    case 2051:
+    case 2052:
+    case 2053:
+    case 3001:
+    case 3002:
+    case 3003:
+    case 3004:
+    case 3007:
+    case 3008:
+    case 3009:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDlgBase::HandleLButtonUp(UINT flags, int x, int y) {
+    captured = false;
+    buttonDown = false;
+    if (hotControl != nullptr) {
+        const Rect remembered = hotControl->rect;
+        const bool changed = hotControl->OnLButtonUp(flags, x, y);
+        // The notification handler ran inside that call and may have cleared the hot control.
+        if (changed && hotControl != nullptr) {
+            if (RepaintsEverything(hotControl->id)) {
+                Invalidate();
+            } else {
+                InvalidateRect(remembered);
+            }
+        }
+        if (hotControl != nullptr || !changed) {
+            if (pressedRect.contains(x, y) || remembered.contains(x, y)) {
+                lastMousePos = {x, y};
+            } else {
+                lastMousePos = {-1, -1};
+                hotControl = nullptr;
+            }
+        }
+    }
+    pressedRect = {-1, -1, -1, -1};
+}
+
+void CDlgBase::HandleLButtonDblClk(UINT flags, int x, int y) {
+    if (hotControl == nullptr) {
+        return;
+    }
+    for (const auto& group : controlGroups) {
+        for (const auto& control : group) {
+            if (control && control->rect.contains(x, y)) {
+                hotControl->OnLButtonDblClk(flags, x, y);
+                pressedRect = control->rect;
+                InvalidateRect(pressedRect);
+                return;
+            }
+        }
+    }
+}
+
+void CDlgBase::HandleRButtonUp(UINT flags, int x, int y) {
+    for (const auto& control : controlGroups[0]) {
+        if (control && control->rect.contains(x, y)) {
+            if (hotControl != nullptr) {
+                hotControl->OnRButtonUp(flags, x, y);
+            }
+            return;
+        }
+    }
+}
+
+void CDlgBase::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    HandleMouseMove(keyFlags(event->buttons()), p.x(), p.y());
+}
+
+void CDlgBase::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        HandleLButtonDown(keyFlags(event->buttons()), p.x(), p.y());
+    }
+}
+
+void CDlgBase::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        HandleLButtonUp(keyFlags(event->buttons()), p.x(), p.y());
+    } else if (event->button() == Qt::RightButton) {
+        HandleRButtonUp(keyFlags(event->buttons()), p.x(), p.y());
+    }
+}
+
+void CDlgBase::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        HandleLButtonDblClk(keyFlags(event->buttons()), p.x(), p.y());
+    }
+}
+
+void CDlgBase::leaveEvent(QEvent*) { HandleMouseLeave(); }
+
+LRESULT CDlgBase::OnMessage(UINT message, WPARAM, LPARAM lParam) {
+    // The close button and the cancel button of every sub-dialog.
+    if (subDialog_ && (message == 2004 || message == 2011) && lParam == NOTIFY_CLICKED) {
+        ReleaseControlImages();
+        EndDialog(IDCANCEL);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace varlo

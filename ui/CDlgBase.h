@@ -1,0 +1,116 @@
+// The host of every window that holds controls: seven ordered groups of windowless controls,
+// double-buffered painting, the pointer dispatch to the control under the pointer, dragging the
+// window by any point that is not a control, popup slots, and modal runs.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/Window.h"
+#include "ui/CControlBase.h"
+
+class QEventLoop;
+
+namespace varlo {
+
+class CWndPopup;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int CONTROL_GROUPS = 7;
+constexpr int POPUP_SLOTS = 11;
+
+class CDlgBase : public Window {
+public:
+    explicit CDlgBase(QWidget* parent = nullptr, bool subDialog = true);
+    ~CDlgBase() override;
+
+    // Paints the background, then calls DrawControls.
+    virtual void DrawBackground(QPainter& dc, Rect client) = 0;
+    virtual void DrawControls(QPainter& dc, Rect update);
+    virtual void CreateControls(Rect client) = 0;
+
+    // Size, title and controls, centred; sub-dialogs register in openDialogs.
+    virtual void InitDialog();
+    // Shows the dialog and runs until EndDialog; returns its end code.
+    int DoModal();
+    void EndDialog(int code);
+    bool IsModalRunning() const { return loop_ != nullptr; }
+
+    template <typename T> T* AddControl(int group, std::unique_ptr<T> control) {
+        T* raw = control.get();
+        controlGroups[static_cast<size_t>(group)].push_back(std::move(control));
+        return raw;
+    }
+    CControlBase* FindControl(int id) const;
+    template <typename T> T* Find(int id) const { return dynamic_cast<T*>(FindControl(id)); }
+    void ReleaseControlImages();
+    void ClosePopup(int slot);
+    void SetPopup(int slot, CWndPopup* popup);
+    CWndPopup* Popup(int slot) const;
+
+    void SetBackground(const QImage& bitmap);
+    void SetBackgroundFromResource(int number);
+    void SetBackgroundFromFile(const QString& path);
+    // The sub-dialogs' standard background: colour, surface, then the frame bitmap stretched
+    // from its design size.
+    void DrawFramedBackground(QPainter& dc, Rect client, const QString& frameFile, int designWidth,
+                              int designHeight);
+
+    // The pointer dispatch (what the window's mouse events call).
+    void HandleMouseMove(UINT flags, int x, int y);
+    void HandleMouseLeave();
+    void HandleMouseHover();
+    void HandleLButtonDown(UINT flags, int x, int y);
+    void HandleLButtonUp(UINT flags, int x, int y);
+    void HandleLButtonDblClk(UINT flags, int x, int y);
+    void HandleRButtonUp(UINT flags, int x, int y);
+
+    // The whole client area painted off screen, as a paint does.
+    QImage RenderToImage();
+
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    int windowWidth = 2254;
+    int windowHeight = 1480;
+    COLORREF backgroundColor = 0x00EFE2BA;
+    QSize backgroundSize{100, 100};
+    QImage backgroundSurface;
+    bool tracking = false;
+    bool buttonDown = false;
+    Rect pressedRect{-1, -1, -1, -1};
+    bool captured = false;
+    Point lastMousePos{-1, -1};
+    std::array<std::vector<std::unique_ptr<CControlBase>>, CONTROL_GROUPS> controlGroups;
+    CControlBase* hotControl = nullptr;
+    CControlBase* activeControl = nullptr;
+    // Tests and the window's own code may ask for a background press to move the window.
+    int backgroundDrags = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+    bool subDialog_;
+
+private:
+    // Ids whose click changes the whole main window.
+    static bool RepaintsEverything(int id);
+    Point CursorInClient() const;
+
+    std::array<QPointer<CWndPopup>, POPUP_SLOTS> popupSlots_{};
+    QEventLoop* loop_ = nullptr;
+    int endCode_ = IDCANCEL;
+    QTimer hoverTimer_;
+    bool hoverPending_ = false;
+};
+
+} // namespace varlo

@@ -1,0 +1,239 @@
+#include "ui/CMacroLists.h"
+
+#include "common/Utf16.h"
+#include "macros/MacroStepText.h"
+#include "platform/Painting.h"
+#include "ui/CCheckButton.h"
+
+namespace varlo {
+
+namespace {
+constexpr COLORREF kListBackground = 0x004B4B4B;
+constexpr COLORREF kSelectedRow = 0x000066F5;
+
+bool hoverState(CRowList& list, int disabled, int x, int y) {
+    const int before = list.state;
+    if (disabled == 0 && list.state != 2) {
+        list.state = list.rect.contains(x, y) ? 1 : 0;
+    }
+    return list.state != before;
+}
+} // namespace
+
+CRowList::CRowList(Window* owner, int fixedId, Rect rect, QString text, int visible, int shown,
+                   int disabled)
+    : CControlBase(owner, fixedId, rect, std::move(text), visible, shown, disabled) {
+    visibleRows = (rect.height() + scaled(10, scale())) / std::max(1, scaled(20, scale()));
+}
+
+int CRowList::RowAt(int y) const { return (y - rect.top) / std::max(1, rowHeight()); }
+
+void CRowList::loadIcon(ImagePtr& slot, const QString& path) {
+    slot = LoadImageFile(SkinPath(path));
+    if (!slot->isNull()) {
+        imageWidth = slot->width();
+        imageHeight = slot->height();
+    }
+}
+
+CEditShowList::CEditShowList(Window* owner, int, Rect rect, int, int, QString text, int visible,
+                             int shown, int disabled)
+    : CRowList(owner, 2015, rect, std::move(text), visible, shown, disabled) {}
+
+void CEditShowList::SetFolderImages(const QString& open, const QString& closed) {
+    loadIcon(openFolder, open);
+    loadIcon(closedFolder, closed);
+}
+
+bool CEditShowList::OnMouseMove(UINT, int x, int y) { return hoverState(*this, disabled, x, y); }
+
+void CEditShowList::SelectRowAt(int y) {
+    if (library == nullptr) {
+        return;
+    }
+    const int row = RowAt(y);
+    if (row < library->VisibleRowCount()) {
+        selectedRow = firstRow + row;
+        library->selection = library->LocationOfRow(selectedRow);
+    } else {
+        library->selection = MacroItemLocation::none();
+        selectedRow = -1;
+    }
+}
+
+bool CEditShowList::OnLButtonDown(UINT, int x, int y) {
+    const int before = state;
+    if (disabled != 0 || !rect.contains(x, y)) {
+        return false;
+    }
+    state = 2;
+    SelectRowAt(y);
+    if (library != nullptr && selectedRow >= 0) {
+        MacroItem* item = library->ItemAt(library->selection);
+        const int stage = library->selection.stage;
+        if (item != nullptr && item->isFolder != 0 &&
+            x - rect.left < scaled(imageWidth, scale()) * (stage + 1)) {
+            item->isOpen = item->isOpen != 0 ? 0 : 1;
+        }
+    }
+    (void)before;
+    return true; // the selection or a folder changed
+}
+
+bool CEditShowList::OnLButtonUp(UINT, int x, int y) {
+    const int before = state;
+    if (disabled != 0) {
+        return false;
+    }
+    if (rect.contains(x, y)) {
+        state = 1;
+        Notify(NOTIFY_CLICKED);
+    } else {
+        state = 0;
+    }
+    return state != before;
+}
+
+bool CEditShowList::OnLButtonDblClk(UINT, int x, int y) {
+    if (disabled != 0 || !rect.contains(x, y) || library == nullptr) {
+        return false;
+    }
+    state = 1;
+    const int row = RowAt(y);
+    if (row < library->VisibleRowCount() - firstRow) {
+        selectedRow = firstRow + row;
+        MacroItem* item = library->ItemAt(library->LocationOfRow(selectedRow));
+        if (item != nullptr) {
+            item->isOpen = item->isOpen != 0 ? 0 : 1;
+        }
+        Notify(NOTIFY_DBLCLK);
+    }
+    return true;
+}
+
+bool CEditShowList::OnRButtonUp(UINT, int x, int y) {
+    if (disabled != 0 || !rect.contains(x, y)) {
+        return false;
+    }
+    state = 1;
+    SelectRowAt(y);
+    Point point{x, y};
+    Notify(NOTIFY_RCLICK, reinterpret_cast<WPARAM>(&point));
+    return true;
+}
+
+void CEditShowList::EnsureSelectionVisible() {
+    const int rows = library != nullptr ? library->VisibleRowCount() : 0;
+    if (selectedRow < 0 && visibleRows >= rows) {
+        firstRow = 0;
+    } else if (selectedRow >= firstRow + visibleRows) {
+        firstRow = selectedRow - visibleRows + 1;
+    } else if (rows < firstRow + visibleRows) {
+        firstRow = rows - visibleRows;
+    }
+    firstRow = std::max(firstRow, 0);
+}
+
+void CEditShowList::Draw(QPainter& dc, Rect) {
+    FillRect(dc, rect, kListBackground);
+    if (library == nullptr) {
+        return;
+    }
+    const float s = scale();
+    const int rows = library->VisibleRowCount();
+    for (int g = 0; g < visibleRows && firstRow + g < rows; ++g) {
+        const MacroItemLocation location = library->LocationOfRow(firstRow + g);
+        const MacroItem* item = library->ItemAt(location);
+        if (item == nullptr) {
+            continue;
+        }
+        const Rect row{rect.left + scaled(2, s), rect.top + g * rowHeight(),
+                       rect.right - scaled(2, s), rect.top + (g + 1) * rowHeight()};
+        if (firstRow + g == selectedRow) {
+            FillRect(dc, row, kSelectedRow);
+        }
+        const int indent = static_cast<int>((imageWidth + 3) * s) * location.stage;
+        int textLeft = row.left + indent;
+        if (item->isFolder != 0) {
+            const ImagePtr& icon = item->isOpen != 0 ? openFolder : closedFolder;
+            DrawImage(dc, icon.get(), 0, 0, imageWidth, imageHeight, row.left + indent,
+                      row.top + scaled(1, s), scaled(imageWidth, s), scaled(imageHeight, s));
+            textLeft += static_cast<int>((imageWidth + 3) * s);
+        }
+        DrawText(dc, {textLeft, row.top, row.right, row.bottom},
+                 QString::fromStdU16String(item->name), kStandardText, TEXT_WHITE, font);
+    }
+}
+
+CImageShowList::CImageShowList(Window* owner, int, Rect rect, int, int, QString text, int visible,
+                               int shown, int disabled)
+    : CRowList(owner, 2020, rect, std::move(text), visible, shown, disabled) {}
+
+void CImageShowList::SetStepImages(const QString& up, const QString& down, const QString& time) {
+    loadIcon(upIcon, up);
+    loadIcon(downIcon, down);
+    loadIcon(timeIcon, time);
+}
+
+bool CImageShowList::OnMouseMove(UINT, int x, int y) { return hoverState(*this, disabled, x, y); }
+
+bool CImageShowList::OnLButtonDown(UINT, int x, int y) {
+    if (disabled != 0 || !rect.contains(x, y)) {
+        return false;
+    }
+    state = 2;
+    const int row = RowAt(y);
+    if (macro != nullptr && row < static_cast<int>(macro->MacroActionNum)) {
+        selectedRow = row + firstRow;
+    }
+    return true;
+}
+
+bool CImageShowList::OnLButtonUp(UINT, int x, int y) {
+    const int before = state;
+    if (disabled != 0) {
+        return false;
+    }
+    if (rect.contains(x, y)) {
+        state = 1;
+        Notify(NOTIFY_CLICKED);
+    } else {
+        state = 0;
+    }
+    return state != before;
+}
+
+bool CImageShowList::OnLButtonDblClk(UINT, int x, int y) {
+    if (disabled != 0 || !rect.contains(x, y)) {
+        return false;
+    }
+    state = 1;
+    Notify(NOTIFY_DBLCLK);
+    return true;
+}
+
+void CImageShowList::Draw(QPainter& dc, Rect) {
+    FillRect(dc, rect, kListBackground);
+    if (macro == nullptr) {
+        return;
+    }
+    const float s = scale();
+    const int steps = static_cast<int>(macro->MacroActionNum);
+    for (int g = 0; g < visibleRows && firstRow + g < steps; ++g) {
+        const Rect row{rect.left + scaled(17, s), rect.top + g * rowHeight(),
+                       rect.right - scaled(2, s), rect.top + (g + 1) * rowHeight()};
+        if (firstRow + g == selectedRow) {
+            FillRect(dc, row, kSelectedRow);
+        }
+        const StepDescription step =
+            DescribeAction(macro->GetAction(static_cast<uint32_t>(firstRow + g)));
+        const ImagePtr& icon = step.icon == StepIcon::Delay      ? timeIcon
+                               : step.icon == StepIcon::Released ? upIcon
+                                                                 : downIcon;
+        DrawImage(dc, icon.get(), 0, 0, imageWidth, imageHeight, row.left - scaled(15, s),
+                  row.top + scaled(3, s), scaled(imageWidth, s), scaled(imageHeight, s));
+        DrawText(dc, row, QString::fromStdU16String(step.text), kStandardText, TEXT_WHITE, font);
+    }
+}
+
+} // namespace varlo

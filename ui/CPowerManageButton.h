@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+
+#include "ui/CControlBase.h"
+
+namespace varlo {
+
+// The power-saving dial: eight sectors of a half circle choose 3 to 10 minutes. Always id 3500.
+class CPowerManageButton : public CButtonBehaviour {
+public:
+    CPowerManageButton(Window* owner, int id, Rect rect, QString text, UINT textFormat,
+                       int visible, int shown, int disabled);
+
+    void Draw(QPainter& dc, Rect update) override;
+    bool OnLButtonUp(UINT flags, int x, int y) override;
+    void ReleaseImages() override;
+    void SetLevelImage(int level, const QString& path);
+    // The sector (2..9) that holds the point, or -1.
+    int SectorAt(int x, int y) const;
+
+    int level = 6;
+    UINT textFormat;
+    std::array<ImagePtr, 11> levelImages{};
+    int imageWidth = 0;
+    int imageHeight = 0;
+    std::array<std::array<Point, 3>, 10> sectors{};
+};
+
+} // namespace varlo

@@ -1,0 +1,228 @@
+#include "ui/CSliderControl.h"
+
+#include <algorithm>
+
+#include "platform/Painting.h"
+
+namespace varlo {
+
+CSliderControl::CSliderControl(Window* owner, int id, Rect rect, int stops_, int left, int right,
+                               QString text, int visible, int shown, int disabled)
+    : CControlBase(owner, id, rect, std::move(text), visible, shown, disabled),
+      leftMargin(left), rightMargin(right), stopCount(std::max(stops_, 2)),
+      trackLength(rect.width() - left - right) {
+    stops.resize(static_cast<size_t>(stopCount));
+    stops.front() = rect.left + leftMargin;
+    stops.back() = rect.right - rightMargin;
+    for (int i = 1; i < stopCount - 1; ++i) {
+        stops[static_cast<size_t>(i)] = i * trackLength / (stopCount - 1) + rect.left + leftMargin;
+    }
+    SetPosition(0);
+}
+
+void CSliderControl::SetThumbImage(const QString& path) {
+    thumbImage = LoadImageFile(SkinPath(path));
+    if (!thumbImage->isNull()) {
+        imageWidth = thumbImage->width();
+        imageHeight = thumbImage->height();
+    }
+}
+
+int CSliderControl::NearestStop(int x) const {
+    int i = 0;
+    while (i + 1 < stopCount &&
+           x >= (stops[static_cast<size_t>(i + 1)] + stops[static_cast<size_t>(i)]) / 2) {
+        ++i;
+    }
+    return i;
+}
+
+void CSliderControl::SetPosition(int index) {
+    position = std::clamp(index, 0, stopCount - 1);
+    const int at = stops[static_cast<size_t>(position)];
+    thumbRect = {at - leftMargin, rect.top, at + rightMargin, rect.bottom};
+}
+
+void CSliderControl::MoveTo(int x) {
+    x = std::clamp(x, rect.left, rect.right);
+    thumbX = x - leftMargin;
+    value = NearestStop(x);
+    position = value;
+    Repaint();
+    Notify(NOTIFY_CHANGED, static_cast<WPARAM>(value));
+}
+
+bool CSliderControl::DragTo(int x) {
+    if (!dragging) {
+        return false;
+    }
+    if (state != 1 && state != 2) {
+        return true;
+    }
+    x = std::clamp(x, rect.left, rect.right);
+    thumbX = x - leftMargin;
+    value = NearestStop(x);
+    SetPosition(value);
+    Repaint();
+    Notify(NOTIFY_CHANGED, static_cast<WPARAM>(value));
+    return true;
+}
+
+bool CSliderControl::OnMouseMove(UINT, int x, int y) {
+    const int before = state;
+    if (disabled == 0 && state != 2) {
+        state = rect.contains(x, y) ? 1 : 0;
+    }
+    if (state == 0) {
+        dragging = false;
+    }
+    if (dragging && (state == 1 || state == 2)) {
+        MoveTo(x);
+    }
+    return state != before;
+}
+
+bool CSliderControl::OnLButtonDown(UINT, int x, int y) {
+    const int before = state;
+    if (disabled == 0 && rect.contains(x, y)) {
+        state = 2;
+        dragging = thumbRect.contains(x, y);
+        thumbX = x - leftMargin;
+        Notify(NOTIFY_PRESSED);
+    }
+    return state != before;
+}
+
+bool CSliderControl::OnLButtonUp(UINT, int x, int y) {
+    const int before = state;
+    if (disabled != 0) {
+        return false;
+    }
+    if (rect.contains(x, y)) {
+        state = 1;
+        thumbX = x - leftMargin;
+        value = NearestStop(x);
+        SetPosition(value);
+        Notify(NOTIFY_CLICKED);
+    } else {
+        state = 0;
+    }
+    dragging = false;
+    return state != before;
+}
+
+void CSliderControl::Draw(QPainter& dc, Rect) {
+    const int width = scaled(imageWidth, scale());
+    const int height = scaled(imageHeight, scale());
+    int x = stops[static_cast<size_t>(position)] - leftMargin;
+    if (dragging) {
+        thumbX = std::clamp(thumbX, rect.left, std::max(rect.left, rect.right - width));
+        x = thumbX;
+    }
+    DrawImage(dc, thumbImage.get(), 0, 0, imageWidth, imageHeight, x, rect.top, width, height);
+}
+
+CVerticalSliderControl::CVerticalSliderControl(Window* owner, int id, Rect rect, int count,
+                                               int top, int bottom, QString text, int visible,
+                                               int shown, int disabled)
+    : CControlBase(owner, id, rect, std::move(text), visible, shown, disabled),
+      valueCount(std::max(count, 1)), topMargin(top), bottomMargin(bottom) {}
+
+void CVerticalSliderControl::SetFillImage(const QString& path) {
+    fillImage = LoadImageFile(SkinPath(path));
+    if (!fillImage->isNull()) {
+        imageWidth = fillImage->width();
+        imageHeight = fillImage->height();
+    }
+}
+
+void CVerticalSliderControl::SetBarImage(const QString& path) {
+    barImage = LoadImageFile(SkinPath(path));
+}
+
+int CVerticalSliderControl::ValueAt(int y) const {
+    const int height = rect.height();
+    if (height <= 0 || valueCount <= 0) {
+        return 0;
+    }
+    y = std::clamp(y, rect.top, rect.bottom);
+    return (rect.bottom - y - (y != rect.bottom ? 1 : 0)) * valueCount / height;
+}
+
+bool CVerticalSliderControl::OnLButtonDown(UINT, int x, int y) {
+    const int before = state;
+    if (disabled == 0 && rect.contains(x, y)) {
+        state = 2;
+        dragging = true;
+        value = ValueAt(y);
+        Notify(NOTIFY_PRESSED);
+    }
+    return state != before;
+}
+
+bool CVerticalSliderControl::OnMouseMove(UINT, int x, int y) {
+    const int before = state;
+    if (disabled == 0 && state != 2) {
+        state = rect.contains(x, y) ? 1 : 0;
+    }
+    if (state == 0) {
+        dragging = false;
+    }
+    if (dragging && (state == 1 || state == 2)) {
+        value = ValueAt(y);
+        Repaint();
+        Notify(NOTIFY_CHANGED, static_cast<WPARAM>(value));
+    }
+    return state != before;
+}
+
+bool CVerticalSliderControl::OnLButtonUp(UINT, int x, int y) {
+    const int before = state;
+    if (disabled != 0) {
+        return false;
+    }
+    if (rect.contains(x, y)) {
+        state = 1;
+        Notify(NOTIFY_CLICKED);
+    } else {
+        state = 0;
+    }
+    dragging = false;
+    return state != before;
+}
+
+void CVerticalSliderControl::Draw(QPainter& dc, Rect) {
+    const float s = scale();
+    const int barHeight = barImage && !barImage->isNull() ? barImage->height() : imageHeight;
+    const int barWidth = barImage && !barImage->isNull() ? barImage->width() : imageWidth;
+    DrawImage(dc, barImage.get(), 0, 0, barWidth, barHeight, rect.left, rect.top,
+              scaled(barWidth, s), scaled(barHeight, s));
+    const int d = valueCount > 0 ? rect.height() * (value + 1) / valueCount : 0;
+    int y = rect.bottom - d;
+    if (s > 1 && (rect.bottom - y) % 2 != 0) {
+        y -= 1;
+    }
+    const int sourceTop = imageHeight - static_cast<int>((rect.bottom - y) / s);
+    DrawImage(dc, fillImage.get(), 0, sourceTop, imageWidth, imageHeight - sourceTop, rect.left, y,
+              scaled(imageWidth, s), scaled(imageHeight - sourceTop, s));
+}
+
+bool CDPIValueShowControl::OnMouseMove(UINT, int x, int y) {
+    // A value display is not dragged: it keeps the standard hover look only.
+    const int before = state;
+    if (disabled == 0 && state != 2) {
+        state = rect.contains(x, y) ? 1 : 0;
+    }
+    return state != before;
+}
+
+bool CDPIValueShowControl::OnLButtonDown(UINT, int x, int y) {
+    const int before = state;
+    if (disabled == 0 && rect.contains(x, y)) {
+        state = 2;
+        Notify(NOTIFY_PRESSED);
+    }
+    return state != before;
+}
+
+} // namespace varlo

@@ -1,0 +1,194 @@
+#include "ui/CWndPopup.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/Painting.h"
+#include "platform/UiGlobals.h"
+
+namespace varlo {
+
+CWndPopup::CWndPopup()
+    : Window(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      font(MakeControlFont()) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    hoverTimer_.setSingleShot(true);
+    QObject::connect(&hoverTimer_, &QTimer::timeout, [this] { HandleMouseHover(); });
+}
+
+CWndPopup::~CWndPopup() = default;
+
+UINT CWndPopup::DeactivationMessage(int kind) {
+    switch (kind) {
+    case 0:
+        return 1029;
+    case 1:
+        return 1032;
+    case 2:
+        return 1042;
+    case 3:
+        return 1045;
+    case 6:
+        return 1057;
+    case 7:
+        return 1126;
+    case 8:
+        return 1136;
+    case 9:
+        return 1146;
+    case 10:
+        return 1156;
+    case 11:
+        return 1159;
+    case 12:
+        return 1162;
+    case 13:
+        return 1165;
+    case 14:
+        return 1168;
+    case 15:
+        return 1170;
+    default:
+        return 0;
+    }
+}
+
+bool CWndPopup::Create(Window* parent, int left, int top, int right, int bottom, UINT message,
+                       WPARAM value) {
+    parent_ = parent;
+    popupX = left;
+    popupY = top;
+    resultMessage = message;
+    ownerValue = value;
+    resize(std::max(1, right - left), std::max(1, bottom - top));
+    InitItems();
+    Render();
+    move(popupX, popupY);
+    show();
+    return true;
+}
+
+bool CWndPopup::NotifyParent(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (parent_ == nullptr) {
+        return false;
+    }
+    parent_->SendMessage(message, wParam, lParam);
+    return true;
+}
+
+void CWndPopup::Render() {
+    const Rect client{0, 0, std::max(1, width()), std::max(1, height())};
+    QImage image(client.width(), client.height(), QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        FillRect(painter, client, 0x00000000);
+        FillRect(painter, {1, 1, client.right - 1, client.bottom - 1}, 0x00000000);
+        DrawItems(painter, client);
+    }
+    picture = image;
+    ++renders;
+    update();
+}
+
+void CWndPopup::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (picture.size() != size()) {
+        Render();
+    }
+    painter.drawImage(0, 0, picture);
+}
+
+Point CWndPopup::CursorInClient() const {
+    const QPoint local = mapFromGlobal(QCursor::pos());
+    return {local.x(), local.y()};
+}
+
+void CWndPopup::HandleMouseMove(int x, int y) {
+    if (!tracking) {
+        tracking = true;
+        hoverTimer_.start(50);
+    }
+    if (!buttonDown && OnItemHover(x, y)) {
+        Render();
+    }
+}
+
+void CWndPopup::HandleMouseLeave() {
+    tracking = false;
+    hoverTimer_.stop();
+    if (!buttonDown) {
+        const Point cursor = CursorInClient();
+        if (OnItemHover(cursor.x, cursor.y)) {
+            Render();
+        }
+    }
+}
+
+void CWndPopup::HandleMouseHover() {
+    const Point cursor = CursorInClient();
+    OnItemHover(cursor.x, cursor.y); // no repaint for a hover notice
+}
+
+void CWndPopup::HandleLButtonDown(int x, int y) {
+    buttonDown = true;
+    captured = true;
+    if (OnItemPress(x, y)) {
+        Render();
+    }
+}
+
+void CWndPopup::HandleLButtonUp(int x, int y) {
+    captured = false;
+    buttonDown = false;
+    if (OnItemRelease(x, y)) {
+        Render();
+    }
+}
+
+void CWndPopup::HandleRButtonUp(int x, int y) { OnItemRightClick(x, y); }
+
+void CWndPopup::HandleDeactivation() {
+    const UINT message = DeactivationMessage(popupKind);
+    if (message != 0) {
+        NotifyParent(message, ownerValue, popupKind);
+    }
+}
+
+void CWndPopup::mouseMoveEvent(QMouseEvent* event) {
+    HandleMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void CWndPopup::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        HandleLButtonDown(event->position().toPoint().x(), event->position().toPoint().y());
+    }
+}
+
+void CWndPopup::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        HandleLButtonUp(p.x(), p.y());
+    } else if (event->button() == Qt::RightButton) {
+        HandleRButtonUp(p.x(), p.y());
+    }
+}
+
+void CWndPopup::leaveEvent(QEvent*) { HandleMouseLeave(); }
+
+void CWndPopup::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) {
+        HandleDeactivation();
+    }
+    Window::changeEvent(event);
+}
+
+void CWndPopup::closeEvent(QCloseEvent* event) {
+    NotifyParent(WM_POPUP_CLOSED, 0, 0);
+    event->accept();
+}
+
+} // namespace varlo

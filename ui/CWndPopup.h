@@ -1,0 +1,76 @@
+// The base of every popup menu: a frameless, topmost tool window painted off screen, whose
+// pointer messages become four hooks; it tells its parent when it loses activation (by kind)
+// and when it closes (1025), and deletes itself after closing.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+
+#include "platform/Window.h"
+
+namespace varlo {
+
+constexpr UINT WM_POPUP_CLOSED = 1025;
+
+class CWndPopup : public Window {
+public:
+    CWndPopup();
+    ~CWndPopup() override;
+
+    bool Create(Window* parent, int left, int top, int right, int bottom, UINT resultMessage,
+                WPARAM ownerValue);
+    bool NotifyParent(UINT message, WPARAM wParam, LPARAM lParam);
+    void Render();
+    // The message sent to the parent when a popup of this kind loses activation (0: none).
+    static UINT DeactivationMessage(int kind);
+
+    virtual int PopupReserved1(int) { return 0; }
+    virtual int PopupReserved2() { return 0; }
+    virtual void DrawItems(QPainter& /*dc*/, Rect /*client*/) {}
+    virtual void DrawItemIcons(QPainter& /*dc*/, Rect /*client*/) {}
+    virtual void InitItems() {}
+    virtual bool OnItemHover(int /*x*/, int /*y*/) { return false; }
+    virtual bool OnItemPress(int /*x*/, int /*y*/) { return false; }
+    virtual bool OnItemRelease(int /*x*/, int /*y*/) { return false; }
+    virtual bool OnItemRightClick(int /*x*/, int /*y*/) { return false; }
+
+    // The pointer handling (what the window's events call).
+    void HandleMouseMove(int x, int y);
+    void HandleMouseLeave();
+    void HandleMouseHover();
+    void HandleLButtonDown(int x, int y);
+    void HandleLButtonUp(int x, int y);
+    void HandleRButtonUp(int x, int y);
+    void HandleDeactivation();
+
+    bool tracking = false;
+    bool buttonDown = false;
+    bool captured = false;
+    QFont font;
+    int popupX = 0;
+    int popupY = 0;
+    UINT resultMessage = 0;
+    WPARAM ownerValue = 0;
+    int popupKind = 0;
+    QImage picture; // the last rendering
+    int renders = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Point CursorInClient() const;
+
+    QPointer<Window> parent_;
+    QTimer hoverTimer_;
+};
+
+} // namespace varlo
