@@ -67,19 +67,23 @@ bool AverageColor(const QImage& bitmap, COLORREF& colour) {
             blue += static_cast<uint64_t>(qBlue(line[x]));
         }
     }
-    const auto count = static_cast<uint64_t>(pixels.width()) * static_cast<uint64_t>(pixels.height());
+    const auto count =
+        static_cast<uint64_t>(pixels.width()) * static_cast<uint64_t>(pixels.height());
     colour = RGBColor(static_cast<uint8_t>(red / count), static_cast<uint8_t>(green / count),
                       static_cast<uint8_t>(blue / count));
     return true;
 }
 
-void SetSkinFolder(const QString& folder) { skinFolder() = folder; }
+void SetSkinFolder(const QString& folder) {
+    skinFolder() = folder;
+}
 
 QString SkinFolder() {
     if (skinFolder().isEmpty()) {
         const QString exe = QCoreApplication::applicationDirPath();
         const QString beside = exe + QStringLiteral("/skins");
-        skinFolder() = QDir(beside).exists() ? beside : exe + QStringLiteral("/../share/varlo/skins");
+        skinFolder() =
+            QDir(beside).exists() ? beside : exe + QStringLiteral("/../share/varlo/skins");
     }
     return skinFolder();
 }

@@ -52,7 +52,7 @@ void DrawText(QPainter& painter, const Rect& rect, const QString& text, UINT for
     painter.save();
     painter.setFont(font);
     painter.setPen(toQColor(colour));
-    Qt::Alignment alignment = (format & DT_CENTER) != 0   ? Qt::AlignHCenter
+    Qt::Alignment alignment = (format & DT_CENTER) != 0  ? Qt::AlignHCenter
                               : (format & DT_RIGHT) != 0 ? Qt::AlignRight
                                                          : Qt::AlignLeft;
     if ((format & DT_VCENTER) != 0) {

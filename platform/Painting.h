@@ -19,7 +19,9 @@ inline COLORREF fromQColor(const QColor& colour) {
     return RGBColor(static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
                     static_cast<uint8_t>(colour.blue()));
 }
-inline QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+inline QRect toQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
 
 void FillRect(QPainter& painter, const Rect& rect, COLORREF colour);
 // Nearest-neighbour stretch of a source rectangle (x, y, width, height in image pixels) into the

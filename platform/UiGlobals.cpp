@@ -7,7 +7,9 @@ UiGlobals& ui() {
     return globals;
 }
 
-void ResetUiGlobals() { ui() = UiGlobals{}; }
+void ResetUiGlobals() {
+    ui() = UiGlobals{};
+}
 
 QFont MakeControlFont(int height, const QString& face) {
     QFont font;

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QFont>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace varlo {
@@ -30,6 +30,8 @@ void ResetUiGlobals();
 // A font as the controls make it: pixel height, face; the faces the design asks for come first,
 // then Inter (its Light weight for "Corvane Light"), then the desktop's sans.
 QFont MakeControlFont(int height, const QString& face);
-inline QFont MakeControlFont() { return MakeControlFont(ui().controlFontHeight, ui().controlFontFace); }
+inline QFont MakeControlFont() {
+    return MakeControlFont(ui().controlFontHeight, ui().controlFontFace);
+}
 
 } // namespace varlo

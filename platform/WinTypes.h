@@ -44,7 +44,9 @@ struct Rect {
 };
 
 // Design units times the layout scale, truncated toward zero.
-inline int scaled(double value, float scale) { return static_cast<int>(value * scale); }
+inline int scaled(double value, float scale) {
+    return static_cast<int>(value * scale);
+}
 inline Rect scaledRect(int left, int top, int right, int bottom, float scale) {
     return {scaled(left, scale), scaled(top, scale), scaled(right, scale), scaled(bottom, scale)};
 }

@@ -8,7 +8,9 @@ namespace varlo {
 
 Window::Window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
-LRESULT Window::OnMessage(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT Window::OnMessage(UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 void Window::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     QPointer<Window> self(this);

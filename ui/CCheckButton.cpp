@@ -9,8 +9,8 @@ void DrawWhole(QPainter& dc, const ImagePtr& image, const ImageSet& set, const R
               rect.width(), rect.height());
 }
 
-CCheckButton::CCheckButton(Window* owner, int id, Rect rect, QString text, UINT format,
-                           int visible, int shown, int disabled)
+CCheckButton::CCheckButton(Window* owner, int id, Rect rect, QString text, UINT format, int visible,
+                           int shown, int disabled)
     : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
       textFormat(format) {}
 
@@ -39,7 +39,8 @@ void CCheckButton::Draw(QPainter& dc, Rect) {
         }
     }
     DrawWhole(dc, *image, images, rect);
-    const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset, rect.bottom};
+    const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset,
+                        rect.bottom};
     DrawText(dc, textRect, text, textFormat | kStandardText, colour, font);
 }
 

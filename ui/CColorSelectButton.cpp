@@ -10,11 +10,12 @@ CColorSelectButton::CColorSelectButton(Window* owner, int id, Rect rect, Rect sw
     : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
       swatchRect(swatch) {}
 
-void CColorSelectButton::Draw(QPainter& dc, Rect) { FillRect(dc, swatchRect, swatchColor); }
+void CColorSelectButton::Draw(QPainter& dc, Rect) {
+    FillRect(dc, swatchRect, swatchColor);
+}
 
 CColorSelectCheckButton::CColorSelectCheckButton(Window* owner, int id, Rect rect, Rect swatch,
-                                                 QString text, int visible, int shown,
-                                                 int disabled)
+                                                 QString text, int visible, int shown, int disabled)
     : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
       swatchRect(swatch) {}
 

@@ -5,9 +5,8 @@
 
 namespace varlo {
 
-CComboButton::CComboButton(Window* owner, int notify, int id, Rect rect, QString text,
-                           UINT format, int visible, int shown, int disabled, int,
-                           QString display)
+CComboButton::CComboButton(Window* owner, int notify, int id, Rect rect, QString text, UINT format,
+                           int visible, int shown, int disabled, int, QString display)
     : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
       notifyMessage(notify), textFormat(format), displayText(std::move(display)) {}
 
@@ -74,7 +73,8 @@ void CComboButton::Draw(QPainter& dc, Rect) {
         return;
     }
     DrawWhole(dc, image, images, rect);
-    const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset, rect.bottom};
+    const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset,
+                        rect.bottom};
     DrawText(dc, textRect, showDisabledText != 0 ? QStringLiteral("Disable") : displayText,
              textFormat | kStandardText, lit ? TEXT_WHITE : TEXT_GREY, font);
 }

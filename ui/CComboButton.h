@@ -8,9 +8,8 @@ namespace varlo {
 // wParam, so several boxes share one handler.
 class CComboButton : public CButtonBehaviour {
 public:
-    CComboButton(Window* owner, int notifyMessage, int id, Rect rect, QString text,
-                 UINT textFormat, int visible, int shown, int disabled, int unused,
-                 QString displayText);
+    CComboButton(Window* owner, int notifyMessage, int id, Rect rect, QString text, UINT textFormat,
+                 int visible, int shown, int disabled, int unused, QString displayText);
 
     void Draw(QPainter& dc, Rect update) override;
     bool OnMouseMove(UINT flags, int x, int y) override;

@@ -8,8 +8,7 @@ namespace varlo {
 CControlBase::CControlBase(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
                            int isVisible, int isShown, int isDisabled, int tracks)
     : id(controlId), rect(controlRect), visible(isVisible), shown(isShown), disabled(isDisabled),
-      tracksMouse(tracks), text(std::move(caption)), owner(ownerWindow),
-      font(MakeControlFont()) {}
+      tracksMouse(tracks), text(std::move(caption)), owner(ownerWindow), font(MakeControlFont()) {}
 
 void CControlBase::SetText(const QString& value) {
     if (value == text) {
@@ -19,7 +18,9 @@ void CControlBase::SetText(const QString& value) {
     Repaint();
 }
 
-void CControlBase::SetFont(int height, const QString& face) { font = MakeControlFont(height, face); }
+void CControlBase::SetFont(int height, const QString& face) {
+    font = MakeControlFont(height, face);
+}
 
 void CControlBase::NotifyAs(int message, LPARAM code, WPARAM wParam) const {
     if (owner != nullptr) {
@@ -33,7 +34,9 @@ void CControlBase::Repaint() const {
     }
 }
 
-float CControlBase::scale() const { return ui().uiScale; }
+float CControlBase::scale() const {
+    return ui().uiScale;
+}
 
 bool CButtonBehaviour::OnMouseMove(UINT, int x, int y) {
     const int before = state;

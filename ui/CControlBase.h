@@ -41,7 +41,9 @@ public:
     virtual void Draw(QPainter& dc, Rect update) = 0;
     virtual int ReservedOp1(int, int) { return 0; }
     virtual int SetActive(bool) { return 0; }
-    virtual void SetRect(int left, int top, int right, int bottom) { rect = {left, top, right, bottom}; }
+    virtual void SetRect(int left, int top, int right, int bottom) {
+        rect = {left, top, right, bottom};
+    }
     virtual Rect* GetRect(Rect* out) const {
         *out = rect;
         return out;

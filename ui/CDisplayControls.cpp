@@ -59,8 +59,8 @@ void CBattery::DrawFill(QPainter& dc, const ImagePtr& image, int percent) {
 
 void CBattery::Draw(QPainter& dc, Rect) {
     auto whole = [&](const ImagePtr& image) {
-        DrawImage(dc, image.get(), 0, 0, imageWidth, imageHeight, rect.left, rect.top,
-                  rect.width(), rect.height());
+        DrawImage(dc, image.get(), 0, 0, imageWidth, imageHeight, rect.left, rect.top, rect.width(),
+                  rect.height());
     };
     switch (batteryMode) {
     case 0:
@@ -84,11 +84,13 @@ CStaticImage::CStaticImage(Window* owner, int id, Rect rect, QString text, int v
                            int)
     : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, 1) {}
 
-void CStaticImage::SetImage(const QString& path) { image = loadSkin(path, imageWidth, imageHeight); }
+void CStaticImage::SetImage(const QString& path) {
+    image = loadSkin(path, imageWidth, imageHeight);
+}
 
 void CStaticImage::Draw(QPainter& dc, Rect) {
-    DrawImage(dc, image.get(), state * imageWidth, 0, imageWidth, imageHeight, rect.left,
-              rect.top, rect.width(), rect.height());
+    DrawImage(dc, image.get(), state * imageWidth, 0, imageWidth, imageHeight, rect.left, rect.top,
+              rect.width(), rect.height());
 }
 
 CStaticText::CStaticText(Window* owner, int id, Rect rect, COLORREF colour, UINT format,
@@ -100,8 +102,8 @@ void CStaticText::Draw(QPainter& dc, Rect) {
     DrawText(dc, rect, caption, textFormat | DT_VCENTER | DT_WORD_ELLIPSIS, textColor, font);
 }
 
-CTabControl::CTabControl(Window* owner, int id, Rect rect, QString text, UINT format,
-                         int visible, int shown, int disabled)
+CTabControl::CTabControl(Window* owner, int id, Rect rect, QString text, UINT format, int visible,
+                         int shown, int disabled)
     : CControlBase(owner, id, rect, text, visible, shown, disabled), displayText(text),
       textFormat(format) {}
 
@@ -168,7 +170,8 @@ void CTabControl::Draw(QPainter& dc, Rect) {
     const int frame = selected ? (state == 1 ? 3 : 2) : state;
     DrawImage(dc, images[static_cast<size_t>(frame)].get(), 0, 0, imageWidth, imageHeight,
               rect.left, rect.top, rect.width(), rect.height());
-    const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset, rect.bottom};
+    const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset,
+                        rect.bottom};
     DrawText(dc, textRect, displayText, textFormat | kStandardText, TEXT_GREY, font);
 }
 

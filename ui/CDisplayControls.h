@@ -49,8 +49,8 @@ public:
 // A caption; the base text is not what it shows.
 class CStaticText : public CButtonBehaviour {
 public:
-    CStaticText(Window* owner, int id, Rect rect, COLORREF textColor, UINT textFormat,
-                QString text, int visible, int shown, int disabled);
+    CStaticText(Window* owner, int id, Rect rect, COLORREF textColor, UINT textFormat, QString text,
+                int visible, int shown, int disabled);
     void Draw(QPainter& dc, Rect update) override;
     void SetCaption(const QString& value) { caption = value; }
 

@@ -138,7 +138,8 @@ void CDlgBase::SetPopup(int slot, CWndPopup* popup) {
 }
 
 CWndPopup* CDlgBase::Popup(int slot) const {
-    return slot >= 0 && slot < POPUP_SLOTS ? popupSlots_[static_cast<size_t>(slot)].data() : nullptr;
+    return slot >= 0 && slot < POPUP_SLOTS ? popupSlots_[static_cast<size_t>(slot)].data()
+                                           : nullptr;
 }
 
 void CDlgBase::ClosePopup(int slot) {
@@ -152,11 +153,14 @@ void CDlgBase::ClosePopup(int slot) {
             activeControl = nullptr;
         }
         if (popup != nullptr) {
-            QMetaObject::invokeMethod(popup.data(), [target = popup] {
-                if (target) {
-                    target->close();
-                }
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                popup.data(),
+                [target = popup] {
+                    if (target) {
+                        target->close();
+                    }
+                },
+                Qt::QueuedConnection);
         }
     }
     popup = nullptr;
@@ -168,7 +172,8 @@ void CDlgBase::SetBackground(const QImage& bitmap) {
     }
     const int width = bitmap.width();
     const int height = bitmap.height();
-    const int margin = width < windowWidth || height < windowHeight ? std::min({width, 100, height}) : 0;
+    const int margin =
+        width < windowWidth || height < windowHeight ? std::min({width, 100, height}) : 0;
     AverageColor(bitmap, backgroundColor);
     const float s = ui().uiScale;
     backgroundSurface = QImage(backgroundSize, QImage::Format_RGB32);
@@ -200,7 +205,8 @@ void CDlgBase::DrawFramedBackground(QPainter& dc, Rect client, const QString& fr
                                     int designWidth, int designHeight) {
     FillRect(dc, client, backgroundColor);
     if (!backgroundSurface.isNull()) {
-        dc.drawImage(0, 0, backgroundSurface, 0, 0, std::min(backgroundSurface.width(), client.width()),
+        dc.drawImage(0, 0, backgroundSurface, 0, 0,
+                     std::min(backgroundSurface.width(), client.width()),
                      std::min(backgroundSurface.height(), client.height()));
     }
     QImage frame;
@@ -434,7 +440,9 @@ void CDlgBase::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
-void CDlgBase::leaveEvent(QEvent*) { HandleMouseLeave(); }
+void CDlgBase::leaveEvent(QEvent*) {
+    HandleMouseLeave();
+}
 
 LRESULT CDlgBase::OnMessage(UINT message, WPARAM, LPARAM lParam) {
     // The close button and the cancel button of every sub-dialog.

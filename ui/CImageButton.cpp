@@ -5,8 +5,8 @@
 
 namespace varlo {
 
-CImageButton::CImageButton(Window* owner, int id, Rect rect, QString text, UINT format,
-                           int visible, int shown, int disabled)
+CImageButton::CImageButton(Window* owner, int id, Rect rect, QString text, UINT format, int visible,
+                           int shown, int disabled)
     : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
       textFormat(format) {}
 
@@ -38,7 +38,8 @@ void CImageButton::Draw(QPainter& dc, Rect) {
         DrawWhole(dc, image, images, rect);
     }
     const COLORREF colour = state == 0 ? TEXT_GREY : state == 1 ? hoverTextColor : TEXT_YELLOW;
-    const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset, rect.bottom};
+    const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset,
+                        rect.bottom};
     DrawText(dc, textRect, text, textFormat | kStandardText, colour, font);
 }
 

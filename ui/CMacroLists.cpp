@@ -26,7 +26,9 @@ CRowList::CRowList(Window* owner, int fixedId, Rect rect, QString text, int visi
     visibleRows = (rect.height() + scaled(10, scale())) / std::max(1, scaled(20, scale()));
 }
 
-int CRowList::RowAt(int y) const { return (y - rect.top) / std::max(1, rowHeight()); }
+int CRowList::RowAt(int y) const {
+    return (y - rect.top) / std::max(1, rowHeight());
+}
 
 void CRowList::loadIcon(ImagePtr& slot, const QString& path) {
     slot = LoadImageFile(SkinPath(path));
@@ -45,7 +47,9 @@ void CEditShowList::SetFolderImages(const QString& open, const QString& closed) 
     loadIcon(closedFolder, closed);
 }
 
-bool CEditShowList::OnMouseMove(UINT, int x, int y) { return hoverState(*this, disabled, x, y); }
+bool CEditShowList::OnMouseMove(UINT, int x, int y) {
+    return hoverState(*this, disabled, x, y);
+}
 
 void CEditShowList::SelectRowAt(int y) {
     if (library == nullptr) {
@@ -175,7 +179,9 @@ void CImageShowList::SetStepImages(const QString& up, const QString& down, const
     loadIcon(timeIcon, time);
 }
 
-bool CImageShowList::OnMouseMove(UINT, int x, int y) { return hoverState(*this, disabled, x, y); }
+bool CImageShowList::OnMouseMove(UINT, int x, int y) {
+    return hoverState(*this, disabled, x, y);
+}
 
 bool CImageShowList::OnLButtonDown(UINT, int x, int y) {
     if (disabled != 0 || !rect.contains(x, y)) {

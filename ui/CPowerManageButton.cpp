@@ -5,12 +5,13 @@
 namespace varlo {
 
 namespace {
-constexpr Point kRim[8][2] = {{{3, 71}, {7, 51}},    {{7, 51}, {17, 32}},   {{17, 32}, {40, 13}},
-                              {{40, 13}, {70, 5}},   {{70, 5}, {100, 14}},  {{100, 14}, {121, 31}},
+constexpr Point kRim[8][2] = {{{3, 71}, {7, 51}},     {{7, 51}, {17, 32}},   {{17, 32}, {40, 13}},
+                              {{40, 13}, {70, 5}},    {{70, 5}, {100, 14}},  {{100, 14}, {121, 31}},
                               {{121, 31}, {131, 51}}, {{131, 51}, {134, 71}}};
 
 int64_t cross(Point a, Point b, Point p) {
-    return static_cast<int64_t>(b.x - a.x) * (p.y - a.y) - static_cast<int64_t>(b.y - a.y) * (p.x - a.x);
+    return static_cast<int64_t>(b.x - a.x) * (p.y - a.y) -
+           static_cast<int64_t>(b.y - a.y) * (p.x - a.x);
 }
 
 bool inTriangle(const std::array<Point, 3>& t, Point p) {
@@ -32,7 +33,8 @@ CPowerManageButton::CPowerManageButton(Window* owner, int, Rect rect, QString te
         return Point{rect.left + scaled(dx, s), rect.top + scaled(dy, s)};
     };
     const Point apex = at(70, 71);
-    sectors[0] = sectors[1] = {Point{rect.left, rect.top}, Point{rect.left + 1, rect.top + 1}, apex};
+    sectors[0] =
+        sectors[1] = {Point{rect.left, rect.top}, Point{rect.left + 1, rect.top + 1}, apex};
     for (int k = 2; k < 10; ++k) {
         sectors[static_cast<size_t>(k)] = {at(kRim[k - 2][0].x, kRim[k - 2][0].y),
                                            at(kRim[k - 2][1].x, kRim[k - 2][1].y), apex};

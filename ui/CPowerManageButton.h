@@ -9,8 +9,8 @@ namespace varlo {
 // The power-saving dial: eight sectors of a half circle choose 3 to 10 minutes. Always id 3500.
 class CPowerManageButton : public CButtonBehaviour {
 public:
-    CPowerManageButton(Window* owner, int id, Rect rect, QString text, UINT textFormat,
-                       int visible, int shown, int disabled);
+    CPowerManageButton(Window* owner, int id, Rect rect, QString text, UINT textFormat, int visible,
+                       int shown, int disabled);
 
     void Draw(QPainter& dc, Rect update) override;
     bool OnLButtonUp(UINT flags, int x, int y) override;

@@ -53,7 +53,9 @@ void CRadioButton::DrawFrame(QPainter& dc, int frame) {
     DrawWhole(dc, image, images, rect);
 }
 
-void CRadioButton::Draw(QPainter& dc, Rect) { DrawFrame(dc, selected() ? 2 : state); }
+void CRadioButton::Draw(QPainter& dc, Rect) {
+    DrawFrame(dc, selected() ? 2 : state);
+}
 
 bool CDPIRadioButton::selected() const {
     const int level = id - 3290;

@@ -8,9 +8,8 @@ namespace varlo {
 
 CSliderControl::CSliderControl(Window* owner, int id, Rect rect, int stops_, int left, int right,
                                QString text, int visible, int shown, int disabled)
-    : CControlBase(owner, id, rect, std::move(text), visible, shown, disabled),
-      leftMargin(left), rightMargin(right), stopCount(std::max(stops_, 2)),
-      trackLength(rect.width() - left - right) {
+    : CControlBase(owner, id, rect, std::move(text), visible, shown, disabled), leftMargin(left),
+      rightMargin(right), stopCount(std::max(stops_, 2)), trackLength(rect.width() - left - right) {
     stops.resize(static_cast<size_t>(stopCount));
     stops.front() = rect.left + leftMargin;
     stops.back() = rect.right - rightMargin;
@@ -122,9 +121,9 @@ void CSliderControl::Draw(QPainter& dc, Rect) {
     DrawImage(dc, thumbImage.get(), 0, 0, imageWidth, imageHeight, x, rect.top, width, height);
 }
 
-CVerticalSliderControl::CVerticalSliderControl(Window* owner, int id, Rect rect, int count,
-                                               int top, int bottom, QString text, int visible,
-                                               int shown, int disabled)
+CVerticalSliderControl::CVerticalSliderControl(Window* owner, int id, Rect rect, int count, int top,
+                                               int bottom, QString text, int visible, int shown,
+                                               int disabled)
     : CControlBase(owner, id, rect, std::move(text), visible, shown, disabled),
       valueCount(std::max(count, 1)), topMargin(top), bottomMargin(bottom) {}
 

@@ -9,8 +9,8 @@ namespace varlo {
 // A horizontal slider with a fixed number of stops; the track is a separate static image.
 class CSliderControl : public CControlBase {
 public:
-    CSliderControl(Window* owner, int id, Rect rect, int stopCount, int leftMargin,
-                   int rightMargin, QString text, int visible, int shown, int disabled);
+    CSliderControl(Window* owner, int id, Rect rect, int stopCount, int leftMargin, int rightMargin,
+                   QString text, int visible, int shown, int disabled);
 
     void Draw(QPainter& dc, Rect update) override;
     bool OnMouseMove(UINT flags, int x, int y) override;

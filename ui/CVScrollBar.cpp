@@ -7,7 +7,9 @@
 namespace varlo {
 
 namespace {
-int nearest(double value) { return static_cast<int>(value + 0.5); }
+int nearest(double value) {
+    return static_cast<int>(value + 0.5);
+}
 } // namespace
 
 CVScrollBar::CVScrollBar(Window* owner, int id, Rect rect, QString text, int visible, int shown,
@@ -139,8 +141,8 @@ void CVScrollBar::Draw(QPainter& dc, Rect) {
     const int height = scaled(frameHeight, s);
     DrawImage(dc, upArrow.get(), overUp ? frameWidth : 0, 0, frameWidth, frameHeight, rect.left,
               rect.top, width, height);
-    DrawImage(dc, downArrow.get(), overDown ? frameWidth : 0, 0, frameWidth, frameHeight,
-              rect.left, rect.bottom - height + scaled(1, s), width, height);
+    DrawImage(dc, downArrow.get(), overDown ? frameWidth : 0, 0, frameWidth, frameHeight, rect.left,
+              rect.bottom - height + scaled(1, s), width, height);
     const Rect thumb = dragging ? dragThumb : thumbRect;
     const int inset = scaled(1, s);
     const Rect inner{thumb.left + inset, thumb.top + inset, thumb.right - inset, thumb.bottom};

@@ -149,7 +149,9 @@ void CWndPopup::HandleLButtonUp(int x, int y) {
     }
 }
 
-void CWndPopup::HandleRButtonUp(int x, int y) { OnItemRightClick(x, y); }
+void CWndPopup::HandleRButtonUp(int x, int y) {
+    OnItemRightClick(x, y);
+}
 
 void CWndPopup::HandleDeactivation() {
     const UINT message = DeactivationMessage(popupKind);
@@ -177,7 +179,9 @@ void CWndPopup::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void CWndPopup::leaveEvent(QEvent*) { HandleMouseLeave(); }
+void CWndPopup::leaveEvent(QEvent*) {
+    HandleMouseLeave();
+}
 
 void CWndPopup::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) {

@@ -36,9 +36,9 @@ void draw(const QString& name, int width, int height, const std::function<void(Q
         QPainter p(&image);
         paint(p);
     }
-    save(skins, name, name.endsWith(QStringLiteral(".bmp"))
-                          ? image.convertToFormat(QImage::Format_RGB32)
-                          : image);
+    save(skins, name,
+         name.endsWith(QStringLiteral(".bmp")) ? image.convertToFormat(QImage::Format_RGB32)
+                                               : image);
 }
 
 const Look kLooks[] = {Look::Normal, Look::Hover, Look::Pressed};
@@ -73,8 +73,8 @@ void rateQuarter(const QString& rate, int quarter) {
 void powerDial(int minutes) {
     draw(QStringLiteral("power_manage_%1min.png").arg(minutes), 140, 84, [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing, true);
-        static const QPointF rim[9] = {{3, 71},   {7, 51},    {17, 32},  {40, 13}, {70, 5},
-                                       {100, 14}, {121, 31},  {131, 51}, {134, 71}};
+        static const QPointF rim[9] = {{3, 71},   {7, 51},   {17, 32},  {40, 13}, {70, 5},
+                                       {100, 14}, {121, 31}, {131, 51}, {134, 71}};
         const QPointF apex(70, 71);
         for (int sector = 0; sector < 8; ++sector) {
             QPainterPath wedge;
@@ -130,10 +130,10 @@ void mousePicture() {
         }
         p.setBrush(kRaised);
         p.setPen(QPen(kAccent, 1.5));
-        p.drawRoundedRect(QRectF(116, 140, 20, 30), 6, 6);         // DPI button
-        p.drawRoundedRect(QRectF(14, 196, 12, 58), 5, 5);           // side buttons, left
+        p.drawRoundedRect(QRectF(116, 140, 20, 30), 6, 6); // DPI button
+        p.drawRoundedRect(QRectF(14, 196, 12, 58), 5, 5);  // side buttons, left
         p.drawRoundedRect(QRectF(14, 262, 12, 58), 5, 5);
-        p.drawRoundedRect(QRectF(226, 196, 12, 58), 5, 5);          // side buttons, right
+        p.drawRoundedRect(QRectF(226, 196, 12, 58), 5, 5); // side buttons, right
         p.drawRoundedRect(QRectF(226, 262, 12, 58), 5, 5);
         QLinearGradient glow(0, 420, 0, 472);
         glow.setColorAt(0, QColor(0xF5, 0x66, 0x00, 0));
@@ -207,7 +207,9 @@ void buttons() {
             draw(QString::fromLatin1(direction) + states[i] + ".png", 29, 18, [&](QPainter& p) {
                 buttonFace(p, QRectF(0, 0, 29, 18), kLooks[i]);
                 chevron(p, QRectF(0, 0, 29, 18), QString::fromLatin1(direction) == "down",
-                        i == 0 ? kGrey : i == 1 ? Qt::white : kAccent);
+                        i == 0   ? kGrey
+                        : i == 1 ? Qt::white
+                                 : kAccent);
             });
         }
     }
@@ -263,14 +265,16 @@ void menusAndHeaders() {
             if (k % 2 != i) {
                 continue;
             }
-            draw(QStringLiteral("profile_slot%1.png").arg(slotSuffix[k]), 162, 21, [&](QPainter& p) {
-                buttonFace(p, QRectF(0, 0, 162, 21), k == 0 ? Look::Normal
-                                                    : k == 1 ? Look::Hover
-                                                             : Look::Pressed);
-                if (k >= 2) {
-                    p.fillRect(0, 0, 3, 21, kAccent);
-                }
-            });
+            draw(QStringLiteral("profile_slot%1.png").arg(slotSuffix[k]), 162, 21,
+                 [&](QPainter& p) {
+                     buttonFace(p, QRectF(0, 0, 162, 21),
+                                k == 0   ? Look::Normal
+                                : k == 1 ? Look::Hover
+                                         : Look::Pressed);
+                     if (k >= 2) {
+                         p.fillRect(0, 0, 3, 21, kAccent);
+                     }
+                 });
         }
     }
 }
@@ -282,8 +286,10 @@ void sliders() {
         p.setBrush(kPanel);
         p.drawEllipse(QRectF(1, 1, 11, 11));
     });
-    const std::pair<const char*, int> bars[] = {
-        {"Slider_bar.png", 290}, {"Slider_bar2.png", 185}, {"Slider_bar3.png", 145}, {"Slider_bar4.png", 145}};
+    const std::pair<const char*, int> bars[] = {{"Slider_bar.png", 290},
+                                                {"Slider_bar2.png", 185},
+                                                {"Slider_bar3.png", 145},
+                                                {"Slider_bar4.png", 145}};
     for (const auto& [name, width] : bars) {
         draw(QString::fromLatin1(name), width, 3, [&](QPainter& p) {
             QLinearGradient line(0, 0, width, 0);
@@ -302,9 +308,8 @@ void sliders() {
         fill.setColorAt(1, kAccent);
         p.fillRect(0, 0, 7, 132, fill);
     });
-    draw(QStringLiteral("dpi_value.png"), 26, 11, [](QPainter& p) {
-        p.fillRect(0, 0, 26, 11, kRaised);
-    });
+    draw(QStringLiteral("dpi_value.png"), 26, 11,
+         [](QPainter& p) { p.fillRect(0, 0, 26, 11, kRaised); });
 }
 
 void batteries() {
@@ -365,7 +370,8 @@ void lists() {
                  }
              });
     }
-    const std::pair<const char*, int> steps[] = {{"macro_up.png", 0}, {"macro_down.png", 1}, {"macro_time.png", 2}};
+    const std::pair<const char*, int> steps[] = {
+        {"macro_up.png", 0}, {"macro_down.png", 1}, {"macro_time.png", 2}};
     for (const auto& [name, kind] : steps) {
         draw(QString::fromLatin1(name), 12, 12, [&](QPainter& p) {
             p.setRenderHint(QPainter::Antialiasing, true);
@@ -406,26 +412,36 @@ void frames() {
         const char* name;
         int width;
         int height;
-    } plain[] = {{"Frame_common.bmp", 429, 140},   {"Frame_DPI.bmp", 429, 140},
-                 {"Frame_warning.bmp", 319, 102},  {"Frame_Macro_Manager.bmp", 528, 365}};
+    } plain[] = {{"Frame_common.bmp", 429, 140},
+                 {"Frame_DPI.bmp", 429, 140},
+                 {"Frame_warning.bmp", 319, 102},
+                 {"Frame_Macro_Manager.bmp", 528, 365}};
     for (const auto& f : plain) {
-        draw(QString::fromLatin1(f.name), f.width, f.height,
-             [&](QPainter& p) { frame(p, f.width, f.height, QString()); }, false);
+        draw(
+            QString::fromLatin1(f.name), f.width, f.height,
+            [&](QPainter& p) { frame(p, f.width, f.height, QString()); }, false);
     }
-    draw(QStringLiteral("Frame_Lighting_Setting.bmp"), 230, 82, [](QPainter& p) {
-        p.fillRect(0, 0, 230, 82, kInset);
-        p.setPen(QPen(kRaised, 1));
-        p.drawRect(0, 0, 229, 81);
-    }, false);
+    draw(
+        QStringLiteral("Frame_Lighting_Setting.bmp"), 230, 82,
+        [](QPainter& p) {
+            p.fillRect(0, 0, 230, 82, kInset);
+            p.setPen(QPen(kRaised, 1));
+            p.drawRect(0, 0, 229, 81);
+        },
+        false);
     for (bool filled : {false, true}) {
-        draw(filled ? QStringLiteral("Frame_progress_ov.bmp") : QStringLiteral("Frame_progress_nr.bmp"),
-             429, 140, [&](QPainter& p) {
-                 frame(p, 429, 140, QString());
-                 QLinearGradient bar(0, 0, 429, 0);
-                 bar.setColorAt(0, kAccent);
-                 bar.setColorAt(1, QColor(0xFF, 0xB0, 0x40));
-                 p.fillRect(0, 66, 429, 12, filled ? QBrush(bar) : QBrush(kRaised));
-             }, false);
+        draw(
+            filled ? QStringLiteral("Frame_progress_ov.bmp")
+                   : QStringLiteral("Frame_progress_nr.bmp"),
+            429, 140,
+            [&](QPainter& p) {
+                frame(p, 429, 140, QString());
+                QLinearGradient bar(0, 0, 429, 0);
+                bar.setColorAt(0, kAccent);
+                bar.setColorAt(1, QColor(0xFF, 0xB0, 0x40));
+                p.fillRect(0, 66, 429, 12, filled ? QBrush(bar) : QBrush(kRaised));
+            },
+            false);
     }
 }
 
@@ -457,16 +473,18 @@ void resourcesFolder() {
         for (int x = 18; x < 222; ++x) {
             const double hue = (x - 18) / 204.0;
             const double light = 1.0 - (y - 26) / 244.0;
-            palette.setPixelColor(x, y, QColor::fromHslF(static_cast<float>(hue), 1.0F,
-                                                         static_cast<float>(0.05 + 0.9 * light)));
+            palette.setPixelColor(x, y,
+                                  QColor::fromHslF(static_cast<float>(hue), 1.0F,
+                                                   static_cast<float>(0.05 + 0.9 * light)));
         }
     }
     for (int y = 26; y < 190; ++y) {
         for (int x = 244; x < 473; ++x) {
             const double hue = (x - 244) / 229.0;
             const double saturation = 1.0 - (y - 26) / 164.0;
-            palette.setPixelColor(x, y, QColor::fromHslF(static_cast<float>(hue),
-                                                         static_cast<float>(saturation), 0.5F));
+            palette.setPixelColor(
+                x, y,
+                QColor::fromHslF(static_cast<float>(hue), static_cast<float>(saturation), 0.5F));
         }
     }
     {
@@ -508,12 +526,15 @@ void resourcesFolder() {
         {
             QPainter p(&strip);
             for (int frameIndex = 0; frameIndex < 3; ++frameIndex) {
-                const QColor colour = frameIndex == 0 ? kGrey : frameIndex == 1 ? kAccent : Qt::white;
+                const QColor colour = frameIndex == 0   ? kGrey
+                                      : frameIndex == 1 ? kAccent
+                                                        : Qt::white;
                 p.fillRect(frameIndex * 14, 0, 14, 14, kRaised);
                 chevron(p, QRectF(frameIndex * 14, 0, 14, 14), down, colour);
             }
         }
-        save(resources, down ? QStringLiteral("png/187.png") : QStringLiteral("png/188.png"), strip);
+        save(resources, down ? QStringLiteral("png/187.png") : QStringLiteral("png/188.png"),
+             strip);
     }
 }
 

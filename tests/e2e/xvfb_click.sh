@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# A real window under Xvfb: xdotool moves onto a button and clicks; the dialog must see codes 1
+# and 2 and repaint the button with its hover image.
+set -euo pipefail
+probe="$1"
+if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "xvfb-run or xdotool missing"
+  exit 77
+fi
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+export PROBE="$probe" OUT="$out"
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  QT_QPA_PLATFORM=xcb "$PROBE" >"$OUT" 2>/dev/null &
+  pid=$!
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --name "Varlo probe" 2>/dev/null | head -1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "the probe window did not appear"; kill $pid; exit 1; }
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool mousemove --sync $((X + 20)) $((Y + 20))
+  sleep 0.2
+  xdotool mousemove --sync $((X + 100)) $((Y + 65))
+  sleep 0.5
+  xdotool click 1
+  wait $pid
+'
+cat "$out"
+grep -q "notify 10 1" "$out"
+grep -q "notify 10 2" "$out"
+grep -q "painted hover" "$out"

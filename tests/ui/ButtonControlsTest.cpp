@@ -1,0 +1,167 @@
+#include "TestDialog.h"
+#include "ui/CCheckButton.h"
+#include "ui/CColorSelectButton.h"
+#include "ui/CComboButton.h"
+#include "ui/CDisplayControls.h"
+#include "ui/CImageButton.h"
+#include "ui/CPowerManageButton.h"
+#include "ui/CRadioButton.h"
+
+using namespace varlo;
+using varlo::test::UiTest;
+
+using Buttons = UiTest;
+
+TEST_F(Buttons, CheckButtonFlipsOnAReleaseInsideOnly) {
+    auto* check =
+        dialog.AddControl(0, std::make_unique<CCheckButton>(&dialog, 3501, Rect{10, 10, 25, 25},
+                                                            QString(), DT_LEFT, 1, 1, 0));
+    dialog.click(15, 15);
+    EXPECT_EQ(check->checked, 1);
+    EXPECT_EQ(dialog.codesOf(3501), (std::vector<LPARAM>{1, 2}));
+    dialog.HandleLButtonDown(MK_LBUTTON, 15, 15);
+    dialog.HandleLButtonUp(0, 200, 200);
+    EXPECT_EQ(check->checked, 1);
+    EXPECT_EQ(dialog.codesOf(3501), (std::vector<LPARAM>{1, 2, 1}));
+    EXPECT_EQ(check->state, 0);
+}
+
+TEST_F(Buttons, ADisabledButtonKeepsItsStateAndSendsNothing) {
+    auto* b = dialog.AddControl(0, std::make_unique<CImageButton>(&dialog, 10, Rect{10, 10, 60, 30},
+                                                                  QString(), DT_CENTER, 1, 1, 0));
+    dialog.HandleMouseMove(0, 20, 20);
+    ASSERT_EQ(b->state, 1);
+    b->disabled = 1;
+    dialog.HandleLButtonDown(MK_LBUTTON, 20, 20);
+    dialog.HandleLButtonUp(0, 20, 20);
+    dialog.HandleMouseMove(0, 300, 200);
+    EXPECT_EQ(b->state, 1);
+    EXPECT_TRUE(dialog.codesOf(10).empty());
+}
+
+TEST_F(Buttons, SetTextRepaintsOnlyAChangedText) {
+    auto* b = dialog.AddControl(0, std::make_unique<CImageButton>(&dialog, 10, Rect{10, 10, 60, 30},
+                                                                  QStringLiteral("Macro"),
+                                                                  DT_CENTER, 1, 1, 0));
+    b->SetText(QStringLiteral("Macro"));
+    EXPECT_EQ(b->GetText(), QStringLiteral("Macro"));
+    b->SetText(QStringLiteral("macro"));
+    EXPECT_EQ(b->GetText(), QStringLiteral("macro"));
+}
+
+TEST_F(Buttons, RadioGroupsShareOneMask) {
+    std::vector<CRadioButton*> radios;
+    int x = 0;
+    for (int id : {2006, 2080, 2081, 2009, 2010, 9999}) {
+        radios.push_back(
+            dialog.AddControl(0, std::make_unique<CRadioButton>(&dialog, id, Rect{x, 0, x + 20, 20},
+                                                                QString(), 1, 1, 0)));
+        x += 30;
+    }
+    ui().radioMask = 0x00000103;
+    dialog.click(65, 10); // 2081
+    EXPECT_EQ(ui().radioMask, 0x00000104U);
+    EXPECT_TRUE(radios[2]->selected());
+    EXPECT_FALSE(radios[0]->selected());
+    dialog.click(95, 10); // 2009: the other group
+    EXPECT_EQ(ui().radioMask, 0x00000084U);
+    dialog.click(155, 10); // an id in no group only notifies
+    EXPECT_EQ(ui().radioMask, 0x00000084U);
+    EXPECT_EQ(dialog.codesOf(9999), (std::vector<LPARAM>{1, 2}));
+}
+
+TEST_F(Buttons, DpiLevelButtonsSetTheShownCount) {
+    auto* level4 = dialog.AddControl(0, std::make_unique<CDPIRadioButton>(
+                                            &dialog, 3293, Rect{0, 0, 26, 11}, QString(), 1, 1, 0));
+    dialog.AddControl(0, std::make_unique<CDPIRadioButton>(&dialog, 3290, Rect{30, 0, 56, 11},
+                                                           QString(), 1, 1, 0));
+    ui().dpiCountMask = 0xF00;
+    dialog.click(5, 5);
+    EXPECT_EQ(ui().dpiCountMask, 0xF0FU);
+    EXPECT_TRUE(level4->selected());
+    dialog.click(35, 5);
+    EXPECT_EQ(ui().dpiCountMask, 0xF01U);
+    EXPECT_FALSE(level4->selected());
+}
+
+TEST_F(Buttons, ComboHoverSendsFiveEntersThenOneLeave) {
+    auto* combo = dialog.AddControl(
+        0, std::make_unique<CComboButton>(&dialog, 1028, 2013, Rect{82, 91, 244, 112}, QString(),
+                                          DT_LEFT, 1, 1, 0, 0, QStringLiteral("Left click")));
+    for (int i = 0; i < 6; ++i) {
+        dialog.HandleMouseMove(0, 100 + i, 100);
+    }
+    EXPECT_EQ(dialog.codesOf(1028), std::vector<LPARAM>(5, NOTIFY_HOVER_ENTER));
+    EXPECT_EQ(dialog.received.back().wParam, 2013U);
+    combo->popupOpen = 1;
+    dialog.HandleMouseMove(0, 300, 200);
+    EXPECT_EQ(dialog.codesOf(1028).size(), 5U); // the leave waits while the popup is open
+    combo->popupOpen = 0;
+    combo->OnMouseMove(0, 300, 200);
+    EXPECT_EQ(dialog.codesOf(1028).back(), NOTIFY_HOVER_LEAVE);
+    dialog.HandleMouseMove(0, 100, 100);
+    EXPECT_EQ(dialog.codesOf(1028).back(), NOTIFY_HOVER_ENTER); // counting starts again
+    dialog.HandleLButtonDown(MK_LBUTTON, 100, 100);
+    dialog.HandleLButtonUp(0, 100, 100);
+    EXPECT_EQ(dialog.codesOf(2013), (std::vector<LPARAM>{NOTIFY_PRESSED}));
+    EXPECT_EQ(dialog.codesOf(1028).back(), NOTIFY_CLICKED);
+    combo->locked = 1;
+    const size_t before = dialog.received.size();
+    dialog.HandleLButtonDown(MK_LBUTTON, 100, 100);
+    dialog.HandleLButtonUp(0, 100, 100);
+    EXPECT_EQ(dialog.received.size(), before);
+}
+
+TEST_F(Buttons, PowerDialSectors) {
+    auto* dial = dialog.AddControl(
+        0, std::make_unique<CPowerManageButton>(&dialog, 1, Rect{81, 550 - 500, 221, 634 - 500},
+                                                QString(), 0, 1, 1, 0));
+    EXPECT_EQ(dial->id, 3500);
+    EXPECT_EQ(dial->level, 6);
+    const int left = 81;
+    const int top = 50;
+    EXPECT_EQ(dial->SectorAt(left + 60, top + 40), 5);
+    dialog.click(left + 60, top + 40);
+    EXPECT_EQ(dial->level, 6);
+    dialog.click(left + 120, top + 45); // sector 8: 9 minutes
+    EXPECT_EQ(dial->level, 9);
+    dialog.click(left + 4, top + 40); // lower-left corner outside every sector
+    EXPECT_EQ(dial->level, 9);
+    EXPECT_EQ(dialog.codesOf(3500), (std::vector<LPARAM>{1, 2, 1, 2, 1}));
+}
+
+TEST_F(Buttons, ColourSlotDoubleClickAndTabs) {
+    auto* slot =
+        dialog.AddControl(0, std::make_unique<CColorSelectCheckButton>(
+                                 &dialog, 3180, Rect{10, 10, 31, 30}, Rect{}, QString(), 1, 1, 0));
+    dialog.HandleMouseMove(0, 15, 15);
+    dialog.HandleLButtonDblClk(MK_LBUTTON, 15, 15);
+    EXPECT_EQ(dialog.codesOf(3180), (std::vector<LPARAM>{NOTIFY_DBLCLK}));
+    (void)dialog.RenderToImage();
+    EXPECT_EQ(slot->swatchRect, (Rect{13, 13, 28, 27}));
+
+    auto* tab = dialog.AddControl(
+        0, std::make_unique<CTabControl>(&dialog, 2051, Rect{50, 50, 212, 71},
+                                         QStringLiteral("Work"), DT_CENTER, 1, 1, 0));
+    dialog.click(60, 60);
+    EXPECT_EQ(ui().profileTabIndex, 2);
+    dialog.HandleRButtonUp(0, 60, 60);
+    EXPECT_EQ(dialog.received.back(), (test::Notification{2051, 2051, NOTIFY_RCLICK}));
+    (void)tab;
+}
+
+TEST_F(Buttons, RightClicksOfPageGroupsReachNoControl) {
+    dialog.AddControl(2, std::make_unique<CTabControl>(&dialog, 2049, Rect{0, 0, 100, 20},
+                                                       QString(), DT_CENTER, 1, 1, 0));
+    dialog.HandleMouseMove(0, 10, 10);
+    dialog.HandleRButtonUp(0, 10, 10);
+    EXPECT_TRUE(dialog.codesOf(2049).empty());
+}
+
+TEST_F(Buttons, HoverMoveOfTheProfileButton) {
+    dialog.AddControl(0, std::make_unique<CImageButton>(&dialog, 3502, Rect{36, 200, 105, 220},
+                                                        QString(), DT_CENTER, 1, 1, 0));
+    dialog.HandleMouseMove(0, 40, 210);
+    dialog.HandleMouseMove(0, 41, 210);
+    EXPECT_EQ(dialog.codesOf(3502), (std::vector<LPARAM>{NOTIFY_HOVER_MOVE, NOTIFY_HOVER_MOVE}));
+}

@@ -1,0 +1,126 @@
+#include <QCoreApplication>
+
+#include "TestDialog.h"
+#include "ui/CCheckButton.h"
+#include "ui/CImageButton.h"
+#include "ui/CWndPopup.h"
+
+using namespace varlo;
+using varlo::test::UiTest;
+
+namespace {
+std::unique_ptr<CImageButton> button(Window* owner, int id, Rect rect) {
+    auto b =
+        std::make_unique<CImageButton>(owner, id, rect, QStringLiteral("OK"), DT_CENTER, 1, 1, 0);
+    b->SetImages(QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png"));
+    return b;
+}
+} // namespace
+
+using DialogHost = UiTest;
+
+TEST_F(DialogHost, TheTopmostOverlappingControlBecomesHot) {
+    auto* below = dialog.AddControl(0, button(&dialog, 10, {10, 10, 100, 40}));
+    auto* above = dialog.AddControl(1, button(&dialog, 11, {50, 10, 150, 40}));
+    dialog.HandleMouseMove(0, 70, 20);
+    EXPECT_EQ(dialog.hotControl, above);
+    EXPECT_EQ(below->state, 1); // every live control sees the move
+    dialog.HandleLButtonDown(MK_LBUTTON, 70, 20);
+    dialog.HandleLButtonUp(0, 70, 20);
+    EXPECT_EQ(dialog.codesOf(11), (std::vector<LPARAM>{1, 2}));
+    EXPECT_TRUE(dialog.codesOf(10).empty());
+}
+
+TEST_F(DialogHost, PressDragOffAndReleaseSendsOnlyPressed) {
+    auto* b = dialog.AddControl(0, button(&dialog, 10, {10, 10, 100, 40}));
+    dialog.HandleMouseMove(0, 20, 20);
+    dialog.HandleLButtonDown(MK_LBUTTON, 20, 20);
+    EXPECT_TRUE(dialog.buttonDown);
+    EXPECT_TRUE(dialog.captured);
+    dialog.HandleMouseMove(MK_LBUTTON, 300, 200); // the pressed control keeps the pointer
+    EXPECT_EQ(dialog.hotControl, b);
+    dialog.HandleLButtonUp(0, 300, 200);
+    EXPECT_EQ(dialog.codesOf(10), (std::vector<LPARAM>{1}));
+    EXPECT_EQ(b->state, 0);
+    EXPECT_EQ(dialog.hotControl, nullptr);
+    EXPECT_EQ(dialog.lastMousePos, (Point{-1, -1}));
+    EXPECT_EQ(dialog.pressedRect, (Rect{-1, -1, -1, -1}));
+}
+
+TEST_F(DialogHost, ABackgroundPressDragsTheWindowAndNotifiesNothing) {
+    dialog.AddControl(0, button(&dialog, 10, {10, 10, 100, 40}));
+    dialog.HandleMouseMove(0, 200, 200);
+    dialog.HandleLButtonDown(MK_LBUTTON, 200, 200);
+    dialog.HandleLButtonUp(0, 200, 200);
+    EXPECT_EQ(dialog.backgroundDrags, 1);
+    EXPECT_TRUE(dialog.received.empty());
+}
+
+TEST_F(DialogHost, HiddenOrInvisibleControlsAreNeitherDrawnNorHit) {
+    auto* hidden = dialog.AddControl(0, button(&dialog, 10, {10, 10, 100, 40}));
+    hidden->SetShown(0);
+    auto* invisible = dialog.AddControl(0, button(&dialog, 11, {10, 50, 100, 80}));
+    invisible->SetVisible(0);
+    dialog.HandleMouseMove(0, 20, 20);
+    EXPECT_EQ(dialog.hotControl, nullptr);
+    dialog.HandleMouseMove(0, 20, 60);
+    EXPECT_EQ(dialog.hotControl, nullptr);
+    const QImage picture = dialog.RenderToImage();
+    EXPECT_EQ(picture.pixelColor(50, 25), QColor(Qt::black));
+    hidden->SetShown(1);
+    EXPECT_NE(dialog.RenderToImage().pixelColor(50, 25), QColor(Qt::black));
+}
+
+TEST_F(DialogHost, RightClicksReachOnlyGroupZeroAndFindControlTakesTheFirst) {
+    dialog.AddControl(0, button(&dialog, 10, {10, 10, 100, 40}));
+    auto* first = dialog.AddControl(0, button(&dialog, 20, {0, 100, 10, 110}));
+    dialog.AddControl(1, button(&dialog, 20, {0, 120, 10, 130}));
+    EXPECT_EQ(dialog.FindControl(20), first);
+    EXPECT_EQ(dialog.FindControl(99), nullptr);
+}
+
+TEST_F(DialogHost, CloseAndCancelEndTheDialogAndReleaseImages) {
+    auto* close = dialog.AddControl(0, button(&dialog, 2004, {300, 4, 315, 19}));
+    bool ended = false;
+    dialog.onMessage = [&](UINT message, WPARAM, LPARAM code) {
+        ended = ended || (message == 2004 && code == NOTIFY_CLICKED);
+    };
+    dialog.click(305, 10);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(close->images.normal);
+}
+
+TEST_F(DialogHost, SubDialogsRegisterAndUnregister) {
+    {
+        test::TestDialog first;
+        first.InitDialog();
+        test::TestDialog second;
+        second.InitDialog();
+        EXPECT_EQ(ui().openDialogs[0], &first);
+        EXPECT_EQ(ui().openDialogs[1], &second);
+    }
+    EXPECT_EQ(ui().openDialogs[0], nullptr);
+}
+
+TEST_F(DialogHost, ClosingAnEmptyPopupSlotChangesNothing) {
+    auto* b = dialog.AddControl(0, button(&dialog, 10, {10, 10, 100, 40}));
+    dialog.activeControl = b;
+    dialog.ClosePopup(3);
+    EXPECT_EQ(dialog.activeControl, b);
+    auto* popup = new CWndPopup();
+    popup->Create(&dialog, 0, 0, 50, 50, 1000, 7);
+    dialog.SetPopup(3, popup);
+    dialog.ClosePopup(3);
+    EXPECT_EQ(dialog.activeControl, nullptr);
+    EXPECT_EQ(dialog.Popup(3), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.codesOf(WM_POPUP_CLOSED).size(), 1U); // the popup said goodbye
+}
+
+TEST_F(DialogHost, BackgroundTakesTheBitmapsMeanColour) {
+    QImage bitmap(4, 2, QImage::Format_RGB32);
+    bitmap.fill(QColor(10, 20, 30));
+    bitmap.setPixelColor(0, 0, QColor(90, 20, 30));
+    dialog.SetBackground(bitmap);
+    EXPECT_EQ(dialog.backgroundColor, RGBColor(20, 20, 30));
+}

@@ -1,0 +1,107 @@
+// Every file the windows load is drawn by skingen.
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "platform/Images.h"
+
+using namespace varlo;
+
+TEST(SkinFiles, EveryImageTheCodeLoadsExists) {
+    QStringList names;
+    for (const char* rate : {"125hz", "250hz", "500hz", "1000hz"}) {
+        names << QString::fromLatin1(rate) + "_nr.png" << QString::fromLatin1(rate) + "_dn.png";
+    }
+    names << "Frame_common.bmp"
+          << "Frame_DPI.bmp"
+          << "Frame_warning.bmp"
+          << "Frame_Macro_Manager.bmp"
+          << "Frame_Lighting_Setting.bmp"
+          << "Frame_progress_nr.bmp"
+          << "Frame_progress_ov.bmp";
+    names << "Slider_Circle.png"
+          << "Slider_bar.png"
+          << "Slider_bar2.png"
+          << "Slider_bar3.png"
+          << "Slider_bar4.png";
+    for (const char* battery :
+         {"full", "empty", "charging", "lighting", "green", "orange", "red"}) {
+        names << QStringLiteral("battery_%1.png").arg(battery);
+    }
+    for (const char* base : {"button1", "button2", "button3", "combo2", "combo3", "exit", "min",
+                             "add", "header", "header2", "menu", "menusub"}) {
+        names << QString::fromLatin1(base) + "_nr.png" << QString::fromLatin1(base) + "_ov.png";
+    }
+    names << "button4_nr.png";
+    for (const char* base : {"check", "check15", "check_button_dpi", "radio"}) {
+        names << QString::fromLatin1(base) + "_nr.png" << QString::fromLatin1(base) + "_ov.png"
+              << QString::fromLatin1(base) + "_dn.png";
+    }
+    for (const char* base : {"up", "down"}) {
+        names << QString::fromLatin1(base) + "_nr.png" << QString::fromLatin1(base) + "_ov.png"
+              << QString::fromLatin1(base) + "_check.png";
+    }
+    names << "color_select_nr.png"
+          << "color_select_check.png"
+          << "dpi_value.png"
+          << "foldr_open.png"
+          << "foldr_close.png"
+          << "macro_up.png"
+          << "macro_down.png"
+          << "macro_time.png"
+          << "macro_record_nr.png"
+          << "macro_record_dn.png"
+          << "profile_slot_nr.png"
+          << "profile_slot_ov.png"
+          << "profile_slot_nr2.png"
+          << "profile_slot_ov2.png";
+    for (int minutes = 3; minutes <= 10; ++minutes) {
+        names << QStringLiteral("power_manage_%1min.png").arg(minutes);
+    }
+    names << "mouse\\mouse_nr.png"
+          << "mouse\\dpi_bar_1.png"
+          << "mouse\\dpi_bar_2.png";
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 9}) {
+        names << QStringLiteral("mouse\\number%1.png").arg(n);
+    }
+    for (int n = 1; n <= 9; ++n) {
+        names << QStringLiteral("mouse\\serial_number%1.png").arg(n);
+    }
+    for (const QString& name : names) {
+        QImage image(SkinPath(name));
+        EXPECT_FALSE(image.isNull()) << name.toStdString();
+    }
+    EXPECT_EQ(QImage(SkinPath(QStringLiteral("header_nr.png"))).size(), QSize(262, 25));
+    EXPECT_GE(QImage(SkinPath(QStringLiteral("menu_nr.png"))).width(), 190);
+    EXPECT_EQ(QImage(SkinPath(QStringLiteral("mouse\\mouse_nr.png"))).size(), QSize(252, 482));
+    EXPECT_EQ(QImage(SkinPath(QStringLiteral("power_manage_6min.png"))).size(), QSize(140, 84));
+}
+
+TEST(SkinFiles, EmbeddedResources) {
+    QImage background;
+    QSize size;
+    ASSERT_TRUE(LoadBitmapFile(QStringLiteral(":/bmp/364.png"), background, size));
+    EXPECT_EQ(size, QSize(1127, 740));
+    QImage palette(QStringLiteral(":/bmp/287.png"));
+    ASSERT_EQ(palette.size(), QSize(500, 291));
+    EXPECT_EQ(palette.pixelColor(10, 10), QColor(0x0F, 0x0F, 0x0F));   // the border
+    EXPECT_EQ(palette.pixelColor(230, 100), QColor(0x0F, 0x0F, 0x0F)); // the gap
+    EXPECT_NE(palette.pixelColor(100, 100), QColor(0x0F, 0x0F, 0x0F));
+    EXPECT_NE(palette.pixelColor(300, 100), QColor(0x0F, 0x0F, 0x0F));
+    const ImagePtr arrow = LoadPngResource(188);
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->width() % 3, 0);
+    EXPECT_FALSE(LoadPngResource(5));
+    EXPECT_FALSE(QImage(QStringLiteral(":/icon/128.png")).isNull());
+}
+
+TEST(SkinFiles, AMissingFileStillGivesAnImageObject) {
+    bool loaded = true;
+    const ImagePtr image = LoadImageFile(SkinPath(QStringLiteral("no_such_file.png")), &loaded);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isNull());
+    EXPECT_FALSE(loaded);
+    COLORREF colour = 0x123456;
+    EXPECT_FALSE(AverageColor(QImage(), colour));
+    EXPECT_EQ(colour, 0x123456U);
+}
