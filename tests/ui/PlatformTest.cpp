@@ -1,0 +1,121 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "TestDialog.h"
+#include "platform/EditBox.h"
+#include "platform/Painting.h"
+#include "platform/ScreenMetrics.h"
+#include "platform/Window.h"
+#include "ui/CDisplayControls.h"
+
+using namespace varlo;
+
+namespace {
+class Recorder : public Window {
+public:
+    std::vector<UINT> messages;
+    std::vector<int> timers;
+    LRESULT OnMessage(UINT message, WPARAM, LPARAM) override {
+        messages.push_back(message);
+        return static_cast<LRESULT>(message) + 1;
+    }
+    void OnTimer(int id) override {
+        timers.push_back(id);
+        KillTimer(id);
+    }
+};
+
+void waitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+} // namespace
+
+TEST(Platform, SendIsImmediateAndPostKeepsOrder) {
+    Recorder window;
+    EXPECT_EQ(window.SendMessage(2999), 3000);
+    window.PostMessage(1067, 1);
+    window.PostMessage(1068);
+    window.PostMessage(1069);
+    EXPECT_EQ(window.messages, (std::vector<UINT>{2999}));
+    waitFor([&] { return window.messages.size() == 4; });
+    EXPECT_EQ(window.messages, (std::vector<UINT>{2999, 1067, 1068, 1069}));
+}
+
+TEST(Platform, TimersByIdAndKilling) {
+    Recorder window;
+    window.SetTimer(30, 20);
+    window.SetTimer(70, 5000);
+    window.SetTimer(30, 1); // restarting keeps one timer per id
+    EXPECT_TRUE(window.TimerRunning(70));
+    window.KillTimer(70);
+    EXPECT_FALSE(window.TimerRunning(70));
+    waitFor([&] { return !window.timers.empty(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.timers, (std::vector<int>{30}));
+}
+
+TEST(Platform, EditBoxSeesEveryCharacterAndStillTakesIt) {
+    EditBox edit(nullptr);
+    std::vector<QChar> seen;
+    edit.onCharacter = [&](QChar c) { seen.push_back(c); };
+    for (const char* key : {"1", "x"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
+        QApplication::sendEvent(&edit, &press);
+    }
+    EXPECT_EQ(edit.text(), QStringLiteral("1x"));
+    EXPECT_EQ(seen, (std::vector<QChar>{u'1', u'x'}));
+    EXPECT_EQ(edit.alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    edit.setText(QStringLiteral("300"));
+    edit.home(false);
+    edit.placeCaretAtEnd();
+    EXPECT_EQ(edit.cursorPosition(), 3);
+}
+
+TEST(Platform, TextIsEllipsizedAtAWordAndImagesAreNotSmoothed) {
+    QImage canvas(60, 20, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    DrawText(painter, {0, 0, 60, 20}, QStringLiteral("A very long label"),
+             DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_WORD_ELLIPSIS, 0x00FFFFFF,
+             MakeControlFont(12, QStringLiteral("Inter")));
+    QImage checker(2, 1, QImage::Format_RGB32);
+    checker.setPixelColor(0, 0, Qt::red);
+    checker.setPixelColor(1, 0, Qt::blue);
+    DrawImage(painter, &checker, 0, 0, 2, 1, 0, 0, 8, 4);
+    painter.end();
+    EXPECT_EQ(canvas.pixelColor(3, 2), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(4, 2), QColor(Qt::blue)); // nearest neighbour, no blend
+    EXPECT_EQ(toQColor(0x000066F5), QColor(0xF5, 0x66, 0x00));
+    EXPECT_EQ(fromQColor(QColor(1, 2, 3)), RGBColor(1, 2, 3));
+}
+
+TEST(Platform, ScreenMetricsGiveTheLayoutScale) {
+    ScreenMetrics metrics;
+    metrics.fullScreen = QSize(2560, 1400);
+    EXPECT_EQ(metrics.uiScale(), 2.0F);
+    metrics.fullScreen = QSize(2500, 1400);
+    EXPECT_EQ(metrics.uiScale(), 1.0F);
+    metrics.logicalDpi = 144;
+    EXPECT_FLOAT_EQ(metrics.dpiScale(), 1.5F);
+    EXPECT_GT(QueryScreenMetrics().fullScreen.width(), 0);
+}
+
+TEST(Platform, StaticTextShowsItsCaptionNotItsText) {
+    test::TestDialog dialog;
+    auto* text = dialog.AddControl(0, std::make_unique<CStaticText>(&dialog, 3405,
+                                                                    Rect{0, 0, 100, 20}, 0x00FFFFFF,
+                                                                    DT_LEFT, QString(), 1, 1, 0));
+    const QImage before = dialog.RenderToImage();
+    text->SetText(QStringLiteral("Hidden"));
+    EXPECT_EQ(dialog.RenderToImage(), before);
+    text->SetCaption(QStringLiteral("100%"));
+    EXPECT_NE(dialog.RenderToImage(), before);
+    EXPECT_EQ(text->disabled, 1);
+}
