@@ -38,12 +38,30 @@ float CControlBase::scale() const {
     return ui().uiScale;
 }
 
-bool CButtonBehaviour::OnMouseMove(UINT, int x, int y) {
+bool CControlBase::TrackHover(int& state, int x, int y) const {
     const int before = state;
     if (disabled == 0 && state != 2) {
         state = rect.contains(x, y) ? 1 : 0;
     }
     return state != before;
+}
+
+bool CControlBase::ReleaseInside(int& state, int x, int y) const {
+    const int before = state;
+    if (disabled != 0) {
+        return false;
+    }
+    if (rect.contains(x, y)) {
+        state = 1;
+        Notify(NOTIFY_CLICKED);
+    } else {
+        state = 0;
+    }
+    return state != before;
+}
+
+bool CButtonBehaviour::OnMouseMove(UINT, int x, int y) {
+    return TrackHover(state, x, y);
 }
 
 bool CButtonBehaviour::OnLButtonDown(UINT, int x, int y) {

@@ -83,6 +83,10 @@ protected:
     void NotifyAs(int message, LPARAM code, WPARAM wParam = 0) const;
     void Repaint() const;
     float scale() const;
+    // The standard hover look: 1 inside, 0 outside, kept while pressed (2) or disabled.
+    bool TrackHover(int& state, int x, int y) const;
+    // The standard release: inside gives state 1 and code 2, outside state 0.
+    bool ReleaseInside(int& state, int x, int y) const;
 };
 
 // The standard button state machine (0 normal, 1 hover, 2 pressed), shared by the buttons.

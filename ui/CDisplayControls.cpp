@@ -127,11 +127,7 @@ void CTabControl::ReleaseImages() {
 }
 
 bool CTabControl::OnMouseMove(UINT, int x, int y) {
-    const int before = state;
-    if (disabled == 0 && state != 2) {
-        state = rect.contains(x, y) ? 1 : 0;
-    }
-    return state != before;
+    return TrackHover(state, x, y);
 }
 
 bool CTabControl::OnLButtonDown(UINT, int x, int y) {

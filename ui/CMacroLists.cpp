@@ -11,13 +11,6 @@ namespace {
 constexpr COLORREF kListBackground = 0x004B4B4B;
 constexpr COLORREF kSelectedRow = 0x000066F5;
 
-bool hoverState(CRowList& list, int disabled, int x, int y) {
-    const int before = list.state;
-    if (disabled == 0 && list.state != 2) {
-        list.state = list.rect.contains(x, y) ? 1 : 0;
-    }
-    return list.state != before;
-}
 } // namespace
 
 CRowList::CRowList(Window* owner, int fixedId, Rect rect, QString text, int visible, int shown,
@@ -48,7 +41,7 @@ void CEditShowList::SetFolderImages(const QString& open, const QString& closed) 
 }
 
 bool CEditShowList::OnMouseMove(UINT, int x, int y) {
-    return hoverState(*this, disabled, x, y);
+    return TrackHover(state, x, y);
 }
 
 void CEditShowList::SelectRowAt(int y) {
@@ -85,17 +78,7 @@ bool CEditShowList::OnLButtonDown(UINT, int x, int y) {
 }
 
 bool CEditShowList::OnLButtonUp(UINT, int x, int y) {
-    const int before = state;
-    if (disabled != 0) {
-        return false;
-    }
-    if (rect.contains(x, y)) {
-        state = 1;
-        Notify(NOTIFY_CLICKED);
-    } else {
-        state = 0;
-    }
-    return state != before;
+    return ReleaseInside(state, x, y);
 }
 
 bool CEditShowList::OnLButtonDblClk(UINT, int x, int y) {
@@ -180,7 +163,7 @@ void CImageShowList::SetStepImages(const QString& up, const QString& down, const
 }
 
 bool CImageShowList::OnMouseMove(UINT, int x, int y) {
-    return hoverState(*this, disabled, x, y);
+    return TrackHover(state, x, y);
 }
 
 bool CImageShowList::OnLButtonDown(UINT, int x, int y) {
@@ -196,17 +179,7 @@ bool CImageShowList::OnLButtonDown(UINT, int x, int y) {
 }
 
 bool CImageShowList::OnLButtonUp(UINT, int x, int y) {
-    const int before = state;
-    if (disabled != 0) {
-        return false;
-    }
-    if (rect.contains(x, y)) {
-        state = 1;
-        Notify(NOTIFY_CLICKED);
-    } else {
-        state = 0;
-    }
-    return state != before;
+    return ReleaseInside(state, x, y);
 }
 
 bool CImageShowList::OnLButtonDblClk(UINT, int x, int y) {

@@ -69,9 +69,7 @@ bool CSliderControl::DragTo(int x) {
 
 bool CSliderControl::OnMouseMove(UINT, int x, int y) {
     const int before = state;
-    if (disabled == 0 && state != 2) {
-        state = rect.contains(x, y) ? 1 : 0;
-    }
+    TrackHover(state, x, y);
     if (state == 0) {
         dragging = false;
     }
@@ -161,9 +159,7 @@ bool CVerticalSliderControl::OnLButtonDown(UINT, int x, int y) {
 
 bool CVerticalSliderControl::OnMouseMove(UINT, int x, int y) {
     const int before = state;
-    if (disabled == 0 && state != 2) {
-        state = rect.contains(x, y) ? 1 : 0;
-    }
+    TrackHover(state, x, y);
     if (state == 0) {
         dragging = false;
     }
@@ -176,18 +172,8 @@ bool CVerticalSliderControl::OnMouseMove(UINT, int x, int y) {
 }
 
 bool CVerticalSliderControl::OnLButtonUp(UINT, int x, int y) {
-    const int before = state;
-    if (disabled != 0) {
-        return false;
-    }
-    if (rect.contains(x, y)) {
-        state = 1;
-        Notify(NOTIFY_CLICKED);
-    } else {
-        state = 0;
-    }
     dragging = false;
-    return state != before;
+    return ReleaseInside(state, x, y);
 }
 
 void CVerticalSliderControl::Draw(QPainter& dc, Rect) {
@@ -209,9 +195,7 @@ void CVerticalSliderControl::Draw(QPainter& dc, Rect) {
 bool CDPIValueShowControl::OnMouseMove(UINT, int x, int y) {
     // A value display is not dragged: it keeps the standard hover look only.
     const int before = state;
-    if (disabled == 0 && state != 2) {
-        state = rect.contains(x, y) ? 1 : 0;
-    }
+    TrackHover(state, x, y);
     return state != before;
 }
 
