@@ -5,17 +5,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/Colour.h"
+
 namespace varlo {
 
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using UINT = uint32_t;
-using COLORREF = uint32_t;
+using COLORREF = Colour;
 
 constexpr COLORREF RGBColor(uint8_t red, uint8_t green, uint8_t blue) {
-    return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) |
-           (static_cast<COLORREF>(blue) << 16);
+    return rgb(red, green, blue);
 }
 
 struct Point {
