@@ -1,5 +1,7 @@
 #include "device/TaskQueue.h"
 
+#include <algorithm>
+
 namespace varlo {
 
 void TaskQueue::post(std::function<void()> task) {
@@ -34,12 +36,15 @@ bool TaskQueue::runUntil(const std::function<bool()>& done, std::chrono::millise
         if (done()) {
             return true;
         }
-        std::unique_lock lock(mutex_);
-        if (!posted_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) {
-            lock.unlock();
-            runPending();
-            return done();
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
         }
+        // Also look again now and then: `done` may depend on other threads, not only on posts.
+        std::unique_lock lock(mutex_);
+        posted_.wait_until(
+            lock,
+            std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(5)),
+            [this] { return !tasks_.empty(); });
     }
 }
 
