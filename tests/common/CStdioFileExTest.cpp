@@ -44,6 +44,9 @@ struct ReadCase {
     std::vector<std::u16string> lines;
 };
 
+// Named in test listings by the case, not by its bytes.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 class ReadLines : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadLines, ReturnsLinesAsTheFileHoldsThem) {
