@@ -40,31 +40,6 @@ Json itemJson(const MacroItem& item, const MacroItemLocation& location) {
     return json;
 }
 
-// Every item in file order: level 0, then level 1, then level 2.
-template <typename Visit> void forEachItem(const MacroLibrary& library, Visit visit) {
-    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
-        if (!library.level0(s0).isFree()) {
-            visit(library.level0(s0), MacroItemLocation{0, s0, 0, 0});
-        }
-    }
-    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
-        for (int s1 = 0; s1 < FOLDER_SLOTS; ++s1) {
-            if (!library.level1(s0, s1).isFree()) {
-                visit(library.level1(s0, s1), MacroItemLocation{1, s0, s1, 0});
-            }
-        }
-    }
-    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
-        for (int s1 = 0; s1 < FOLDER_SLOTS; ++s1) {
-            for (int s2 = 0; s2 < FOLDER_SLOTS; ++s2) {
-                if (!library.level2(s0, s1, s2).isFree()) {
-                    visit(library.level2(s0, s1, s2), MacroItemLocation{2, s0, s1, s2});
-                }
-            }
-        }
-    }
-}
-
 std::string itemLine(const MacroItem& item, const MacroItemLocation& location) {
     std::ostringstream out;
     out << std::string(static_cast<size_t>(2 * location.stage), ' ');
@@ -113,9 +88,10 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         const MacroLibrary& library = *context.library;
         if (context.json) {
             Json items = Json::array();
-            forEachItem(library, [&items](const MacroItem& item, const MacroItemLocation& at) {
-                items.push_back(itemJson(item, at));
-            });
+            library.ForEachItemInFileOrder(
+                [&items](const MacroItem& item, const MacroItemLocation& at) {
+                    items.push_back(itemJson(item, at));
+                });
             context.print(Json{{"nextMacroKeyIndex", library.nextMacroKeyIndex}, {"items", items}});
             return;
         }

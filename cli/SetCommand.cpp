@@ -142,15 +142,7 @@ private:
             const MacroKey& source = *item->macro;
             b.label = c_.store.texts[190] + item->name;
             b.code = {0x90, 0, 0};
-            b.macro.Clear();
-            b.macro.name = source.name;
-            b.macro.MacroKeyIndex = source.MacroKeyIndex;
-            b.macro.MacroKeyLoopType = source.MacroKeyLoopType;
-            b.macro.MacroKeyLoopNum = source.MacroKeyLoopNum;
-            b.macro.MacroCommandActionNum = source.MacroCommandActionNum;
-            for (uint32_t i = 0; i < source.MacroActionNum; ++i) {
-                b.macro.InsertAction(i, source.GetAction(i));
-            }
+            b.macro.CopyFrom(source);
             b.macroIndex = id;
             return;
         }

@@ -74,16 +74,7 @@ void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, Macr
         }
         const MacroKey& source = *item->macro;
         if (refreshCopies) {
-            MacroKey& copy = button.macro;
-            copy.Clear();
-            copy.name = source.name;
-            copy.MacroKeyIndex = source.MacroKeyIndex;
-            copy.MacroKeyLoopType = source.MacroKeyLoopType;
-            copy.MacroKeyLoopNum = source.MacroKeyLoopNum;
-            copy.MacroCommandActionNum = source.MacroCommandActionNum;
-            for (uint32_t i = 0; i < source.MacroActionNum; ++i) {
-                copy.InsertAction(i, source.GetAction(i));
-            }
+            button.macro.CopyFrom(source);
         }
         button.code.kind = 0x90;
         button.code.param1 = static_cast<uint8_t>((slot & 0x0F) | (source.MacroKeyLoopType << 4));

@@ -38,4 +38,16 @@ void MacroKey::Clear() {
     *this = MacroKey{};
 }
 
+void MacroKey::CopyFrom(const MacroKey& source) {
+    Clear();
+    name = source.name;
+    MacroKeyIndex = source.MacroKeyIndex;
+    MacroKeyLoopType = source.MacroKeyLoopType;
+    MacroKeyLoopNum = source.MacroKeyLoopNum;
+    MacroCommandActionNum = source.MacroCommandActionNum;
+    for (uint32_t i = 0; i < source.MacroActionNum; ++i) {
+        InsertAction(i, source.GetAction(i));
+    }
+}
+
 } // namespace varlo

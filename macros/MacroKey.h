@@ -47,6 +47,9 @@ struct MacroKey {
     bool DeleteAction(uint32_t i);
     // Back to a new macro: no steps, repeat mode 2 once, every slot 0.
     void Clear();
+    // A button's copy of a library macro: name, identifier, repeat settings, command count and
+    // the steps in use.
+    void CopyFrom(const MacroKey& source);
 
     bool operator==(const MacroKey&) const = default;
 };

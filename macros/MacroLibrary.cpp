@@ -359,6 +359,30 @@ int MacroLibrary::RowOfLocation(const MacroItemLocation& location) const {
     return found;
 }
 
+void MacroLibrary::ForEachItemInFileOrder(
+    const std::function<void(const MacroItem&, const MacroItemLocation&)>& visit) const {
+    // Nothing lies beyond the touched top-level range.
+    const auto top = static_cast<size_t>(touchedTop_);
+    for (size_t i = 0; i < top; ++i) {
+        if (!level0_[i].isFree()) {
+            visit(level0_[i], {0, static_cast<int32_t>(i), 0, 0});
+        }
+    }
+    for (size_t i = 0; i < top * kSlots; ++i) {
+        if (!level1_[i].isFree()) {
+            visit(level1_[i],
+                  {1, static_cast<int32_t>(i / kSlots), static_cast<int32_t>(i % kSlots), 0});
+        }
+    }
+    for (size_t i = 0; i < top * kSlots * kSlots; ++i) {
+        if (!level2_[i].isFree()) {
+            visit(level2_[i],
+                  {2, static_cast<int32_t>(i / (kSlots * kSlots)),
+                   static_cast<int32_t>(i / kSlots % kSlots), static_cast<int32_t>(i % kSlots)});
+        }
+    }
+}
+
 bool MacroLibrary::PlaceItem(const MacroItemLocation& location, MacroItem item) {
     MacroItem* slot = ItemAt(location);
     if (slot == nullptr) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,10 @@ public:
     int VisibleRowCount() const;
     MacroItemLocation LocationOfRow(int row) const;
     int RowOfLocation(const MacroItemLocation& location) const;
+
+    // Every item in file order: level 0 slots, then level 1, then level 2, free slots skipped.
+    void ForEachItemInFileOrder(
+        const std::function<void(const MacroItem&, const MacroItemLocation&)>& visit) const;
 
     // Puts an item at a location (the file reader); false for a location outside the tree.
     bool PlaceItem(const MacroItemLocation& location, MacroItem item);

@@ -106,27 +106,8 @@ bool WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& lib
     file.WriteString(u"[MacroLibrary]\n");
     file.WriteString(u"MacroKeyIndex=" + decimalText(library.nextMacroKeyIndex) + u"\n");
     file.WriteString(u"Select Locaton:" + LocationText(selectionLine) + u"\n");
-    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
-        if (!library.level0(s0).isFree()) {
-            writeItem(file, library.level0(s0), {0, s0, 0, 0});
-        }
-    }
-    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
-        for (int s1 = 0; s1 < FOLDER_SLOTS; ++s1) {
-            if (!library.level1(s0, s1).isFree()) {
-                writeItem(file, library.level1(s0, s1), {1, s0, s1, 0});
-            }
-        }
-    }
-    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
-        for (int s1 = 0; s1 < FOLDER_SLOTS; ++s1) {
-            for (int s2 = 0; s2 < FOLDER_SLOTS; ++s2) {
-                if (!library.level2(s0, s1, s2).isFree()) {
-                    writeItem(file, library.level2(s0, s1, s2), {2, s0, s1, s2});
-                }
-            }
-        }
-    }
+    library.ForEachItemInFileOrder(
+        [&file](const MacroItem& item, const MacroItemLocation& at) { writeItem(file, item, at); });
     return file.Close();
 }
 

@@ -59,7 +59,6 @@ void CEditShowList::SelectRowAt(int y) {
 }
 
 bool CEditShowList::OnLButtonDown(UINT, int x, int y) {
-    const int before = state;
     if (disabled != 0 || !rect.contains(x, y)) {
         return false;
     }
@@ -73,7 +72,6 @@ bool CEditShowList::OnLButtonDown(UINT, int x, int y) {
             item->isOpen = item->isOpen != 0 ? 0 : 1;
         }
     }
-    (void)before;
     return true; // the selection or a folder changed
 }
 
