@@ -22,6 +22,23 @@ void CliContext::load() {
         throw CommandError{"cannot create the data folder " +
                            (options.dataFolder / "config").string()};
     }
+    reportNotices();
+    if (!startup.saved) {
+        throw CommandError{startup.saved.describe()};
+    }
+}
+
+void CliContext::reportNotices() {
+    for (const std::string& notice : store.notices) {
+        std::cerr << "varloctl: " << notice << '\n';
+    }
+    store.notices.clear();
+}
+
+void CliContext::requireSaved(const SaveResult& saved) {
+    if (!saved) {
+        throw CommandError{saved.describe()};
+    }
 }
 
 void CliContext::startDevice() {
@@ -70,8 +87,19 @@ void CliContext::finishDevice() {
         return;
     }
     session->settle();
+    reportNotices();
+    if (!session->saveFailures) {
+        throw CommandError{session->saveFailures.describe()};
+    }
     if (store.appSettings.pairs != loadedSettings_ || store.profiles != loadedProfiles_) {
-        session->link().SaveSettings();
+        requireSaved(session->link().SaveSettings());
+    }
+    // What the user asked for is saved and goes out again at the next apply; the mouse did not
+    // take it now.
+    if (const int refused = session->link().refusedReports(); refused > 0) {
+        throw CommandError{"the mouse refused " + std::to_string(refused) +
+                           (refused == 1 ? " report" : " reports") +
+                           "; the profile is saved and is sent again at the next apply"};
     }
 }
 

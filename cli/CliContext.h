@@ -65,8 +65,12 @@ struct CliContext {
     void load();
     // The load, then the window's device start-up: image, scan, status on first connection.
     void startDevice();
-    // The delayed save, done at once when anything changed.
+    // The delayed save, done at once when anything changed; a failed save or reports the mouse
+    // refused make the command fail (CommandError).
     void finishDevice();
+    // What the load repaired, on standard error.
+    void reportNotices();
+    static void requireSaved(const SaveResult& saved);
     // --simulate, or a mouse is plugged in: the command also talks to the mouse.
     bool deviceWanted() const;
     // A connected mouse, or CommandError.

@@ -214,7 +214,7 @@ void addDeviceCommands(CLI::App& app, CliContext& context) {
         ->callback([&context] {
             context.startDevice();
             context.requireMouse();
-            context.session->link().FactoryReset();
+            CliContext::requireSaved(context.session->link().FactoryReset());
             context.finishDevice();
         });
 

@@ -101,9 +101,8 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
     macro->add_subcommand("save", "write the library back to its file")->callback([&context] {
         context.load();
         const auto path = context.store.configFile("MacroLibraryFile.mlf");
-        if (!WriteLibraryFile(path, *context.library, MacroItemLocation::none())) {
-            throw CommandError{"cannot write " + path.string()};
-        }
+        CliContext::requireSaved(
+            WriteLibraryFile(path, *context.library, MacroItemLocation::none()));
     });
 }
 

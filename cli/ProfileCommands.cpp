@@ -97,11 +97,9 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
         } else {
             context.load();
             if (activeOption->count() != 0) {
-                context.store.currentProfile = CliContext::profileIndexArgument(context.args.index);
-                if (!SaveCurrentProfileIndex(context.store)) {
-                    throw CommandError{"cannot write " +
-                                       context.store.configFile("config.ini").string()};
-                }
+                context.store.appSettings.setCurrentProfile(
+                    CliContext::profileIndexArgument(context.args.index));
+                CliContext::requireSaved(SaveCurrentProfileIndex(context.store));
             }
         }
         const int index = context.store.activeProfileIndex();
@@ -118,9 +116,7 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
     exportCommand->callback([&context] {
         context.load();
         const int index = CliContext::profileIndexArgument(context.args.index);
-        if (!ExportProfile(context.store, index, context.args.file)) {
-            throw CommandError{"cannot write " + context.args.file};
-        }
+        CliContext::requireSaved(ExportProfile(context.store, index, context.args.file));
     });
 
     CLI::App* importCommand = profile->add_subcommand("import", "read a .psf file into a profile");
@@ -129,10 +125,12 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
     importCommand->callback([&context] {
         context.load();
         const int index = CliContext::profileIndexArgument(context.args.index);
-        if (!ImportProfile(context.store, index, context.args.file)) {
+        const ImportOutcome outcome = ImportProfile(context.store, index, context.args.file);
+        if (!outcome.parsed) {
             throw CommandError{context.args.file + " is not a readable profile file; profile " +
                                std::to_string(index) + " is unchanged"};
         }
+        CliContext::requireSaved(outcome.saved);
     });
 }
 

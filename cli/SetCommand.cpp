@@ -174,6 +174,9 @@ private:
             dpi.currentDpiLevel =
                 static_cast<uint8_t>(std::min<int>(dpi.currentDpiLevel, levels - 1));
         } else if (k == "dpi.current") {
+            if (dpi.dpiEnableMask == 0) {
+                invalid(e, "the profile has no DPI level enabled; set dpi.mask first");
+            }
             dpi.currentDpiLevel =
                 static_cast<uint8_t>(numberIn(e, e.value, 0, std::popcount(dpi.dpiEnableMask) - 1));
         } else if (k.starts_with("dpi.level.")) {
@@ -263,12 +266,10 @@ void addSetCommand(CLI::App& app, CliContext& context) {
             }
             editor.apply({assignment.substr(0, equals), assignment.substr(equals + 1)});
         }
-        const bool leftClick = std::any_of(edited.buttons.begin(), edited.buttons.end(),
-                                           [](const ButtonAssignment& b) {
-                                               return b.code == FunctionCode{0x10, 0x01, 0x00};
-                                           });
-        if (!leftClick) {
-            throw CommandError{toUtf8(context.store.texts[151])};
+        if (CountLeftClickButtons(edited) == 0) {
+            const std::u16string& text = context.store.texts[151];
+            throw CommandError{text.empty() ? "at least one button must keep the left click"
+                                            : toUtf8(text)};
         }
         context.store.activeProfile() = edited;
         for (ReportGroup group : editor.groups) {

@@ -1,7 +1,6 @@
 #include "common/CStdioFileEx.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,81 +10,72 @@ namespace varlo {
 
 namespace {
 constexpr size_t kBufferSize = 64 * 1024;
-
-bool writeAll(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-}
 } // namespace
 
 CStdioFileEx::~CStdioFileEx() {
     Close();
 }
 
+void CStdioFileEx::failWith(int error) {
+    failed_ = true;
+    if (error_ == 0) {
+        error_ = error != 0 ? error : EIO;
+    }
+}
+
 bool CStdioFileEx::Open(const std::filesystem::path& path, uint32_t flags) {
     Close();
     failed_ = false;
+    error_ = 0;
     position_ = 0;
     bufferPos_ = bufferEnd_ = 0;
     atEnd_ = false;
+    memory_ = false;
+    path_ = path;
     if ((flags & modeUnicode) == 0 || path.empty()) {
+        error_ = EINVAL;
         return false;
     }
     buffer_.resize(kBufferSize);
     if ((flags & modeCreate) != 0) {
-        target_ = path;
-        std::string pattern = path.string() + ".tmp-XXXXXX";
-        int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) {
+        if (!output_.Create(path)) {
+            error_ = output_.error();
             return false;
         }
-        // Keep the permissions of the file being replaced; new files get the usual 0666 & ~umask.
-        struct stat existing {};
-        mode_t mode = 0;
-        if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-            mode = existing.st_mode & 07777;
-        } else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd, mode);
-        fd_ = fd;
-        temporary_ = pattern;
         writing_ = true;
         return true;
     }
-    // Reading never needs write access: a read-only file is still read, not replaced by defaults.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Reading never needs write access: a read-only file is still read, not replaced by
+    // defaults. O_NONBLOCK keeps a FIFO from hanging the open; only regular files are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        error_ = errno;
         return false;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
     writing_ = false;
     return true;
+}
+
+void CStdioFileEx::OpenBuffer(std::vector<unsigned char> bytes) {
+    Close();
+    failed_ = false;
+    error_ = 0;
+    position_ = 0;
+    path_.clear();
+    buffer_ = std::move(bytes);
+    bufferPos_ = 0;
+    bufferEnd_ = buffer_.size();
+    atEnd_ = true; // nothing more to read than what is in the buffer
+    memory_ = true;
+    writing_ = false;
 }
 
 // Moves the unread bytes (at most one) to the front and reads more after them.
@@ -100,12 +90,12 @@ bool CStdioFileEx::fillBuffer() {
     bufferPos_ = 0;
     bufferEnd_ = kept;
     for (;;) {
-        ssize_t got = ::read(fd_, buffer_.data() + kept, buffer_.size() - kept);
+        const ssize_t got = ::read(fd_, buffer_.data() + kept, buffer_.size() - kept);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            failed_ = true;
+            failWith(errno);
             atEnd_ = true;
             return false;
         }
@@ -120,7 +110,7 @@ bool CStdioFileEx::fillBuffer() {
 
 bool CStdioFileEx::ReadString(std::u16string& line) {
     line.clear();
-    if (fd_ < 0 || writing_ || failed_) {
+    if ((fd_ < 0 && !memory_) || writing_ || failed_) {
         return false;
     }
     bool skipMark = position_ == 0;
@@ -165,15 +155,15 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
 }
 
 bool CStdioFileEx::flushBuffer() {
-    if (bufferEnd_ > 0 && !writeAll(fd_, buffer_.data(), bufferEnd_)) {
-        failed_ = true;
+    if (bufferEnd_ > 0 && !output_.Write(buffer_.data(), bufferEnd_)) {
+        failWith(output_.error());
     }
     bufferEnd_ = 0;
     return !failed_;
 }
 
 bool CStdioFileEx::WriteString(std::u16string_view text) {
-    if (fd_ < 0 || !writing_ || failed_) {
+    if (!writing_ || failed_) {
         return false;
     }
     auto put = [this](char16_t unit) {
@@ -196,51 +186,25 @@ bool CStdioFileEx::WriteString(std::u16string_view text) {
     return true;
 }
 
-void CStdioFileEx::abandonWrite() {
-    ::close(fd_);
-    fd_ = -1;
-    ::unlink(temporary_.c_str());
-}
-
 bool CStdioFileEx::Close() {
-    if (fd_ < 0) {
+    if (memory_) {
+        memory_ = false;
         return !failed_;
     }
-    if (!writing_) {
+    if (writing_) {
+        writing_ = false;
+        if (failed_ || !flushBuffer() || !output_.Commit()) {
+            failWith(output_.error());
+            output_.Abandon();
+            return false;
+        }
+        return true;
+    }
+    if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
-        return !failed_;
     }
-    writing_ = false;
-    if (!flushBuffer() || ::fdatasync(fd_) != 0) {
-        failed_ = true;
-        abandonWrite();
-        return false;
-    }
-    if (::close(fd_) != 0) {
-        fd_ = -1;
-        failed_ = true;
-        ::unlink(temporary_.c_str());
-        return false;
-    }
-    fd_ = -1;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        failed_ = true;
-        ::unlink(temporary_.c_str());
-        return false;
-    }
-    syncFolder(target_.parent_path());
-    return true;
-}
-
-bool keepAsBad(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return false;
-    }
-    std::filesystem::path bad = path;
-    bad += ".bad";
-    return ::rename(path.c_str(), bad.c_str()) == 0;
+    return !failed_;
 }
 
 } // namespace varlo

@@ -1,9 +1,9 @@
 // The one class every text file of the system goes through: UTF-16LE with a byte-order mark,
 // single line feeds, no line-end translation.
 //
-// Writes are atomic: the text goes to a temporary file in the target's folder, which replaces the
-// target only when everything was written and flushed. A read or write error never throws; it
-// marks the file as failed and ends the reading.
+// Writes are atomic (AtomicFile): the text goes to a temporary file in the target's folder, which
+// replaces the target only when everything was written and flushed. A read or write error never
+// throws; it marks the file as failed and ends the reading.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/AtomicFile.h"
 
 namespace varlo {
 
@@ -35,6 +37,8 @@ public:
     // Only the Unicode mode is supported; flags without modeUnicode fail. With modeCreate the
     // file is (re)written through a temporary file; otherwise an existing regular file is read.
     bool Open(const std::filesystem::path& path, uint32_t flags);
+    // Reads lines from bytes in memory as if they were a file (parsers are fuzzed this way).
+    void OpenBuffer(std::vector<unsigned char> bytes);
 
     // The next line without its final line feed (a lone line feed stays "\n"); true when the
     // line is not empty. The first two bytes of the file are skipped as the byte-order mark.
@@ -46,28 +50,29 @@ public:
     // Ends the file; for a write, replaces the target. False when anything failed.
     bool Close();
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_ >= 0 || memory_ || output_.isOpen(); }
     // A read or write error happened; the caller treats the file as unreadable/unwritten.
     bool failed() const { return failed_; }
+    // The file and errno of the first failure (also of a failed Open).
+    FileFailure failure() const { return {path_, error_}; }
 
 private:
     bool fillBuffer();
     bool flushBuffer();
-    void abandonWrite();
+    void failWith(int error);
 
     int fd_ = -1;
+    bool memory_ = false;
     bool writing_ = false;
     bool failed_ = false;
+    int error_ = 0;
     uint64_t position_ = 0;
-    std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    std::filesystem::path path_;
+    AtomicFile output_;
     std::vector<unsigned char> buffer_;
     size_t bufferPos_ = 0;
     size_t bufferEnd_ = 0;
     bool atEnd_ = false;
 };
-
-// Renames an existing file to "<name>.bad" (replacing an older one). True when a copy was kept.
-bool keepAsBad(const std::filesystem::path& path);
 
 } // namespace varlo

@@ -42,23 +42,24 @@ const char* RoleName(InterfaceRole role) {
 }
 
 DeviceLink::DeviceLink(const DeviceLinkServices& services)
-    : services_(services), worker_(
-                               services.clock,
-                               [this, alive = std::weak_ptr<int>(alive_)](const Report& reply) {
-                                   // Worker thread: the reply is handled on the owner's thread.
-                                   services_.poster.post([this, alive, reply] {
-                                       if (alive.lock()) {
-                                           ParseStatus(reply);
-                                       }
-                                   });
-                               },
-                               [this, alive = std::weak_ptr<int>(alive_)](const Report&) {
-                                   services_.poster.post([this, alive] {
-                                       if (alive.lock()) {
-                                           OnSendFailed();
-                                       }
-                                   });
-                               }) {}
+    : services_(services),
+      worker_(
+          services.clock,
+          [this, alive = std::weak_ptr<int>(alive_)](const std::optional<Report>& reply) {
+              // Worker thread: the reply is handled on the owner's thread.
+              services_.poster.post([this, alive, reply] {
+                  if (alive.lock()) {
+                      OnStatusDone(reply);
+                  }
+              });
+          },
+          [this, alive = std::weak_ptr<int>(alive_)](const Report&) {
+              services_.poster.post([this, alive] {
+                  if (alive.lock()) {
+                      OnSendFailed();
+                  }
+              });
+          }) {}
 
 DeviceLink::~DeviceLink() {
     alive_.reset();
@@ -399,6 +400,12 @@ void DeviceLink::UploadMacros(bool send, std::vector<WireStep>& steps) {
 }
 
 void DeviceLink::ApplyToDevice() {
+    // A status read in flight may report another sensor, which resets the DPI settings: the
+    // apply waits for it, so that what it sends is what the mouse must hold afterwards.
+    if (statusPending_ > 0) {
+        applyDeferred_ = true;
+        return;
+    }
     sentSomething_ = false;
     ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_,
                       refreshMacroCopies_, services_.store.texts);
@@ -450,6 +457,7 @@ void DeviceLink::ForgetDeviceImage() {
 }
 
 void DeviceLink::OnSendFailed() {
+    ++refusedReports_;
     // The mouse may hold anything now; the next apply (a change, a scan) sends it all again
     // instead of trusting an image it never received.
     forgetImage_ = true;
@@ -463,18 +471,19 @@ void DeviceLink::SendFactoryReset() {
     worker_.submit({WireStep::send(makeFrame(CMD_FACTORY_RESET, 0x01, {0xFF}), preferredHandle())});
 }
 
-void DeviceLink::FactoryReset() {
+SaveResult DeviceLink::FactoryReset() {
     SendFactoryReset();
     SettingsStore& store = services_.store;
     const int index = store.activeProfileIndex();
     const std::u16string name = store.activeProfile().settingValue(PS_ProfileName);
     store.ResetProfileToDefaults(index);
     store.activeProfile().setProfileName(name);
-    SaveProfileFile(store, index, store.appSettings.profileFilePath(index));
+    SaveResult saved = SaveProfileFile(store, index);
     PrepareDeviceImage();
     services_.listener.refreshPages();
     watchdogCount_ = 0;
     services_.listener.showProgress();
+    return saved;
 }
 
 // ---- what comes back --------------------------------------------------------------------
@@ -484,7 +493,21 @@ void DeviceLink::ReadDeviceStatus() {
     if (!handle) {
         return;
     }
+    ++statusPending_;
     worker_.submit({WireStep::status(std::move(handle))});
+}
+
+void DeviceLink::OnStatusDone(const std::optional<Report>& reply) {
+    if (statusPending_ > 0) {
+        --statusPending_;
+    }
+    if (reply) {
+        ParseStatus(*reply);
+    }
+    if (statusPending_ == 0 && applyDeferred_) {
+        applyDeferred_ = false;
+        ApplyToDevice();
+    }
 }
 
 void DeviceLink::ParseStatus(const Report& reply) {
@@ -508,13 +531,16 @@ void DeviceLink::ChangeSensor(uint16_t sensorId) {
     store.sensorId = sensorId;
     store.appSettings.SetSensorText(sensorId);
     store.appSettings.SetPreviousSensorText(static_cast<uint16_t>(~sensorId & 0xFFFF));
-    SaveCurrentProfileIndex(store);
+    SaveResult saved = SaveCurrentProfileIndex(store);
     for (ProfileRecord& profile : store.profiles) {
         ResetDpiToSensorDefaults(profile, sensorId);
     }
-    SaveAllProfiles(store);
+    saved += SaveAllProfiles(store);
     BuildDpiTable(services_.dpiTable, sensorId);
     services_.listener.sensorChanged();
+    if (!saved) {
+        services_.listener.saveFailed(saved);
+    }
 }
 
 void DeviceLink::OnPush(const InputPush& push) {
@@ -557,10 +583,11 @@ void DeviceLink::WatchdogTick() {
     services_.listener.batteryDisplay(batteryLevel_, chargeState_, batteryAnimation_);
 }
 
-void DeviceLink::SaveSettings() {
+SaveResult DeviceLink::SaveSettings() {
     savePending_ = false;
-    SaveConfiguration(services_.store);
-    SaveAllProfiles(services_.store);
+    SaveResult saved = SaveConfiguration(services_.store);
+    saved += SaveAllProfiles(services_.store);
+    return saved;
 }
 
 } // namespace varlo

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Clock.h"
+#include "common/SaveResult.h"
 #include "device/DeviceImage.h"
 #include "device/DeviceWorker.h"
 #include "device/InputReader.h"
@@ -35,6 +36,8 @@ public:
     virtual void sensorChanged() {}  // another sensor: DPI table rebuilt, repaint
     virtual void connectionLost() {} // the last interface is gone: the program ends
     virtual void statusRead() {}     // battery and sensor updated
+    // Files the link had to write (a sensor change rewrites all of them) and could not.
+    virtual void saveFailed(const SaveResult& /*result*/) {}
     // Every watchdog tick: the battery gauge and its text.
     virtual void batteryDisplay(int /*level*/, int /*chargeState*/, int /*animationStep*/) {}
 };
@@ -74,7 +77,8 @@ public:
     void PrepareDeviceImage();
     void SendFactoryReset();
     // The whole factory reset: command, active profile to defaults (name kept), saved, image.
-    void FactoryReset();
+    // Returns whether the profile file could be written.
+    SaveResult FactoryReset();
     // Forget what the mouse is believed to hold, so that the next apply sends every group it
     // covers and every macro.
     void ForgetDeviceImage();
@@ -83,7 +87,7 @@ public:
     void ReadDeviceStatus();
     void WatchdogTick();
     // Timer 70: the configuration and all profiles.
-    void SaveSettings();
+    SaveResult SaveSettings();
 
     // For drivers and tests: until the worker has sent everything queued.
     bool waitForWorker(std::chrono::milliseconds timeout);
@@ -109,6 +113,10 @@ public:
     bool savePending() const { return savePending_; }
     void setSavePending(bool pending) { savePending_ = pending; }
     bool sentSomething() const { return sentSomething_; }
+    // Reports the mouse did not take since the link was made (each makes the next apply resend).
+    int refusedReports() const { return refusedReports_; }
+    // A status request is on its way; applies wait for its answer.
+    bool statusPending() const { return statusPending_ > 0; }
     void setRefreshMacroCopies() { refreshMacroCopies_ = true; }
     const std::array<ImageBytes, MACRO_SLOT_IMAGES>& macroSlotImages() const {
         return macroSlotImage_;
@@ -131,6 +139,7 @@ private:
     void OnReaderEnded(bool wired);
     void OnPush(const InputPush& push);
     void OnSendFailed();
+    void OnStatusDone(const std::optional<Report>& reply);
     void ParseStatus(const Report& reply);
     void ChangeSensor(uint16_t sensorId);
 
@@ -169,6 +178,9 @@ private:
     bool suppressProgress_ = false;
     bool savePending_ = false;
     bool forgetImage_ = false;
+    int refusedReports_ = 0;
+    int statusPending_ = 0;
+    bool applyDeferred_ = false;
 
     MacroSlotTable slotTable_;
     bool refreshMacroCopies_ = false;

@@ -7,9 +7,7 @@ constexpr auto kWorkerLimit = std::chrono::seconds(30);
 }
 
 DeviceSession::DeviceSession(SettingsStore& store, MacroLibrary& library, DpiTable& dpiTable,
-                             HidBackend& backend, Clock& clock)
-    : store_(store) {
-    store_.currentProfile = store_.activeProfileIndex();
+                             HidBackend& backend, Clock& clock) {
     link_ = std::make_unique<DeviceLink>(
         DeviceLinkServices{store, library, dpiTable, backend, clock, queue_, *this});
 }
@@ -57,8 +55,6 @@ void DeviceSession::tick() {
 }
 
 void DeviceSession::refreshPages() {
-    // The pages' copy of the active index follows the setting, as the window's refresh does.
-    store_.currentProfile = store_.activeProfileIndex();
     ++refreshes;
 }
 

@@ -37,6 +37,7 @@ public:
     int statusReads = 0;
     int connectionLosses = 0;
     bool watchdogStarted = false;
+    SaveResult saveFailures;        // files the link could not write (sensor change)
     std::function<void()> onStatus; // after each status reply
     std::function<void()> onPush;   // after each push was folded in
 
@@ -49,9 +50,9 @@ public:
     void sensorChanged() override { ++sensorChanges; }
     void connectionLost() override { ++connectionLosses; }
     void statusRead() override;
+    void saveFailed(const SaveResult& result) override { saveFailures += result; }
 
 private:
-    SettingsStore& store_;
     TaskQueue queue_;
     bool applyPending_ = false;
     std::unique_ptr<DeviceLink> link_;

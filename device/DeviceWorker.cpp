@@ -2,7 +2,7 @@
 
 namespace varlo {
 
-DeviceWorker::DeviceWorker(Clock& clock, std::function<void(const Report&)> onStatus,
+DeviceWorker::DeviceWorker(Clock& clock, std::function<void(const std::optional<Report>&)> onStatus,
                            std::function<void(const Report&)> onSendFailed)
     : clock_(clock), onStatus_(std::move(onStatus)), onSendFailed_(std::move(onSendFailed)),
       thread_([this] { run(); }) {}
@@ -91,6 +91,33 @@ bool DeviceWorker::sendStamped(HidDevice& device, Report report) {
     return device.setFeature(report.data(), report.size());
 }
 
+std::optional<Report> DeviceWorker::readStatus(HidDevice* device) {
+    if (device == nullptr) {
+        return std::nullopt;
+    }
+    const Report request = makeFrame(CMD_STATUS, 0x00, 0, nullptr, 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!sendStamped(*device, request)) {
+            if (onSendFailed_) {
+                onSendFailed_(request);
+            }
+            return std::nullopt;
+        }
+        clock_.sleepMs(10);
+        Report reply;
+        reply.fill(0xFF);
+        reply[frame::reportId] = FEATURE_REPORT_ID;
+        if (!device->getFeature(reply.data(), reply.size())) {
+            return std::nullopt;
+        }
+        traceReport('<', reply);
+        if (reply[status::length] != 0) {
+            return reply;
+        }
+    }
+    return std::nullopt;
+}
+
 void DeviceWorker::perform(const WireStep& step) {
     switch (step.kind) {
     case WireStep::Kind::Wait:
@@ -107,30 +134,9 @@ void DeviceWorker::perform(const WireStep& step) {
             ++sequence_;
         }
         return;
-    case WireStep::Kind::Status: {
-        if (!step.device) {
-            return;
-        }
-        const Report request = makeFrame(CMD_STATUS, 0x00, 0, nullptr, 0);
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!sendStamped(*step.device, request)) {
-                return;
-            }
-            clock_.sleepMs(10);
-            Report reply;
-            reply.fill(0xFF);
-            reply[frame::reportId] = FEATURE_REPORT_ID;
-            if (!step.device->getFeature(reply.data(), reply.size())) {
-                return;
-            }
-            traceReport('<', reply);
-            if (reply[status::length] != 0) {
-                onStatus_(reply);
-                return;
-            }
-        }
+    case WireStep::Kind::Status:
+        onStatus_(readStatus(step.device.get()));
         return;
-    }
     }
 }
 

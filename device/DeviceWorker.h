@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,9 +38,10 @@ struct WireStep {
 
 class DeviceWorker {
 public:
-    // `onStatus` gets each status reply that has an answer, `onSendFailed` each settings report
-    // the device did not take (both on the worker thread).
-    DeviceWorker(Clock& clock, std::function<void(const Report&)> onStatus,
+    // `onStatus` ends every status step: with the reply when the mouse answered, empty when it
+    // did not (refused, failed, or "not ready" twice). `onSendFailed` gets each settings report
+    // the device did not take. Both run on the worker thread.
+    DeviceWorker(Clock& clock, std::function<void(const std::optional<Report>&)> onStatus,
                  std::function<void(const Report&)> onSendFailed);
     ~DeviceWorker();
     DeviceWorker(const DeviceWorker&) = delete;
@@ -58,11 +60,13 @@ public:
 private:
     void run();
     void perform(const WireStep& step);
+    // Request and reply, with one retry when the mouse is not ready yet.
+    std::optional<Report> readStatus(HidDevice* device);
     bool sendStamped(HidDevice& device, Report report);
     void traceReport(char direction, const Report& report);
 
     Clock& clock_;
-    std::function<void(const Report&)> onStatus_;
+    std::function<void(const std::optional<Report>&)> onStatus_;
     std::function<void(const Report&)> onSendFailed_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;

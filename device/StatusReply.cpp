@@ -29,6 +29,10 @@ std::optional<StatusReading> ReadStatusReply(const Report& reply) {
     if (reading.chargeState == 2) {
         reading.batteryLevel = 100;
     }
+    // A level no battery can have is shown as 0, wherever it is shown.
+    if (reading.batteryLevel > 100) {
+        reading.batteryLevel = 0;
+    }
     return reading;
 }
 

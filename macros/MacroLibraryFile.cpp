@@ -17,10 +17,11 @@ struct Reader {
     std::u16string line;
 
     bool next() { return file.ReadString(line); }
-    // The decimal value after the first '='; false when there is no line or no value.
-    bool nextDecimal(int64_t& value) {
+    // The decimal value after the first '='; false when there is no line, no '=', or (unless
+    // `emptyIsZero`) nothing after it. An empty number is 0, as everywhere in the files.
+    bool nextDecimal(int64_t& value, bool emptyIsZero = false) {
         std::u16string_view text;
-        if (!next() || !valueAfterEquals(line, text, 0, true)) {
+        if (!next() || !valueAfterEquals(line, text, 0, !emptyIsZero)) {
             return false;
         }
         value = parseDecimal(text);
@@ -97,18 +98,21 @@ bool ParseAllAction(std::u16string_view text, MacroKey& macro) {
     return true;
 }
 
-bool WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,
-                      const MacroItemLocation& selectionLine) {
+SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,
+                            const MacroItemLocation& selectionLine) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::kWriteFlags)) {
-        return false;
+        return SaveResult::failed(file.failure());
     }
     file.WriteString(u"[MacroLibrary]\n");
     file.WriteString(u"MacroKeyIndex=" + decimalText(library.nextMacroKeyIndex) + u"\n");
     file.WriteString(u"Select Locaton:" + LocationText(selectionLine) + u"\n");
     library.ForEachItemInFileOrder(
         [&file](const MacroItem& item, const MacroItemLocation& at) { writeItem(file, item, at); });
-    return file.Close();
+    if (!file.Close()) {
+        return SaveResult::failed(file.failure());
+    }
+    return {};
 }
 
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
@@ -117,6 +121,11 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
     if (!file.Open(path, CStdioFileEx::kReadFlags)) {
         return false;
     }
+    return ReadLibraryFile(file, destination, selectionLine);
+}
+
+bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
+                     MacroItemLocation& selectionLine) {
     destination.ClearLibrary();
     Reader reader{file, {}};
     if (!reader.next() || reader.line != u"[MacroLibrary]") {
@@ -157,7 +166,7 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
             macro->name = item.name;
             int64_t fields[5] = {};
             for (int64_t& field : fields) {
-                if (!reader.nextDecimal(field)) {
+                if (!reader.nextDecimal(field, true)) {
                     return false;
                 }
             }

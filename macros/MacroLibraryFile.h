@@ -3,17 +3,21 @@
 
 #include <filesystem>
 
+#include "common/SaveResult.h"
 #include "macros/MacroLibrary.h"
 
 namespace varlo {
 
 // Replaces the file with the whole library; `selectionLine` is written as the selection line.
-bool WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,
-                      const MacroItemLocation& selectionLine);
+SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,
+                            const MacroItemLocation& selectionLine);
 
 // Clears `destination` and fills it from the file. Items read before a failure stay.
 // `selectionLine` receives the file's selection line. A missing file leaves everything untouched.
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
+                     MacroItemLocation& selectionLine);
+class CStdioFileEx;
+bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
                      MacroItemLocation& selectionLine);
 
 // "stage=%d;stage0Index=%d;stage1Index=%d;stage2Index=%d;"

@@ -3,17 +3,19 @@
 #include "common/CStdioFileEx.h"
 #include "common/NumberParse.h"
 #include "settings/ProfileFile.h"
+#include "settings/ProfileSlotPath.h"
 
 namespace varlo {
 
 namespace {
 
-// Steps 1 to 4 of the load: true when the file is valid (pairs it reaches are stored).
-bool readConfiguration(const std::filesystem::path& path, AppSettingsTable& settings) {
-    CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::kReadFlags)) {
-        return false;
-    }
+uint16_t parseSensor(const std::u16string& text) {
+    return static_cast<uint16_t>(parseHex(text) & 0xFFFF);
+}
+
+} // namespace
+
+bool ReadConfiguration(CStdioFileEx& file, AppSettingsTable& settings) {
     std::u16string line;
     if (!file.ReadString(line) || line != u"[Setting]") {
         return false;
@@ -23,7 +25,7 @@ bool readConfiguration(const std::filesystem::path& path, AppSettingsTable& sett
         if (stored == APP_SETTING_COUNT) {
             return false; // a 17th line
         }
-        size_t equals = line.find(u'=');
+        const size_t equals = line.find(u'=');
         if (equals == std::u16string::npos || equals < 1 || equals + 1 >= line.size()) {
             return false;
         }
@@ -34,48 +36,65 @@ bool readConfiguration(const std::filesystem::path& path, AppSettingsTable& sett
     return !file.failed();
 }
 
-uint16_t parseSensor(const std::u16string& text) {
-    return static_cast<uint16_t>(parseHex(text) & 0xFFFF);
-}
-
-} // namespace
-
-bool SaveConfiguration(const SettingsStore& store) {
+SaveResult SaveConfiguration(const SettingsStore& store) {
     CStdioFileEx file;
     if (!file.Open(store.configFile("config.ini"), CStdioFileEx::kWriteFlags)) {
-        return false;
+        return SaveResult::failed(file.failure());
     }
     file.WriteString(u"[Setting]\n");
     for (const TextSetting& pair : store.appSettings.pairs) {
         file.WriteString(pair.key + u"=" + pair.value + u"\n");
     }
-    return file.Close();
+    if (!file.Close()) {
+        return SaveResult::failed(file.failure());
+    }
+    return {};
 }
 
-bool SaveCurrentProfileIndex(SettingsStore& store) {
-    store.appSettings.setCurrentProfile(store.currentProfile);
+SaveResult SaveCurrentProfileIndex(SettingsStore& store) {
     return SaveConfiguration(store);
 }
 
 ConfigLoadResult LoadConfiguration(SettingsStore& store) {
     ConfigLoadResult result;
     const std::filesystem::path path = store.configFile("config.ini");
-    result.configValid = readConfiguration(path, store.appSettings);
+    {
+        CStdioFileEx file;
+        result.configValid =
+            file.Open(path, CStdioFileEx::kReadFlags) && ReadConfiguration(file, store.appSettings);
+    }
     if (!result.configValid) {
+        std::error_code error;
+        const bool existed = std::filesystem::exists(path, error);
         // Keep what the user had before defaults replace it.
-        result.configKept = keepAsBad(path);
+        const auto kept = KeepAsBad(path);
+        result.configKept = kept.has_value();
+        if (kept) {
+            store.notices.push_back(path.string() + " could not be read; it was kept as " +
+                                    kept->string() +
+                                    " and the settings and all five profiles start again from "
+                                    "their defaults");
+        } else if (existed) {
+            store.notices.push_back(path.string() +
+                                    " could not be read and is replaced by the defaults");
+        }
         store.appSettings.setDefaults();
-        SaveConfiguration(store);
+        result.saved += SaveConfiguration(store);
         store.sensorId = parseSensor(store.appSettings.settingValue(AS_Sensor));
         for (int i = 0; i < PROFILE_COUNT; ++i) {
-            const std::u16string stored = store.appSettings.profileFilePath(i);
-            keepAsBad(store.resolvePath(stored));
+            const std::filesystem::path profileFile = ProfileSlotFile(store, i);
+            if (const auto keptProfile = KeepAsBad(profileFile)) {
+                store.notices.push_back(
+                    "profile " + std::to_string(i) + ": " + profileFile.string() + " was kept as " +
+                    keptProfile->string() + " and the profile starts again from its defaults");
+            }
             store.ResetProfileToDefaults(i);
-            SaveProfileFile(store, i, stored);
+            result.saved += SaveProfileFile(store, i);
         }
     }
+    result.slotPathsReplaced = VetProfileSlotPaths(store);
     for (int i = 0; i < PROFILE_COUNT; ++i) {
-        LoadProfileFile(store, i, store.appSettings.profileFilePath(i));
+        LoadProfileFile(store, i, &result.saved);
     }
     store.sensorId = parseSensor(store.appSettings.settingValue(AS_Sensor));
     const auto previous =
@@ -83,11 +102,13 @@ ConfigLoadResult LoadConfiguration(SettingsStore& store) {
     if (previous != store.sensorId) {
         result.sensorChanged = true;
         store.appSettings.SetPreviousSensorText(static_cast<uint16_t>(~store.sensorId & 0xFFFF));
-        SaveCurrentProfileIndex(store);
+        // Start-up has not chosen a profile yet at this point: the first one becomes active.
+        store.appSettings.setCurrentProfile(0);
+        result.saved += SaveConfiguration(store);
         for (ProfileRecord& profile : store.profiles) {
             ResetDpiToSensorDefaults(profile, store.sensorId);
         }
-        SaveAllProfiles(store);
+        result.saved += SaveAllProfiles(store);
     }
     return result;
 }

@@ -1,19 +1,27 @@
 // config.ini: the application settings; loading it also loads the five profiles.
 #pragma once
 
+#include "common/SaveResult.h"
 #include "settings/SettingsStore.h"
 
 namespace varlo {
 
+class CStdioFileEx;
+
 struct ConfigLoadResult {
     bool configValid = false;   // the file was read as it was
-    bool configKept = false;    // a damaged file was kept as config.ini.bad
+    bool configKept = false;    // a damaged file was kept as config.ini.bad (or .bad.N)
     bool sensorChanged = false; // the DPI settings were reset for a new sensor
+    int slotPathsReplaced = 0;  // stored profile paths refused and replaced by the defaults
+    SaveResult saved;           // the files the load had to write and could not
 };
 
 ConfigLoadResult LoadConfiguration(SettingsStore& store);
-bool SaveConfiguration(const SettingsStore& store);
-// CurrentProfile := the pages' integer copy, then save.
-bool SaveCurrentProfileIndex(SettingsStore& store);
+// Steps 1 to 4 of the load on an open file: true when the file is valid. The pairs it reaches
+// are stored whatever the outcome.
+bool ReadConfiguration(CStdioFileEx& file, AppSettingsTable& settings);
+SaveResult SaveConfiguration(const SettingsStore& store);
+// CurrentProfile already holds the active profile; this saves it with the rest.
+SaveResult SaveCurrentProfileIndex(SettingsStore& store);
 
 } // namespace varlo

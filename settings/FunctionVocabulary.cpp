@@ -63,4 +63,14 @@ std::u16string FunctionLabel(const FunctionCode& code, const TextTable& texts) {
            hexDigits(code.param2, 2);
 }
 
+int CountLeftClickButtons(const ProfileRecord& profile) {
+    int count = 0;
+    for (const ButtonAssignment& button : profile.buttons) {
+        if (button.code.kind == 0x10 && button.code.param1 == 0x01) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 } // namespace varlo

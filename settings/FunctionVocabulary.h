@@ -22,4 +22,8 @@ const std::vector<FunctionEntry>& FunctionEntries();
 // DPI locks; the code in hex for anything else.
 std::u16string FunctionLabel(const FunctionCode& code, const TextTable& texts);
 
+// How many of the profile's eight buttons click left (kind 0x10, button bit 0x01, whatever the
+// last byte). At least one must, or the user could not click at all.
+int CountLeftClickButtons(const ProfileRecord& profile);
+
 } // namespace varlo

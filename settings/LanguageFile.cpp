@@ -10,6 +10,10 @@ std::u16string ReadLanguageCode(const std::filesystem::path& selectionFile) {
     if (!file.Open(selectionFile, CStdioFileEx::kReadFlags)) {
         return {};
     }
+    return ReadLanguageCode(file);
+}
+
+std::u16string ReadLanguageCode(CStdioFileEx& file) {
     std::u16string first;
     if (!file.ReadString(first)) {
         return {};
@@ -38,6 +42,10 @@ bool ReadLanguageFile(const std::filesystem::path& path, TextTable& texts, float
     if (!file.Open(path, CStdioFileEx::kReadFlags)) {
         return false;
     }
+    return ReadLanguageFile(file, texts, uiScale);
+}
+
+bool ReadLanguageFile(CStdioFileEx& file, TextTable& texts, float uiScale) {
     std::u16string line;
     if (!file.ReadString(line) || line != u"[Setting]") {
         return false;

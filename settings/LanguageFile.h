@@ -8,14 +8,18 @@
 
 namespace varlo {
 
+class CStdioFileEx;
+
 // The language code from config/LanSetting.ini (empty when it cannot be read).
 std::u16string ReadLanguageCode(const std::filesystem::path& selectionFile);
+std::u16string ReadLanguageCode(CStdioFileEx& file);
 // "Lan_EN.txt" for the code "EN", "Lan_VN.txt" for anything else.
 std::string LanguageFileName(const std::u16string& code);
 
 // Reads a language file into `texts`. True when it was read to its end; the font settings change
 // only then (uiScale x 14 for a Chinese text 0, else uiScale x 16, face "Corvane Light").
 bool ReadLanguageFile(const std::filesystem::path& file, TextTable& texts, float uiScale);
+bool ReadLanguageFile(CStdioFileEx& file, TextTable& texts, float uiScale);
 
 struct LanguageLoadResult {
     std::filesystem::path file; // the language file chosen

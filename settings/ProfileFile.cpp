@@ -8,6 +8,7 @@
 #include "common/Utf16.h"
 #include "macros/MacroLibraryFile.h"
 #include "settings/ConfigFile.h"
+#include "settings/ProfileSlotPath.h"
 
 namespace varlo {
 
@@ -106,10 +107,10 @@ bool readDecimal(LineReader& reader, int64_t& value) {
 
 } // namespace
 
-bool WriteProfileFile(const ProfileRecord& p, const std::filesystem::path& path) {
+SaveResult WriteProfileFile(const ProfileRecord& p, const std::filesystem::path& path) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::kWriteFlags)) {
-        return false;
+        return SaveResult::failed(file.failure());
     }
     auto line = [&file](const std::u16string& text) { file.WriteString(text + u"\n"); };
     line(u"[Setting]");
@@ -159,7 +160,10 @@ bool WriteProfileFile(const ProfileRecord& p, const std::filesystem::path& path)
         line(u"\t\tMacroActionNum=" + decimalText(b.macro.MacroActionNum));
         line(u"\t\tAllAction=" + AllActionText(b.macro));
     }
-    return file.Close();
+    if (!file.Close()) {
+        return SaveResult::failed(file.failure());
+    }
+    return {};
 }
 
 bool ReadProfileFile(const std::filesystem::path& path, ProfileRecord& p) {
@@ -167,6 +171,10 @@ bool ReadProfileFile(const std::filesystem::path& path, ProfileRecord& p) {
     if (!file.Open(path, CStdioFileEx::kReadFlags)) {
         return false;
     }
+    return ReadProfileFile(file, p);
+}
+
+bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& p) {
     LineReader r(file);
     if (!r.header()) {
         return false;
@@ -246,60 +254,67 @@ bool ReadProfileFile(const std::filesystem::path& path, ProfileRecord& p) {
     return !file.failed();
 }
 
-bool SaveProfileFile(const SettingsStore& store, int index, const std::u16string& storedPath) {
+SaveResult SaveProfileFile(const SettingsStore& store, int index) {
     if (index < 0 || index >= PROFILE_COUNT) {
-        return false;
+        return {};
     }
     return WriteProfileFile(store.profiles[static_cast<size_t>(index)],
-                            store.resolvePath(storedPath));
+                            ProfileSlotFile(store, index));
 }
 
-bool LoadProfileFile(SettingsStore& store, int index, const std::u16string& storedPath) {
+bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved) {
     if (index < 0 || index >= PROFILE_COUNT) {
         return false;
     }
     ProfileRecord& profile = store.profiles[static_cast<size_t>(index)];
     ProfileRecord candidate = profile;
-    const std::filesystem::path path = store.resolvePath(storedPath);
+    const std::filesystem::path path = ProfileSlotFile(store, index);
     if (ReadProfileFile(path, candidate)) {
         profile = std::move(candidate);
         return true;
     }
-    const std::u16string slotPath = store.appSettings.profileFilePath(index);
-    if (store.resolvePath(slotPath) == path) {
-        keepAsBad(path);
+    // Keep what the user had before defaults replace it.
+    if (const auto kept = KeepAsBad(path)) {
+        store.notices.push_back("profile " + std::to_string(index) + ": " + path.string() +
+                                " could not be read; it was kept as " + kept->string() +
+                                " and the profile starts again from its defaults");
     }
     store.ResetProfileToDefaults(index);
-    SaveProfileFile(store, index, slotPath);
+    SaveResult result = SaveProfileFile(store, index);
+    if (saved != nullptr) {
+        *saved += result;
+    }
     return false;
 }
 
-bool SaveAllProfiles(const SettingsStore& store) {
-    bool all = true;
+SaveResult SaveAllProfiles(const SettingsStore& store) {
+    SaveResult result;
     for (int i = 0; i < PROFILE_COUNT; ++i) {
-        all = SaveProfileFile(store, i, store.appSettings.profileFilePath(i)) && all;
+        result += SaveProfileFile(store, i);
     }
-    return all;
+    return result;
 }
 
-bool ImportProfile(SettingsStore& store, int index, const std::filesystem::path& file) {
+ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesystem::path& file) {
+    ImportOutcome outcome;
     if (index < 0 || index >= PROFILE_COUNT) {
-        return false;
+        return outcome;
     }
     ProfileRecord& profile = store.profiles[static_cast<size_t>(index)];
     ProfileRecord candidate = profile;
     if (!ReadProfileFile(file, candidate)) {
-        return false;
+        return outcome;
     }
+    outcome.parsed = true;
     profile = std::move(candidate);
-    SaveCurrentProfileIndex(store);
-    SaveAllProfiles(store);
-    return true;
+    outcome.saved += SaveCurrentProfileIndex(store);
+    outcome.saved += SaveAllProfiles(store);
+    return outcome;
 }
 
-bool ExportProfile(const SettingsStore& store, int index, const std::filesystem::path& file) {
+SaveResult ExportProfile(const SettingsStore& store, int index, const std::filesystem::path& file) {
     if (index < 0 || index >= PROFILE_COUNT) {
-        return false;
+        return {};
     }
     return WriteProfileFile(store.profiles[static_cast<size_t>(index)], file);
 }

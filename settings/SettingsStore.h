@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "settings/AppSettings.h"
 #include "settings/ProfileRecord.h"
@@ -20,10 +21,12 @@ struct SettingsStore {
     TextTable texts;
     std::filesystem::path dataFolder; // holds config/
     std::filesystem::path exeFolder;
-    // The pages' integer copy of the active profile index.
-    int currentProfile = 0;
+    // What loading had to repair, and where the old files were kept, for the user to read. The
+    // caller shows them (standard error, the window's notice) and clears them.
+    std::vector<std::string> notices;
 
-    // The active profile by the CurrentProfile text; a value outside 0..4 means profile 0.
+    // The active profile: the CurrentProfile text is the one source of truth (the pages and the
+    // device link read it; a switch writes it). A value outside 0..4 means profile 0.
     int activeProfileIndex() const;
     ProfileRecord& activeProfile() { return profiles[static_cast<size_t>(activeProfileIndex())]; }
     const ProfileRecord& activeProfile() const {
@@ -31,7 +34,8 @@ struct SettingsStore {
     }
 
     // A stored path ("config\default0.psf") as a file name: '\' becomes '/', and a relative path
-    // is taken inside dataFolder. Empty text gives an empty path.
+    // is taken inside dataFolder. Empty text gives an empty path. Profile files go through
+    // ProfileSlotFile, which also checks where the path leads.
     std::filesystem::path resolvePath(const std::u16string& stored) const;
     std::filesystem::path configFile(const char* name) const {
         return dataFolder / "config" / name;

@@ -1,31 +1,23 @@
 #include "settings/StartupLoad.h"
 
-#include <unistd.h>
+#include <fstream>
+#include <iterator>
 
+#include "common/AtomicFile.h"
 #include "macros/MacroLibraryFile.h"
 
 namespace varlo {
 
 namespace {
 constexpr const char* kLanguageFiles[] = {"Lan_EN.txt", "Lan_VN.txt", "LanSetting.ini"};
+// A save takes milliseconds; a temporary this old belongs to no save still running.
+constexpr std::chrono::hours kStaleTemporaryAge{1};
 
-// Copies through a temporary file so that a half-copied file never appears.
-bool copyAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code error;
-    std::filesystem::path temporary = to;
-    temporary += ".tmp-seed";
-    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing,
-                               error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    std::filesystem::rename(temporary, to, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+int countItems(const MacroLibrary& library) {
+    int items = 0;
+    library.ForEachItemInFileOrder(
+        [&items](const MacroItem&, const MacroItemLocation&) { ++items; });
+    return items;
 }
 } // namespace
 
@@ -47,7 +39,8 @@ std::filesystem::path findLanguageSeedFolder(const std::filesystem::path& exeFol
 }
 
 std::vector<std::string> SeedLanguageFiles(const std::filesystem::path& seedFolder,
-                                           const std::filesystem::path& dataFolder) {
+                                           const std::filesystem::path& dataFolder,
+                                           SaveResult* saved) {
     std::vector<std::string> seeded;
     if (seedFolder.empty()) {
         return seeded;
@@ -55,12 +48,22 @@ std::vector<std::string> SeedLanguageFiles(const std::filesystem::path& seedFold
     std::error_code error;
     for (const char* name : kLanguageFiles) {
         const std::filesystem::path target = dataFolder / "config" / name;
-        if (std::filesystem::exists(target, error)) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
             continue;
         }
-        if (copyAtomically(seedFolder / name, target)) {
-            seeded.emplace_back(name);
+        std::ifstream in(seedFolder / name, std::ios::binary);
+        if (!in) {
+            continue;
         }
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        if (const auto failure = WriteFileAtomically(target, bytes)) {
+            if (saved != nullptr) {
+                saved->failures.push_back(*failure);
+            }
+            continue;
+        }
+        seeded.emplace_back(name);
     }
     return seeded;
 }
@@ -73,19 +76,38 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
     std::error_code error;
     std::filesystem::create_directories(store.dataFolder / "config", error);
     report.foldersReady = std::filesystem::is_directory(store.dataFolder / "config", error);
+    report.staleTemporariesRemoved =
+        RemoveStaleTemporaries(store.dataFolder / "config", kStaleTemporaryAge) +
+        RemoveStaleTemporaries(store.dataFolder, kStaleTemporaryAge);
 
     std::filesystem::path seeds = options.languageSeedFolder;
     if (seeds.empty()) {
         seeds = findLanguageSeedFolder(options.exeFolder);
     }
-    report.seededFiles = SeedLanguageFiles(seeds, store.dataFolder);
+    report.seededFiles = SeedLanguageFiles(seeds, store.dataFolder, &report.saved);
     report.language = LoadLanguage(store.dataFolder, store.texts, options.uiScale);
 
+    const std::filesystem::path libraryFile = store.configFile("MacroLibraryFile.mlf");
     MacroItemLocation ignored;
-    report.libraryLoaded =
-        ReadLibraryFile(store.configFile("MacroLibraryFile.mlf"), library, ignored);
+    report.libraryLoaded = ReadLibraryFile(libraryFile, library, ignored);
+    if (!report.libraryLoaded &&
+        std::filesystem::exists(std::filesystem::symlink_status(libraryFile, error))) {
+        report.libraryDamaged = true;
+        const auto kept = KeepAsBad(libraryFile);
+        const int items = countItems(library);
+        store.notices.push_back(libraryFile.string() + " could not be read to its end" +
+                                (kept ? "; it was kept as " + kept->string() : std::string()) +
+                                ". The " + std::to_string(items) +
+                                (items == 1 ? " item" : " items") +
+                                " read before the damage stay in the library");
+        // Only once the damaged file is safe may the readable part take its place.
+        if (kept) {
+            report.saved += WriteLibraryFile(libraryFile, library, MacroItemLocation::none());
+        }
+    }
 
     report.config = LoadConfiguration(store);
+    report.saved += report.config.saved;
     report.dpiTableBuilt = BuildDpiTable(dpiTable, store.sensorId);
     return report;
 }

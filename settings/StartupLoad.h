@@ -25,11 +25,17 @@ struct StartupOptions {
 
 struct StartupReport {
     bool foldersReady = false;
+    int staleTemporariesRemoved = 0;
     std::vector<std::string> seededFiles;
     LanguageLoadResult language;
     bool libraryLoaded = false;
+    // The library file did not read to its end: it was kept as MacroLibraryFile.mlf.bad (or
+    // .bad.N) before anything could write the shortened library over it.
+    bool libraryDamaged = false;
     ConfigLoadResult config;
     bool dpiTableBuilt = false;
+    // Every file the load had to write and could not (seeding, repairs).
+    SaveResult saved;
 };
 
 StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable& dpiTable,
@@ -41,6 +47,7 @@ std::filesystem::path executableFolder();
 std::filesystem::path findLanguageSeedFolder(const std::filesystem::path& exeFolder);
 // Copies the language files that are missing from dataFolder/config. Returns their names.
 std::vector<std::string> SeedLanguageFiles(const std::filesystem::path& seedFolder,
-                                           const std::filesystem::path& dataFolder);
+                                           const std::filesystem::path& dataFolder,
+                                           SaveResult* saved = nullptr);
 
 } // namespace varlo

@@ -19,13 +19,22 @@ std::string quoted(const std::string& text) {
 }
 } // namespace
 
-RunResult runVarloctl(const std::vector<std::string>& args) {
+RunResult runVarloctl(const std::vector<std::string>& args, RunOptions options) {
     TempFolder scratch;
     std::string command = quoted(VARLOCTL_PATH);
     for (const std::string& arg : args) {
         command += " " + quoted(arg);
     }
-    command += " 2>" + quoted((scratch / "stderr").string());
+    const std::string errFile = quoted((scratch / "stderr").string());
+    if (options.diskFull) {
+        // The size limit would stop standard error going to a file too: it goes through a FIFO
+        // to a cat that has no limit. An ignored SIGXFSZ is inherited, so writes fail with EFBIG.
+        const std::string fifo = quoted((scratch / "errfifo").string());
+        command = "mkfifo " + fifo + "; cat " + fifo + " >" + errFile + " & (trap '' XFSZ; " +
+                  "ulimit -f 0; exec " + command + ") 2>" + fifo + "; rc=$?; wait; exit $rc";
+    } else {
+        command += " 2>" + errFile;
+    }
     RunResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {

@@ -15,6 +15,11 @@ struct RunResult {
     nlohmann::ordered_json json() const { return nlohmann::ordered_json::parse(out); }
 };
 
-RunResult runVarloctl(const std::vector<std::string>& args);
+struct RunOptions {
+    // Every write fails as on a full disk (file size limit 0), even for root.
+    bool diskFull = false;
+};
+
+RunResult runVarloctl(const std::vector<std::string>& args, RunOptions options = {});
 
 } // namespace varlo::test

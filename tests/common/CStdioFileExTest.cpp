@@ -45,7 +45,9 @@ struct ReadCase {
 };
 
 // Named in test listings by the case, not by its bytes.
-void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReadLines : public testing::TestWithParam<ReadCase> {};
 
@@ -114,14 +116,19 @@ TEST(CStdioFileEx, TargetKeepsItsOldContentUntilTheWriteIsComplete) {
               1);
 }
 
-TEST(CStdioFileEx, KeepAsBadRenamesAndReplacesTheOlderCopy) {
+TEST(CStdioFileEx, AFifoIsRefusedWithoutWaitingForAWriter) {
     TempFolder folder;
-    const auto path = folder / "default0.psf";
-    EXPECT_FALSE(keepAsBad(path));
-    test::writeBytes(path, "first");
-    EXPECT_TRUE(keepAsBad(path));
-    test::writeBytes(path, "second");
-    EXPECT_TRUE(keepAsBad(path));
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(test::readBytes(folder / "default0.psf.bad"), "second");
+    const auto fifo = folder / "import.psf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CStdioFileEx file;
+    EXPECT_FALSE(file.Open(fifo, CStdioFileEx::kReadFlags)); // would block forever in open()
+}
+
+TEST(CStdioFileEx, AFailedWriteNamesTheFileAndTheReason) {
+    TempFolder folder;
+    const auto missing = folder / "gone" / "config.ini";
+    CStdioFileEx file;
+    EXPECT_FALSE(file.Open(missing, CStdioFileEx::kWriteFlags));
+    EXPECT_EQ(file.failure().describe(),
+              "cannot write " + missing.string() + ": No such file or directory");
 }

@@ -355,3 +355,29 @@ TEST_F(DeviceProtocol, TheCallersThreadNeverWaitsForTheMouse) {
     EXPECT_FALSE(recording.slept(std::this_thread::get_id()));
     session.reset();
 }
+
+// Whatever sensor the first status reports, the mouse ends up holding the active profile's DPI
+// image: the apply of the first scan waits for the status and its sensor change.
+class DeviceSensorChange : public varlo::test::DeviceFixture,
+                           public testing::WithParamInterface<int> {};
+
+TEST_P(DeviceSensorChange, TheMouseHoldsTheNewSensorsDpiAfterTheFirstConnection) {
+    mouse.setSensorCode(static_cast<uint8_t>(GetParam()));
+    startWith({MouseUnit::Wired});
+    ImageBytes expected{};
+    BuildDpiImage(store.activeProfile(), table, expected);
+    const auto held = mouse.firmware(MouseUnit::Wired).dpi;
+    EXPECT_TRUE(std::equal(held.begin(), held.begin() + 17, expected.begin()));
+    // And the link's picture of the mouse agrees, so later applies send only differences.
+    EXPECT_TRUE(
+        std::equal(held.begin(), held.begin() + 17, link().deviceImage().dpi.lastSent.begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(SensorCodes, DeviceSensorChange,
+                         testing::Values(0x04, 0x12, 0x25, 0x27, 0x35, 0x60, 0x70, 0x89, 0x95, 0x99,
+                                         0x42),
+                         [](const auto& info) {
+                             char name[8];
+                             std::snprintf(name, sizeof name, "Code%02X", info.param);
+                             return std::string(name);
+                         });

@@ -1,4 +1,6 @@
-// Fuzz input as a file in a scratch data folder (tmpfs when there is one, so saves stay cheap).
+// Fuzz input as the text-file reader sees it: from memory (no disk at all), or, for the reader's
+// own file path, as a file in a private scratch folder (tmpfs when there is one). Nothing is ever
+// written outside the folder the target made.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,8 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+
+#include "common/CStdioFileEx.h"
 
 namespace varlo::fuzz {
 
@@ -20,6 +24,10 @@ inline const std::filesystem::path& scratchFolder() {
         return path;
     }();
     return folder;
+}
+
+inline void openInput(CStdioFileEx& file, const uint8_t* data, size_t size) {
+    file.OpenBuffer(std::vector<unsigned char>(data, data + size));
 }
 
 inline std::filesystem::path writeInput(const char* name, const uint8_t* data, size_t size) {

@@ -5,9 +5,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto library = std::make_unique<varlo::MacroLibrary>();
-    const auto path = varlo::fuzz::writeInput("library.mlf", data, size);
+    varlo::CStdioFileEx file;
+    varlo::fuzz::openInput(file, data, size);
     varlo::MacroItemLocation selection;
-    varlo::ReadLibraryFile(path, *library, selection);
+    varlo::ReadLibraryFile(file, *library, selection);
     const int rows = library->VisibleRowCount();
     for (int row = 0; row < rows; ++row) {
         if (library->ItemAt(library->LocationOfRow(row)) == nullptr) {

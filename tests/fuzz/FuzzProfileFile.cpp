@@ -2,15 +2,15 @@
 #include "settings/ProfileFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto path = varlo::fuzz::writeInput("profile.psf", data, size);
+    varlo::CStdioFileEx file;
+    varlo::fuzz::openInput(file, data, size);
     varlo::ProfileRecord profile;
-    if (varlo::ReadProfileFile(path, profile)) {
+    if (varlo::ReadProfileFile(file, profile)) {
         for (const auto& button : profile.buttons) {
             if (button.macro.MacroActionNum > varlo::MACRO_ACTION_MAX) {
                 __builtin_trap();
             }
         }
-        varlo::WriteProfileFile(profile, path);
     }
     return 0;
 }

@@ -141,6 +141,38 @@ TEST(MacroLibraryFile, MalformedFilesFailAndKeepWhatWasReadBefore) {
     }
 }
 
+// An empty number in a macro's number lines is 0, as everywhere in the files; only a missing line
+// or a missing "=" ends the reading.
+TEST(MacroLibraryFile, AnEmptyNumberInAMacroIsZero) {
+    const char* keys[] = {"MacroKeyIndex=", "MacroKeyLoopType=", "MacroKeyLoopNum=",
+                          "MacroActionNum=", "MacroCommandActionNum="};
+    for (size_t field = 0; field < 5; ++field) {
+        auto lines = exampleLines();
+        lines[11 + field] = std::string("\t") + keys[field];
+        const auto copy = std::vector<std::string>(lines.begin() + 7, lines.end());
+        for (std::string line : copy) { // a second macro after the damaged one
+            if (line.find("MacroItemName=") != std::string::npos) {
+                line += "2";
+            } else if (line.find("stage1Index=0;") != std::string::npos) {
+                line.replace(line.find("stage1Index=0;"), 14, "stage1Index=1;");
+            }
+            lines.push_back(line);
+        }
+        TempFolder folder;
+        test::writeLines(folder / "f.mlf", lines);
+        MacroLibrary library;
+        MacroItemLocation selection;
+        ASSERT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection)) << keys[field];
+        const MacroKey& macro = *library.ItemAt(at(1, 0, 0))->macro;
+        const uint32_t values[] = {macro.MacroKeyIndex, macro.MacroKeyLoopType,
+                                   macro.MacroKeyLoopNum, macro.MacroActionNum,
+                                   macro.MacroCommandActionNum};
+        EXPECT_EQ(values[field], 0U) << keys[field];
+        ASSERT_NE(library.ItemAt(at(1, 0, 1)), nullptr) << keys[field];
+        EXPECT_EQ(library.ItemAt(at(1, 0, 1))->name, u"Copy2");
+    }
+}
+
 TEST(MacroLibraryFile, SkipsItemsOutsideTheTree) {
     TempFolder folder;
     auto lines = exampleLines();

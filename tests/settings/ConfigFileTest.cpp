@@ -77,6 +77,9 @@ TEST_F(ConfigFile, InvalidFilesAreReplacedAndKeptAsBad) {
          }()},
     };
     for (const auto& [name, lines] : cases) {
+        for (const char* kept : {"config.ini.bad", "default3.psf.bad"}) {
+            std::filesystem::remove(config(kept));
+        }
         test::writeLines(config("config.ini"), configWith(5, "CurrentProfile=2"));
         SettingsStore fresh;
         fresh.dataFolder = store.dataFolder;
@@ -100,7 +103,25 @@ TEST_F(ConfigFile, InvalidFilesAreReplacedAndKeptAsBad) {
         ProfileRecord kept;
         ASSERT_TRUE(ReadProfileFile(config("default3.psf.bad"), kept)) << name;
         EXPECT_EQ(kept.settingValue(PS_ProfileName), u"Mine") << name;
+        // Every repair says what it replaced and where the old file went.
+        ASSERT_EQ(reloaded.notices.size(), 6U) << name;
+        EXPECT_NE(reloaded.notices[0].find("kept as " + config("config.ini.bad").string()),
+                  std::string::npos)
+            << reloaded.notices[0];
+        EXPECT_NE(reloaded.notices[4].find(config("default3.psf.bad").string()), std::string::npos)
+            << reloaded.notices[4];
     }
+}
+
+TEST_F(ConfigFile, ASecondRepairKeepsTheFirstCopy) {
+    for (const char* damage : {"first damage", "second damage"}) {
+        test::writeBytes(config("config.ini"), damage);
+        SettingsStore reloaded;
+        reloaded.dataFolder = store.dataFolder;
+        EXPECT_TRUE(LoadConfiguration(reloaded).configKept);
+    }
+    EXPECT_EQ(test::readBytes(config("config.ini.bad")), "first damage");
+    EXPECT_EQ(test::readBytes(config("config.ini.bad.2")), "second damage");
 }
 
 TEST_F(ConfigFile, ReadsPairsByPositionAndAllowsFewerLines) {
@@ -114,15 +135,18 @@ TEST_F(ConfigFile, ReadsPairsByPositionAndAllowsFewerLines) {
     EXPECT_EQ(store.appSettings.settingValue(AS_ProfileShowList0 + 1), u""); // never reached
 }
 
-TEST_F(ConfigFile, HeaderAloneIsValidButItsEmptyPathsFail) {
+TEST_F(ConfigFile, HeaderAloneIsValidAndItsEmptyPathsBecomeTheDefaults) {
     test::writeLines(config("config.ini"), {"[Setting]"});
     const ConfigLoadResult result = LoadConfiguration(store);
     EXPECT_TRUE(result.configValid);
     EXPECT_TRUE(result.sensorChanged);
+    EXPECT_EQ(result.slotPathsReplaced, 5);
     EXPECT_EQ(store.sensorId, 0);
     EXPECT_EQ(store.appSettings.settingValue(AS_PreST), u"0xFFFF");
     EXPECT_EQ(store.appSettings.settingValue(AS_CurrentProfile), u"0");
-    EXPECT_FALSE(std::filesystem::exists(config("default0.psf")));
+    // The profiles are not written to nowhere: each goes to its own default file.
+    EXPECT_EQ(store.appSettings.profileFilePath(0), u"config\\default0.psf");
+    EXPECT_EQ(test::readLines(config("default0.psf")).size(), 105U);
 }
 
 TEST_F(ConfigFile, ANewSensorResetsTheDpiOfEveryProfile) {
@@ -158,9 +182,9 @@ TEST_F(ConfigFile, CurrentProfileOutsideTheFiveMeansTheFirst) {
     }
 }
 
-TEST_F(ConfigFile, SaveCurrentProfileIndexWritesThePagesCopy) {
+TEST_F(ConfigFile, SaveCurrentProfileIndexWritesTheActiveProfile) {
     LoadConfiguration(store);
-    store.currentProfile = 4;
+    store.appSettings.setCurrentProfile(4);
     ASSERT_TRUE(SaveCurrentProfileIndex(store));
     EXPECT_EQ(test::readLines(config("config.ini"))[5], "CurrentProfile=4");
 }

@@ -172,9 +172,12 @@ TEST_F(ProfileFile, ADamagedSlotFileIsKeptThenReplacedByDefaults) {
     test::writeLines(config("default0.psf"), lines);
     const std::string damaged = test::readBytes(config("default0.psf"));
 
-    EXPECT_FALSE(LoadProfileFile(store, 0, store.appSettings.profileFilePath(0)));
+    EXPECT_FALSE(LoadProfileFile(store, 0));
     EXPECT_EQ(store.profiles[0].settingValue(PS_ProfileName), store.texts[85]);
     EXPECT_EQ(test::readBytes(config("default0.psf.bad")), damaged);
+    ASSERT_EQ(store.notices.size(), 1U);
+    EXPECT_NE(store.notices[0].find("kept as " + config("default0.psf.bad").string()),
+              std::string::npos);
     ProfileRecord onDisk;
     ASSERT_TRUE(ReadProfileFile(config("default0.psf"), onDisk));
     EXPECT_EQ(onDisk, store.profiles[0]);
@@ -197,7 +200,7 @@ TEST_F(ProfileFile, AFailedImportChangesNothing) {
 TEST_F(ProfileFile, ImportAndExportMoveAProfileBetweenSlots) {
     LoadConfiguration(store);
     store.profiles[2] = sampleProfile(store.texts);
-    store.currentProfile = 2;
+    store.appSettings.setCurrentProfile(2);
     ASSERT_TRUE(ExportProfile(store, 2, folder / "shared.psf"));
     ASSERT_TRUE(ImportProfile(store, 4, folder / "shared.psf"));
     EXPECT_EQ(store.profiles[4], store.profiles[2]);

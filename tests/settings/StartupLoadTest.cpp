@@ -81,3 +81,30 @@ TEST(StartupLoad, TheUsersLanguageChoiceAndLibraryAreKept) {
     EXPECT_EQ(loaded.library.ItemAt({0, 0, 0, 0})->name, u"Mine");
     EXPECT_EQ(test::readLines(folder / "config" / "LanSetting.ini")[1], "Language=VN");
 }
+
+TEST(StartupLoad, SeedingNeverWritesThroughAPreparedName) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "config");
+    test::writeBytes(folder / "victim.txt", "precious");
+    // The name the seeding once used for its temporary file, and a dangling link in place of a
+    // language file: neither may be written through.
+    std::filesystem::create_symlink(folder / "victim.txt",
+                                    folder / "config" / "Lan_EN.txt.tmp-seed");
+    std::filesystem::create_symlink(folder / "victim.txt", folder / "config" / "Lan_VN.txt");
+    Loaded loaded(folder.path());
+    EXPECT_EQ(test::readBytes(folder / "victim.txt"), "precious");
+    EXPECT_EQ(test::readBytes(folder / "config" / "Lan_EN.txt"),
+              test::readBytes(test::sourceResources() / "lang" / "Lan_EN.txt"));
+}
+
+TEST(StartupLoad, TemporariesOfKilledSavesAreRemoved) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "config");
+    test::writeBytes(folder / "config" / "MacroLibraryFile.mlf.tmp-999999999-aaaaaaaa", "x");
+    test::writeBytes(folder / "config" / "config.ini.tmp-3fA9xQ", "x");
+    Loaded loaded(folder.path());
+    EXPECT_EQ(loaded.report.staleTemporariesRemoved, 2);
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "config")) {
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+}

@@ -1,0 +1,242 @@
+#include "common/AtomicFile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace varlo {
+
+namespace {
+
+void syncFolder(const std::filesystem::path& folder) {
+    const int dirFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+std::string randomSuffix() {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[8] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        // Only uniqueness matters here; O_EXCL catches a clash.
+        const auto now =
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        std::memcpy(bytes, &now, sizeof bytes);
+    }
+    std::string suffix;
+    for (unsigned char byte : bytes) {
+        suffix.push_back(kLetters[byte % (sizeof kLetters - 1)]);
+    }
+    return suffix;
+}
+
+// The pid a temporary name carries ("<name>.tmp-<pid>-<random>"), or -1.
+long pidOfTemporary(const std::string& name) {
+    const size_t marker = name.rfind(kTemporaryMarker);
+    if (marker == std::string::npos) {
+        return -1;
+    }
+    const std::string rest = name.substr(marker + std::strlen(kTemporaryMarker));
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos ||
+        rest.substr(0, dash).find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    return std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+}
+
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // Filesystems without RENAME_NOREPLACE: a hard link fails just the same when the name exists.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    ::unlink(from.c_str());
+    return true;
+}
+
+} // namespace
+
+std::string FileFailure::describe(const char* what) const {
+    std::string text = std::string("cannot ") + what + " " + path.string();
+    if (error != 0) {
+        text += ": ";
+        text += std::strerror(error);
+    }
+    return text;
+}
+
+bool AtomicFile::fail(int error) {
+    if (error_ == 0) {
+        error_ = error != 0 ? error : EIO;
+    }
+    Abandon();
+    return false;
+}
+
+bool AtomicFile::Create(const std::filesystem::path& target) {
+    Abandon();
+    error_ = 0;
+    target_ = target;
+    if (target.empty() || !target.has_filename()) {
+        error_ = EINVAL;
+        return false;
+    }
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode)) {
+        error_ = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::filesystem::path candidate = target;
+        candidate +=
+            std::string(kTemporaryMarker) + std::to_string(::getpid()) + "-" + randomSuffix();
+        const int fd =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            error_ = errno;
+            return false;
+        }
+        fd_ = fd;
+        temporary_ = candidate;
+        // The file being replaced keeps its permissions; fchmod on the open file, no umask dance.
+        if (replacing) {
+            ::fchmod(fd_, existing.st_mode & 07777);
+        }
+        return true;
+    }
+    error_ = EEXIST;
+    return false;
+}
+
+bool AtomicFile::Write(const void* data, size_t size) {
+    if (fd_ < 0) {
+        return false;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail(errno);
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool AtomicFile::Commit() {
+    if (fd_ < 0) {
+        return false;
+    }
+    if (::fdatasync(fd_) != 0) {
+        return fail(errno);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        error_ = error;
+        return false;
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        error_ = error;
+        return false;
+    }
+    temporary_.clear();
+    syncFolder(target_.parent_path());
+    return true;
+}
+
+void AtomicFile::Abandon() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+std::optional<FileFailure> WriteFileAtomically(const std::filesystem::path& target,
+                                               const std::string& bytes) {
+    AtomicFile file;
+    if (!file.Create(target) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
+        return file.failure();
+    }
+    return std::nullopt;
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds maxAge) {
+    int removed = 0;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) {
+        return 0;
+    }
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(kTemporaryMarker) == std::string::npos || !entry.is_regular_file(error) ||
+            entry.is_symlink(error)) {
+            continue;
+        }
+        const long pid = pidOfTemporary(name);
+        const bool ownerGone =
+            pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        const auto modified = entry.last_write_time(error);
+        const bool old = !error && now - modified > maxAge;
+        if ((ownerGone || old) && std::filesystem::remove(entry.path(), error)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+std::optional<std::filesystem::path> KeepAsBad(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    for (int number = 1; number < 10000; ++number) {
+        std::filesystem::path bad = path;
+        bad += number == 1 ? std::string(".bad") : ".bad." + std::to_string(number);
+        if (renameNoReplace(path, bad)) {
+            syncFolder(path.parent_path());
+            return bad;
+        }
+        if (errno != EEXIST) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace varlo

@@ -1,0 +1,69 @@
+// The one way any file of the program is written: a uniquely named temporary file beside the
+// target, which replaces the target only when everything was written and flushed. A crash at
+// any moment leaves the old file or the new one, never a mix, and never a file reached through
+// a name someone else prepared.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace varlo {
+
+// A file that could not be read or written, and why (errno).
+struct FileFailure {
+    std::filesystem::path path;
+    int error = 0;
+    // "cannot write /home/u/.config/.../config.ini: Permission denied"
+    std::string describe(const char* what = "write") const;
+};
+
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile() { Abandon(); }
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates "<target>.tmp-<pid>-<random>" with O_EXCL and no symlink following. A new file
+    // gets 0666 less the umask (the kernel applies it); a replaced file keeps its permissions.
+    bool Create(const std::filesystem::path& target);
+    bool Write(const void* data, size_t size);
+    // Flushes to disk, renames over the target and syncs the folder.
+    bool Commit();
+    // Drops the temporary file; the target stays as it was.
+    void Abandon();
+
+    bool isOpen() const { return fd_ >= 0; }
+    const std::filesystem::path& target() const { return target_; }
+    // errno of the first failure, 0 when none.
+    int error() const { return error_; }
+    FileFailure failure() const { return {target_, error_}; }
+
+private:
+    bool fail(int error);
+
+    int fd_ = -1;
+    int error_ = 0;
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+};
+
+// Writes bytes to `target` through an AtomicFile.
+std::optional<FileFailure> WriteFileAtomically(const std::filesystem::path& target,
+                                               const std::string& bytes);
+
+// The marker inside every temporary name; nothing else of the program contains it.
+inline constexpr const char* kTemporaryMarker = ".tmp-";
+
+// Removes the temporaries a killed save left in `folder`: those of processes that no longer run,
+// and any older than `maxAge`. Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds maxAge);
+
+// Renames a damaged file to "<name>.bad", or "<name>.bad.2", ".bad.3", ... when older copies
+// exist: a copy never replaces another. Returns the name it was kept under.
+std::optional<std::filesystem::path> KeepAsBad(const std::filesystem::path& path);
+
+} // namespace varlo

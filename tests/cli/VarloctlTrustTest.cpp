@@ -1,0 +1,148 @@
+// What varloctl tells the user when something went wrong: every repair, every failed save and
+// every refused report is said, and the exit status is honest.
+#include <gtest/gtest.h>
+
+#include "VarloctlRunner.h"
+#include "support/TempFolder.h"
+#include "support/Utf16File.h"
+
+using varlo::test::RunOptions;
+using varlo::test::runVarloctl;
+using varlo::test::TempFolder;
+
+namespace {
+
+class VarloctlTrust : public testing::Test {
+protected:
+    VarloctlTrust() { EXPECT_EQ(run({"init"}).exitCode, 0); }
+    varlo::test::RunResult run(std::vector<std::string> args, RunOptions options = {}) {
+        args.insert(args.begin(), {"--data-dir", data.string()});
+        return runVarloctl(args, options);
+    }
+    std::filesystem::path config(const char* name) const { return data / "config" / name; }
+    bool mentions(const std::string& text, const std::string& what) const {
+        return text.find(what) != std::string::npos;
+    }
+    // A library of `count` macros named M0, M1, ... at the top level.
+    void writeLibrary(int count) {
+        std::vector<std::string> lines = {
+            "[MacroLibrary]", "MacroKeyIndex=" + std::to_string(count + 1),
+            "Select Locaton:stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;"};
+        for (int i = 0; i < count; ++i) {
+            const std::string s = std::to_string(i);
+            for (const std::string& line :
+                 {"++++++++MacroItemName=M" + s,
+                  "MacroItemLocation:stage=0;stage0Index=" + s + ";stage1Index=0;stage2Index=0;",
+                  std::string("MacroItemIsFolder=0"), std::string("MacroItemFolderIsOpen=0"),
+                  "MacroKeyIndex=" + std::to_string(i + 1), std::string("MacroKeyLoopType=2"),
+                  std::string("MacroKeyLoopNum=1"), std::string("MacroActionNum=0"),
+                  std::string("MacroCommandActionNum=0"), "AllAction=" + std::string(2688, '0')}) {
+                lines.push_back(line);
+            }
+        }
+        varlo::test::writeLines(config("MacroLibraryFile.mlf"), lines);
+    }
+
+    TempFolder folder;
+    std::filesystem::path data = folder / "data";
+};
+
+} // namespace
+
+TEST_F(VarloctlTrust, ADamagedLibraryIsKeptBeforeItCanBeSavedShorter) {
+    writeLibrary(3);
+    auto lines = varlo::test::readLines(config("MacroLibraryFile.mlf"));
+    lines[3 + 10 + 9].resize(lines[3 + 10 + 9].size() - 2); // the second macro's steps
+    varlo::test::writeLines(config("MacroLibraryFile.mlf"), lines);
+    const std::string damaged = varlo::test::readBytes(config("MacroLibraryFile.mlf"));
+
+    auto init = run({"init"});
+    EXPECT_EQ(init.exitCode, 0);
+    EXPECT_TRUE(mentions(init.err, "MacroLibraryFile.mlf could not be read to its end"))
+        << init.err;
+    EXPECT_TRUE(mentions(init.err, "kept as " + config("MacroLibraryFile.mlf.bad").string()))
+        << init.err;
+    EXPECT_EQ(varlo::test::readBytes(config("MacroLibraryFile.mlf.bad")), damaged);
+    // The macro read before the fault stays usable and a save does not touch the copy.
+    auto list = run({"macro", "list"});
+    EXPECT_TRUE(mentions(list.out, "M0")) << list.out;
+    EXPECT_EQ(run({"macro", "save"}).exitCode, 0);
+    EXPECT_EQ(varlo::test::readBytes(config("MacroLibraryFile.mlf.bad")), damaged);
+}
+
+TEST_F(VarloctlTrust, RepairsOfTheConfigurationAreSaid) {
+    varlo::test::writeBytes(config("config.ini"), "garbage");
+    auto result = run({"init"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(mentions(result.err, "kept as " + config("config.ini.bad").string())) << result.err;
+    EXPECT_TRUE(mentions(result.err, "kept as " + config("default4.psf.bad").string()))
+        << result.err;
+}
+
+// Commands that save and cannot: they name the file and the reason, and exit 1.
+TEST_F(VarloctlTrust, FailedSavesAreErrors) {
+    EXPECT_EQ(run({"profile", "export", "1", (folder / "p1.psf").string()}).exitCode, 0);
+    const std::vector<std::vector<std::string>> commands = {
+        {"profile", "import", "2", (folder / "p1.psf").string()},
+        {"profile", "active", "3"},
+        {"profile", "export", "1", (folder / "again.psf").string()},
+        {"macro", "save"},
+        {"--simulate", "set", "rate=1000"},
+        {"--simulate", "reset"},
+    };
+    for (const auto& command : commands) {
+        auto result = run(command, {.diskFull = true});
+        EXPECT_EQ(result.exitCode, 1) << command[0] << " " << command[1];
+        EXPECT_TRUE(mentions(result.err, "cannot write ")) << result.err;
+        EXPECT_TRUE(mentions(result.err, "File too large")) << result.err;
+    }
+}
+
+TEST_F(VarloctlTrust, ReportsTheMouseRefusedAreCountedAndFail) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"set", "rate=500", "dpi.color.0=123456"},
+          std::vector<std::string>{"apply", "--full"}}) {
+        std::vector<std::string> args = {"--simulate", "--sim-fail-writes", "100"};
+        args.insert(args.end(), command.begin(), command.end());
+        auto result = run(args);
+        EXPECT_EQ(result.exitCode, 1) << command[0];
+        EXPECT_TRUE(mentions(result.err, "the mouse refused ")) << result.err;
+    }
+    // What was asked for is saved anyway, and goes out at the next apply.
+    EXPECT_TRUE(mentions(run({"profile", "show"}).out, "123456"));
+}
+
+TEST_F(VarloctlTrust, MessagesKeepTheirText) {
+    // No readable language file: the texts are empty, the refusal still reads.
+    varlo::test::writeLines(config("Lan_VN.txt"), {"[Broken]"});
+    varlo::test::writeLines(config("LanSetting.ini"), {"[ChangeLanguage]", "Language=VN"});
+    auto refused = run({"--simulate", "set", "button.0=10,02,00"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(mentions(refused.err, "left click")) << refused.err;
+
+    auto lines = varlo::test::readLines(config("default0.psf"));
+    lines[21] = "DPIOffOnFlagValue=00";
+    varlo::test::writeLines(config("default0.psf"), lines);
+    auto noLevel = run({"--simulate", "set", "dpi.current=0"});
+    EXPECT_EQ(noLevel.exitCode, 1);
+    EXPECT_FALSE(mentions(noLevel.err, "-1")) << noLevel.err;
+    EXPECT_TRUE(mentions(noLevel.err, "no DPI level")) << noLevel.err;
+}
+
+TEST_F(VarloctlTrust, ImportKeepsTheActiveProfile) {
+    ASSERT_EQ(run({"profile", "active", "3"}).exitCode, 0);
+    ASSERT_EQ(run({"profile", "export", "1", (folder / "p1.psf").string()}).exitCode, 0);
+    ASSERT_EQ(run({"profile", "import", "2", (folder / "p1.psf").string()}).exitCode, 0);
+    EXPECT_EQ(run({"profile", "active"}).out, "3\n");
+}
+
+TEST_F(VarloctlTrust, LeftClickWithAnyLastByteCountsAsLeftClick) {
+    auto result = run({"--simulate", "set", "button.0=10,01,05"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+TEST_F(VarloctlTrust, ABatteryLevelAbove100IsShownAsZero) {
+    auto result = run({"--simulate", "--sim-battery", "120", "status"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(mentions(result.out, "battery 0%")) << result.out;
+}
