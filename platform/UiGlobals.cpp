@@ -1,5 +1,10 @@
 #include "platform/UiGlobals.h"
 
+#include <QFontMetrics>
+#include <cmath>
+#include <map>
+#include <tuple>
+
 namespace varlo {
 
 UiGlobals& ui() {
@@ -12,12 +17,40 @@ void ResetUiGlobals() {
 }
 
 QFont MakeControlFont(int height, const QString& face) {
+    return MakeCellHeightFont(height, face, -1);
+}
+
+QFont MakeCellHeightFont(int height, const QString& face, int weight) {
+    // The design's font height is the whole line (the cell: ascent plus descent), while Qt's
+    // pixel size is the glyph size: find the largest pixel size whose line fits the height.
+    // The answer depends only on the font files, so it is kept per face, height and weight.
+    static std::map<std::tuple<QString, int, int>, QFont> fonts;
+    const int cell = height > 0 ? height : 12;
+    const auto key = std::make_tuple(face, cell, weight);
+    if (const auto found = fonts.find(key); found != fonts.end()) {
+        return found->second;
+    }
     QFont font;
     const bool light = face.contains(QStringLiteral("Light"), Qt::CaseInsensitive);
     font.setFamilies(QStringList{face, QStringLiteral("Inter"), QStringLiteral("Sans Serif")});
-    font.setWeight(light ? QFont::Light : QFont::Normal);
-    font.setPixelSize(height > 0 ? height : 12);
+    font.setWeight(weight >= 0 ? static_cast<QFont::Weight>(weight)
+                               : (light ? QFont::Light : QFont::Normal));
     font.setStyleHint(QFont::SansSerif);
+    // Glyph sizes are whole pixels; the one whose line comes nearest the height wins.
+    font.setPixelSize(100);
+    const double ratio = QFontMetricsF(font).height() / 100.0;
+    int best = std::max(1, static_cast<int>(cell / (ratio > 0 ? ratio : 1.0)));
+    double bestError = 1e9;
+    for (int pixels = std::max(1, best - 2); pixels <= best + 2; ++pixels) {
+        font.setPixelSize(pixels);
+        const double error = std::abs(QFontMetricsF(font).height() - cell);
+        if (error < bestError) {
+            bestError = error;
+            best = pixels;
+        }
+    }
+    font.setPixelSize(best);
+    fonts.emplace(key, font);
     return font;
 }
 

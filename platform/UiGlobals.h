@@ -27,9 +27,12 @@ struct UiGlobals {
 UiGlobals& ui();
 void ResetUiGlobals();
 
-// A font as the controls make it: pixel height, face; the faces the design asks for come first,
-// then Inter (its Light weight for "Corvane Light"), then the desktop's sans.
+// A font as the controls make it: `height` is the height of a line of text in pixels (the cell
+// height of the design), face; the faces the design asks for come first, then Inter (its Light
+// weight for "Corvane Light"), then the desktop's sans.
 QFont MakeControlFont(int height, const QString& face);
+// The same with a weight (QFont::Weight; -1 for the face's own: Light for "Corvane Light").
+QFont MakeCellHeightFont(int height, const QString& face, int weight);
 inline QFont MakeControlFont() {
     return MakeControlFont(ui().controlFontHeight, ui().controlFontFace);
 }

@@ -62,7 +62,17 @@ Point Window::ScreenToClient(Point p) const {
 }
 
 void Window::SetTopmost(bool topmost) {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost) {
+        return;
+    }
+    // Changing a window flag hides the window; a shown window is shown again where it was.
+    const bool wasShown = isVisible();
+    const QPoint at = pos();
     setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (wasShown) {
+        move(at);
+        show();
+    }
 }
 
 } // namespace varlo

@@ -130,13 +130,9 @@ bool CTabControl::OnMouseMove(UINT, int x, int y) {
     return TrackHover(state, x, y);
 }
 
-bool CTabControl::OnLButtonDown(UINT, int x, int y) {
-    const int before = state;
-    if (disabled == 0 && rect.contains(x, y)) {
-        state = 2;
-        Notify(NOTIFY_PRESSED);
-    }
-    return state != before;
+bool CTabControl::OnLButtonDown(UINT, int, int) {
+    // A tab reports only its release and its right click, and has no pressed look.
+    return false;
 }
 
 bool CTabControl::OnLButtonUp(UINT, int x, int y) {

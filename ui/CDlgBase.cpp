@@ -1,8 +1,11 @@
 #include "ui/CDlgBase.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -28,10 +31,16 @@ UINT keyFlags(Qt::MouseButtons buttons) {
 } // namespace
 
 CDlgBase::CDlgBase(QWidget* parent, bool subDialog)
-    : Window(parent, Qt::Window | Qt::FramelessWindowHint), subDialog_(subDialog) {
+    : CDlgBase(parent, subDialog ? DialogTraits{} : DialogTraits{false, false}) {}
+
+CDlgBase::CDlgBase(QWidget* parent, DialogTraits traits)
+    : Window(parent, Qt::Window | Qt::FramelessWindowHint), traits_(traits) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    // The program's icon, big and small (the window manager picks the size it needs).
+    setWindowIcon(QIcon(QStringLiteral(":/icon/128.png")));
     hoverTimer_.setSingleShot(true);
     QObject::connect(&hoverTimer_, &QTimer::timeout, [this] { HandleMouseHover(); });
 }
@@ -61,15 +70,20 @@ CDlgBase::~CDlgBase() {
 void CDlgBase::InitDialog() {
     setWindowTitle(QStringLiteral("Gaming Mouse"));
     resize(windowWidth, windowHeight);
-    CreateControls(Rect{0, 0, windowWidth, windowHeight});
+    if (!controlsCreated_) {
+        controlsCreated_ = true;
+        CreateControls(Rect{0, 0, windowWidth, windowHeight});
+    }
     const QWidget* owner = parentWidget();
     const QRect area = owner != nullptr ? owner->frameGeometry()
                        : QGuiApplication::primaryScreen() != nullptr
                            ? QGuiApplication::primaryScreen()->availableGeometry()
                            : QRect(0, 0, windowWidth, windowHeight);
     move(area.center() - QPoint(windowWidth / 2, windowHeight / 2));
-    if (subDialog_) {
-        for (CDlgBase*& slot : ui().openDialogs) {
+    auto& dialogs = ui().openDialogs;
+    if (traits_.registersInOpenDialogs &&
+        std::find(dialogs.begin(), dialogs.end(), this) == dialogs.end()) {
+        for (CDlgBase*& slot : dialogs) {
             if (slot == nullptr) {
                 slot = this;
                 break;
@@ -82,10 +96,14 @@ int CDlgBase::DoModal() {
     InitDialog();
     setWindowModality(Qt::ApplicationModal);
     show();
+    raise();
+    activateWindow();
     QEventLoop loop;
     loop_ = &loop;
     endCode_ = IDCANCEL;
-    const int code = loop.exec();
+    OnModalStart();
+    // A handler of the start may already have ended the dialog.
+    const int code = loop_ == &loop ? loop.exec() : endCode_;
     loop_ = nullptr;
     hide();
     return code;
@@ -95,9 +113,61 @@ void CDlgBase::EndDialog(int code) {
     endCode_ = code;
     if (loop_ != nullptr) {
         loop_->exit(code);
+        loop_ = nullptr;
     } else {
         hide();
     }
+}
+
+void CDlgBase::closeEvent(QCloseEvent* event) {
+    // A close (the window manager's, or a close request of the main window) ends a modal run
+    // with cancel, so that its caller goes on.
+    if (loop_ != nullptr) {
+        ReleaseControlImages();
+        EndDialog(IDCANCEL);
+    }
+    event->accept();
+}
+
+void CDlgBase::childEvent(QChildEvent* event) {
+    // Child windows (edit boxes) pass their keys through the dialog's pre-translation first.
+    if (event->added() && event->child()->isWidgetType()) {
+        event->child()->installEventFilter(this);
+    }
+    Window::childEvent(event);
+}
+
+bool CDlgBase::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (DispatchKey(key->key(), key->modifiers())) {
+            return true;
+        }
+    }
+    return Window::eventFilter(watched, event);
+}
+
+void CDlgBase::keyPressEvent(QKeyEvent* event) {
+    if (!DispatchKey(event->key(), event->modifiers())) {
+        Window::keyPressEvent(event);
+    }
+}
+
+bool CDlgBase::DispatchKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (PreTranslateKey(key, modifiers)) {
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        ReleaseControlImages();
+        EndDialog(IDOK);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        ReleaseControlImages();
+        EndDialog(IDCANCEL);
+        return true;
+    }
+    return false;
 }
 
 void CDlgBase::DrawControls(QPainter& dc, Rect update) {
@@ -243,6 +313,9 @@ void CDlgBase::HandleMouseMove(UINT flags, int x, int y) {
     if (!tracking) {
         tracking = true;
         hoverPending_ = true;
+    }
+    // The hover notice comes once the pointer has rested: every move starts the wait again.
+    if (hoverPending_) {
         hoverTimer_.start(1);
     }
     if (hotControl != nullptr && hotControl->rect.contains(x, y) && tracking) {
@@ -414,14 +487,20 @@ void CDlgBase::HandleRButtonUp(UINT flags, int x, int y) {
 
 void CDlgBase::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    HandleMouseMove(keyFlags(event->buttons()), p.x(), p.y());
+    OnMouseMoveMessage(keyFlags(event->buttons()), p.x(), p.y());
 }
 
 void CDlgBase::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->position().toPoint();
-        HandleLButtonDown(keyFlags(event->buttons()), p.x(), p.y());
+        OnLButtonDownMessage(keyFlags(event->buttons()), p.x(), p.y());
     }
+}
+
+void CDlgBase::wheelEvent(QWheelEvent* event) {
+    const QPoint p = event->position().toPoint();
+    OnMouseWheel(event->angleDelta().y(), p.x(), p.y());
+    event->accept();
 }
 
 void CDlgBase::mouseReleaseEvent(QMouseEvent* event) {
@@ -446,7 +525,8 @@ void CDlgBase::leaveEvent(QEvent*) {
 
 LRESULT CDlgBase::OnMessage(UINT message, WPARAM, LPARAM lParam) {
     // The close button and the cancel button of every sub-dialog.
-    if (subDialog_ && (message == 2004 || message == 2011) && lParam == NOTIFY_CLICKED) {
+    if (traits_.closesOnStandardIds && (message == 2004 || message == 2011) &&
+        lParam == NOTIFY_CLICKED) {
         ReleaseControlImages();
         EndDialog(IDCANCEL);
         return 1;

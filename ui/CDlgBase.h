@@ -24,9 +24,19 @@ constexpr int IDCANCEL = 2;
 constexpr int CONTROL_GROUPS = 7;
 constexpr int POPUP_SLOTS = 11;
 
+// What a kind of dialog takes part in besides its own controls.
+struct DialogTraits {
+    // Recorded in openDialogs while it lives, so that the main window can close it.
+    bool registersInOpenDialogs = true;
+    // The close button 2004 and the cancel button 2011 end it with cancel.
+    bool closesOnStandardIds = true;
+};
+
 class CDlgBase : public Window {
 public:
+    // `subDialog` false: the main window and the probes (no registration, no standard ids).
     explicit CDlgBase(QWidget* parent = nullptr, bool subDialog = true);
+    CDlgBase(QWidget* parent, DialogTraits traits);
     ~CDlgBase() override;
 
     // Paints the background, then calls DrawControls.
@@ -34,12 +44,26 @@ public:
     virtual void DrawControls(QPainter& dc, Rect update);
     virtual void CreateControls(Rect client) = 0;
 
-    // Size, title and controls, centred; sub-dialogs register in openDialogs.
+    // Size, title and controls (created once), centred; sub-dialogs register in openDialogs.
     virtual void InitDialog();
-    // Shows the dialog and runs until EndDialog; returns its end code.
+    // Shows the dialog and runs until EndDialog (or a close, which ends it with cancel);
+    // returns its end code.
     int DoModal();
     void EndDialog(int code);
     bool IsModalRunning() const { return loop_ != nullptr; }
+    // Called when the modal run is about to start, after InitDialog and show (timers, workers).
+    virtual void OnModalStart() {}
+
+    // The dialog's key pre-translation: every key press of the dialog and its child windows
+    // (edit boxes) comes here first; true consumes it. What is not consumed and is Enter or
+    // Escape then ends the dialog with OK or cancel (the framework's default dialog keys).
+    virtual bool PreTranslateKey(int /*key*/, Qt::KeyboardModifiers /*modifiers*/) { return false; }
+    // The window's pointer messages; subclasses add their own handling before or after the
+    // host's (slider dragging after a move, the palette's pick before a press).
+    virtual void OnMouseMoveMessage(UINT flags, int x, int y) { HandleMouseMove(flags, x, y); }
+    virtual void OnLButtonDownMessage(UINT flags, int x, int y) { HandleLButtonDown(flags, x, y); }
+    // One notch is 120, positive away from the user.
+    virtual void OnMouseWheel(int /*delta*/, int /*x*/, int /*y*/) {}
 
     template <typename T> T* AddControl(int group, std::unique_ptr<T> control) {
         T* raw = control.get();
@@ -97,11 +121,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    bool subDialog_;
+    DialogTraits traits_;
 
 private:
+    // Pre-translation, then the default dialog keys. True when the key was used.
+    bool DispatchKey(int key, Qt::KeyboardModifiers modifiers);
+
     // Ids whose click changes the whole main window.
     static bool RepaintsEverything(int id);
     Point CursorInClient() const;
@@ -111,6 +143,7 @@ private:
     int endCode_ = IDCANCEL;
     QTimer hoverTimer_;
     bool hoverPending_ = false;
+    bool controlsCreated_ = false;
 };
 
 } // namespace varlo

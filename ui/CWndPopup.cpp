@@ -60,6 +60,11 @@ UINT CWndPopup::DeactivationMessage(int kind) {
 bool CWndPopup::Create(Window* parent, int left, int top, int right, int bottom, UINT message,
                        WPARAM value) {
     parent_ = parent;
+    // The popup belongs to its owner's window, so that the owner's modality covers it (a popup of
+    // a modal dialog still gets the pointer) and it goes away with the owner.
+    if (parent != nullptr) {
+        setParent(parent, windowFlags());
+    }
     popupX = left;
     popupY = top;
     resultMessage = message;
@@ -110,6 +115,10 @@ Point CWndPopup::CursorInClient() const {
 void CWndPopup::HandleMouseMove(int x, int y) {
     if (!tracking) {
         tracking = true;
+        hoverPending_ = true;
+    }
+    // The hover notice comes after the pointer has rested for 50 ms.
+    if (hoverPending_) {
         hoverTimer_.start(50);
     }
     if (!buttonDown && OnItemHover(x, y)) {
@@ -129,6 +138,8 @@ void CWndPopup::HandleMouseLeave() {
 }
 
 void CWndPopup::HandleMouseHover() {
+    hoverPending_ = false;
+    ++hoverNotices;
     const Point cursor = CursorInClient();
     OnItemHover(cursor.x, cursor.y); // no repaint for a hover notice
 }
@@ -177,6 +188,11 @@ void CWndPopup::mouseReleaseEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::RightButton) {
         HandleRButtonUp(p.x(), p.y());
     }
+}
+
+void CWndPopup::mouseDoubleClickEvent(QMouseEvent*) {
+    // The second press of a double click is a double-click message, which no popup handles:
+    // it must not report a press again.
 }
 
 void CWndPopup::leaveEvent(QEvent*) {

@@ -56,12 +56,14 @@ public:
     int popupKind = 0;
     QImage picture; // the last rendering
     int renders = 0;
+    int hoverNotices = 0; // hover notices received (the pointer rested 50 ms)
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +73,7 @@ private:
 
     QPointer<Window> parent_;
     QTimer hoverTimer_;
+    bool hoverPending_ = false;
 };
 
 } // namespace varlo

@@ -7,6 +7,7 @@
 #include "platform/Images.h"
 #include "ui/CDlgBase.h"
 #include "ui/CImageButton.h"
+#include "ui/CWndPopup.h"
 
 using namespace varlo;
 
@@ -52,9 +53,64 @@ public:
 };
 } // namespace
 
+// One grey item over the whole popup; its release is printed.
+CDlgBase* modalProbe = nullptr;
+
+class ProbePopup : public CWndPopup {
+public:
+    void DrawItems(QPainter& dc, Rect client) override {
+        dc.fillRect(1, 1, client.width() - 2, client.height() - 2, QColor(0x40, 0x40, 0x40));
+    }
+    bool OnItemRelease(int x, int y) override {
+        std::printf("popup release %d %d\n", x, y);
+        std::fflush(stdout);
+        QTimer::singleShot(300, qApp, [] { modalProbe->EndDialog(IDOK); });
+        return false;
+    }
+};
+
+// A modal dialog whose button opens a popup: the popup must get the pointer although the modal
+// dialog blocks every window that is not its own.
+class ModalProbe : public CDlgBase {
+public:
+    ModalProbe() : CDlgBase(nullptr, true) {
+        windowWidth = 300;
+        windowHeight = 200;
+    }
+    void CreateControls(Rect) override {
+        auto button = std::make_unique<CImageButton>(this, 10, Rect{50, 50, 150, 80},
+                                                     QStringLiteral("Menu"), DT_CENTER, 1, 1, 0);
+        button->SetImages(QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png"));
+        AddControl(0, std::move(button));
+    }
+    void DrawBackground(QPainter& dc, Rect client) override {
+        dc.fillRect(0, 0, client.width(), client.height(), QColor(0x0D, 0x0D, 0x0D));
+        DrawControls(dc, client);
+    }
+    void OnModalStart() override { setWindowTitle(QStringLiteral("Varlo modal probe")); }
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == 10 && lParam == NOTIFY_CLICKED) {
+            const Point at = ClientToScreen({200, 20});
+            auto* popup = new ProbePopup;
+            popup->Create(this, at.x, at.y, at.x + 80, at.y + 60, 1027, 10);
+            SetPopup(0, popup);
+            std::printf("popup open\n");
+            std::fflush(stdout);
+        }
+        return CDlgBase::OnMessage(message, wParam, lParam);
+    }
+};
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetSkinFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/skins"));
+    if (argc > 1 && QString::fromLatin1(argv[1]) == QStringLiteral("modal-popup")) {
+        ModalProbe modal;
+        modalProbe = &modal;
+        QTimer::singleShot(15000, &app, [&modal] { modal.EndDialog(IDCANCEL); });
+        modal.DoModal();
+        return 0;
+    }
     Probe probe;
     probe.InitDialog();
     probe.setWindowTitle(QStringLiteral("Varlo probe"));

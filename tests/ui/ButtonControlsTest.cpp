@@ -143,11 +143,16 @@ TEST_F(Buttons, ColourSlotDoubleClickAndTabs) {
     auto* tab = dialog.AddControl(
         0, std::make_unique<CTabControl>(&dialog, 2051, Rect{50, 50, 212, 71},
                                          QStringLiteral("Work"), DT_CENTER, 1, 1, 0));
-    dialog.click(60, 60);
+    dialog.HandleMouseMove(0, 60, 60);
+    dialog.HandleLButtonDown(MK_LBUTTON, 60, 60);
+    // A tab has no pressed look and reports no press: only the release and the right click.
+    EXPECT_EQ(tab->state, 1);
+    EXPECT_TRUE(dialog.codesOf(2051).empty());
+    dialog.HandleLButtonUp(0, 60, 60);
     EXPECT_EQ(ui().profileTabIndex, 2);
     dialog.HandleRButtonUp(0, 60, 60);
+    EXPECT_EQ(dialog.codesOf(2051), (std::vector<LPARAM>{NOTIFY_CLICKED, NOTIFY_RCLICK}));
     EXPECT_EQ(dialog.received.back(), (test::Notification{2051, 2051, NOTIFY_RCLICK}));
-    (void)tab;
 }
 
 TEST_F(Buttons, RightClicksOfPageGroupsReachNoControl) {
