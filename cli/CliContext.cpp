@@ -47,20 +47,11 @@ void CliContext::startDevice() {
     loadedProfiles_ = store.profiles;
     if (device.simulate) {
         auto virtualClock = std::make_unique<VirtualClock>();
-        auto mouse = std::make_unique<VirtualMouse>(*virtualClock);
-        const auto battery = CLI::detail::split(device.battery, ',');
-        mouse->setSensorCode(static_cast<uint8_t>(numberArgument(device.sensor, "--sim-sensor")));
-        mouse->setBattery(static_cast<uint8_t>(numberArgument(battery.at(0), "--sim-battery")),
-                          static_cast<uint8_t>(battery.size() > 1
-                                                   ? numberArgument(battery[1], "--sim-battery")
-                                                   : 0));
-        mouse->setNotReadyAnswers(device.notReady);
-        mouse->refuseWrites(device.failWrites);
-        if (device.devices != "receiver") {
-            mouse->plug(MouseUnit::Wired);
-        }
-        if (device.devices != "wired") {
-            mouse->plug(MouseUnit::Receiver);
+        std::unique_ptr<VirtualMouse> mouse;
+        try {
+            mouse = MakeVirtualMouse(device, *virtualClock);
+        } catch (const SimulationOptionError& error) {
+            throw CommandError{error.what()};
         }
         virtualMouse = mouse.get();
         clock = std::move(virtualClock);

@@ -9,7 +9,7 @@
 
 #include "common/Clock.h"
 #include "device/DeviceSession.h"
-#include "emulator/VirtualMouse.h"
+#include "emulator/SimulationOptions.h"
 #include "macros/MacroLibrary.h"
 #include "settings/DpiTable.h"
 #include "settings/SettingsStore.h"
@@ -18,18 +18,6 @@
 namespace varlo::cli {
 
 using Json = nlohmann::ordered_json;
-
-// The virtual mouse and what it is told to do (--simulate and --sim-*).
-struct SimulationOptions {
-    bool simulate = false;
-    bool trace = false;
-    std::string sensor = "0x35";
-    std::string battery = "10,0";
-    std::string devices = "wired";
-    int notReady = 0;
-    int failWrites = 0;
-    std::vector<std::string> pushes; // "RATECODE,LEVEL"
-};
 
 // A failure the user should read; the command exits 1.
 struct CommandError {

@@ -125,22 +125,16 @@ void watch(CliContext& context, double seconds) {
     };
 
     // Pushes of the virtual mouse's own buttons, 100 ms apart.
-    struct Push {
-        uint8_t rate;
-        uint8_t level;
-    };
-    std::vector<Push> pushes;
-    for (const std::string& text : context.device.pushes) {
-        const auto parts = CLI::detail::split(text, ',');
-        if (parts.size() != 2) {
-            throw CommandError{"--sim-push takes RATECODE,LEVEL, not \"" + text + "\""};
+    std::vector<SimulatedPush> pushes;
+    try {
+        for (const std::string& text : context.device.pushes) {
+            pushes.push_back(ParseSimulatedPush(text));
         }
-        pushes.push_back({static_cast<uint8_t>(numberArgument(parts[0], "--sim-push")),
-                          static_cast<uint8_t>(numberArgument(parts[1], "--sim-push"))});
+    } catch (const SimulationOptionError& error) {
+        throw CommandError{error.what()};
     }
     VirtualMouse* mouse = context.virtualMouse;
-    const MouseUnit unit =
-        context.device.devices == "receiver" ? MouseUnit::Receiver : MouseUnit::Wired;
+    const MouseUnit unit = PushUnit(context.device);
     if (mouse != nullptr) {
         session.waitFor([&] { return mouse->inputReaders(unit) > 0; }, std::chrono::seconds(5));
     }
@@ -155,7 +149,7 @@ void watch(CliContext& context, double seconds) {
             static_cast<VirtualClock&>(*context.clock).advance(100);
             if (nextPush < pushes.size()) {
                 const int shown = session.osdShown;
-                mouse->pressDpiButton(unit, pushes[nextPush].level, pushes[nextPush].rate);
+                mouse->pressDpiButton(unit, pushes[nextPush].level, pushes[nextPush].rateCode);
                 ++nextPush;
                 session.waitFor([&] { return session.osdShown > shown; }, std::chrono::seconds(5));
             }

@@ -248,6 +248,11 @@ void DeviceLink::OnDeviceRemoval() {
 // ---- settings to the mouse ---------------------------------------------------------------
 
 void DeviceLink::ScheduleApply(ReportGroup group) {
+    MarkDirty(group);
+    services_.listener.startApplyTimer();
+}
+
+void DeviceLink::MarkDirty(ReportGroup group) {
     switch (group) {
     case ReportGroup::Buttons:
         dirty_.buttonsDirty = true;
@@ -265,7 +270,6 @@ void DeviceLink::ScheduleApply(ReportGroup group) {
         dirty_.pcSettingsDirty = true;
         break;
     }
-    services_.listener.startApplyTimer();
 }
 
 void DeviceLink::queueReport(std::vector<WireStep>& steps, const Report& report) {
@@ -458,6 +462,7 @@ void DeviceLink::ForgetDeviceImage() {
 
 void DeviceLink::OnSendFailed() {
     ++refusedReports_;
+    services_.listener.reportRefused();
     // The mouse may hold anything now; the next apply (a change, a scan) sends it all again
     // instead of trusting an image it never received.
     forgetImage_ = true;

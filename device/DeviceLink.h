@@ -38,6 +38,8 @@ public:
     virtual void statusRead() {}     // battery and sensor updated
     // Files the link had to write (a sensor change rewrites all of them) and could not.
     virtual void saveFailed(const SaveResult& /*result*/) {}
+    // The mouse did not take a report (the next apply sends everything again).
+    virtual void reportRefused() {}
     // Every watchdog tick: the battery gauge and its text.
     virtual void batteryDisplay(int /*level*/, int /*chargeState*/, int /*animationStep*/) {}
 };
@@ -73,6 +75,8 @@ public:
 
     // Settings to the mouse.
     void ScheduleApply(ReportGroup group);
+    // The group needs sending, without starting the apply timer (a slider still dragged).
+    void MarkDirty(ReportGroup group);
     void ApplyToDevice();
     void PrepareDeviceImage();
     void SendFactoryReset();

@@ -50,6 +50,15 @@ const std::vector<FunctionEntry>& FunctionEntries() {
     return kEntries;
 }
 
+std::optional<FunctionCode> FunctionOfText(int text) {
+    for (const FunctionEntry& entry : FunctionEntries()) {
+        if (entry.text == text) {
+            return entry.code;
+        }
+    }
+    return std::nullopt;
+}
+
 std::u16string FunctionLabel(const FunctionCode& code, const TextTable& texts) {
     for (const FunctionEntry& entry : FunctionEntries()) {
         if (entry.code == code) {

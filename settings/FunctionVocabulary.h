@@ -1,6 +1,7 @@
 // The button functions the menus offer, with the text that names each.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct FunctionEntry {
 // Every direct choice of the button menus (mouse buttons, DPI functions, multimedia, office and
 // window keys, the two fixed functions, "no function").
 const std::vector<FunctionEntry>& FunctionEntries();
+
+// The code of the menu entry named by text `text` (a direct choice), or none.
+std::optional<FunctionCode> FunctionOfText(int text);
 
 // The label a menu choice of this code would show: its entry's text; "DPI lock-800" style for
 // DPI locks; the code in hex for anything else.

@@ -72,7 +72,10 @@ void CDPIRadioButton::OnClick(int, int) {
 void CDPIRadioButton::Draw(QPainter& dc, Rect update) {
     CRadioButton::Draw(dc, update);
     const Rect band{rect.left, rect.top, rect.right, rect.top + scaled(11, scale())};
-    DrawText(dc, band, QString::number(dpiValue * 50), DT_CENTER | kStandardText, numberColor,
+    // A number is never cut: a wide one reaches a little past the button's edges.
+    const int spill = scaled(6, scale());
+    DrawText(dc, {band.left - spill, band.top, band.right + spill, band.bottom},
+             QString::number(dpiValue * 50), DT_CENTER | DT_SINGLELINE | DT_VCENTER, numberColor,
              font);
 }
 

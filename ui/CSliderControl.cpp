@@ -10,13 +10,28 @@ CSliderControl::CSliderControl(Window* owner, int id, Rect rect, int stops_, int
                                QString text, int visible, int shown, int disabled)
     : CControlBase(owner, id, rect, std::move(text), visible, shown, disabled), leftMargin(left),
       rightMargin(right), stopCount(std::max(stops_, 2)), trackLength(rect.width() - left - right) {
+    LayStops();
+    SetPosition(0);
+}
+
+void CSliderControl::LayStops() {
+    trackLength = rect.width() - leftMargin - rightMargin;
     stops.resize(static_cast<size_t>(stopCount));
     stops.front() = rect.left + leftMargin;
     stops.back() = rect.right - rightMargin;
     for (int i = 1; i < stopCount - 1; ++i) {
         stops[static_cast<size_t>(i)] = i * trackLength / (stopCount - 1) + rect.left + leftMargin;
     }
-    SetPosition(0);
+}
+
+void CSliderControl::SetRect(int left, int top, int right, int bottom) {
+    if (Rect{left, top, right, bottom} == rect) {
+        return;
+    }
+    // A slider that moves with its section takes its stops along.
+    CControlBase::SetRect(left, top, right, bottom);
+    LayStops();
+    SetPosition(position);
 }
 
 void CSliderControl::SetThumbImage(const QString& path) {

@@ -18,6 +18,7 @@ public:
     bool OnLButtonUp(UINT flags, int x, int y) override;
     void ReleaseImages() override { thumbImage.reset(); }
 
+    void SetRect(int left, int top, int right, int bottom) override;
     void SetThumbImage(const QString& path);
     void SetPosition(int index);
     // The drag step a dialog calls on every move with the left button held.
@@ -41,6 +42,7 @@ public:
 
 private:
     void MoveTo(int x);
+    void LayStops();
 };
 
 // The DPI page's vertical bar: a value 0..valueCount-1 growing upwards, drawn as a fill.

@@ -1,0 +1,39 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+namespace varlo {
+
+int ParseAppOptions(int argc, char** argv, AppOptions& options) {
+    CLI::App app{"varlo: configure the Varlo gaming mouse", "varlo"};
+    app.set_version_flag("--version", std::string("varlo ") + VARLO_VERSION);
+    app.add_option("--data-dir", options.dataDir,
+                   "data folder (default: $VARLO_DATA_DIR or "
+                   "~/.config/GamingMouseData20230410A)");
+    app.add_flag("--hidden", options.hidden,
+                 "start in the notification area without showing the window");
+    SimulationOptions& d = options.device;
+    app.add_flag("--simulate", d.simulate, "use the virtual mouse instead of hidraw");
+    app.add_flag("--trace", d.trace, "print every report on the wire to stderr");
+    app.add_option("--sim-sensor", d.sensor, "status sensor code (default 0x35)");
+    app.add_option("--sim-battery", d.battery, "PCT[,STATE] (default 10,0)");
+    app.add_option("--sim-devices", d.devices, "wired, receiver or both")
+        ->check(CLI::IsMember({"wired", "receiver", "both"}));
+    app.add_option("--sim-not-ready", d.notReady, "status answers not ready first");
+    app.add_option("--sim-fail-writes", d.failWrites, "refuse the next N writes");
+    app.add_option("--sim-push", d.pushes,
+                   "RATECODE,LEVEL@SECONDS: a press of the mouse's own DPI button that many "
+                   "seconds after the start (repeatable)");
+    app.add_option("--sim-unplug", options.unplugAfter,
+                   "unplug the virtual mouse after SECONDS (the program ends, after saving)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error);
+        return error.get_exit_code() == 0 ? 0 : (status == 0 ? 0 : 2);
+    }
+    return -1;
+}
+
+} // namespace varlo

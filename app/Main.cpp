@@ -1,0 +1,123 @@
+// varlo: the window. Chooses the platform, makes sure one instance runs per user and display,
+// builds the window on the real mouse or the virtual one, and ends through one path that saves.
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+
+#include "app/AppOptions.h"
+#include "device/WireTrace.h"
+#include "device/hid/HidrawBackend.h"
+#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/WindowIds.h"
+#include "platform/SingleInstance.h"
+#include "platform/UnixSignals.h"
+
+using namespace varlo;
+
+namespace {
+
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// On a Wayland session with XWayland the window goes to X11, where it may place its menus and
+// drag itself; a platform the user chose stays.
+bool choosePlatform() {
+    if (set("QT_QPA_PLATFORM")) {
+        return true;
+    }
+    if (set("WAYLAND_DISPLAY") && set("DISPLAY")) {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return true;
+    }
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    if (const int status = ParseAppOptions(argc, argv, options); status >= 0) {
+        return status;
+    }
+    if (!choosePlatform()) {
+        std::fprintf(stderr, "varlo: no display (DISPLAY and WAYLAND_DISPLAY are unset); use "
+                             "varloctl, or run varlo under xvfb-run\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("varlo"));
+    QApplication::setDesktopFileName(QStringLiteral("varlo"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance;
+    if (!instance.Claim(SingleInstance::SocketPath())) {
+        return 0; // the running window was asked to show itself
+    }
+
+    RealClock clock;
+    std::unique_ptr<HidBackend> backend;
+    VirtualMouse* mouse = nullptr;
+    try {
+        if (options.device.simulate) {
+            auto virtualMouse = MakeVirtualMouse(options.device, clock);
+            mouse = virtualMouse.get();
+            backend = std::move(virtualMouse);
+        } else {
+            backend = std::make_unique<HidrawBackend>();
+        }
+    } catch (const SimulationOptionError& error) {
+        std::fprintf(stderr, "varlo: %s\n", error.what());
+        return 2;
+    }
+
+    WindowServices services;
+    services.startup.dataFolder =
+        options.dataDir.empty() ? defaultDataFolder() : std::filesystem::path(options.dataDir);
+    services.startup.exeFolder = executableFolder();
+    services.backend = backend.get();
+    services.clock = &clock;
+    services.startHidden = options.hidden;
+    if (options.device.trace) {
+        services.trace = [](int64_t ms, char direction, const uint8_t* data, size_t size) {
+            static std::mutex traceMutex;
+            std::lock_guard lock(traceMutex);
+            std::cerr << FormatTraceLine(ms, direction, data, size) << std::endl;
+        };
+    }
+
+    CVarloDlg window(std::move(services));
+    window.Initialise();
+    instance.onShowRequest = [&window] { window.SendMessage(ids::MSG_SHOW_WINDOW); };
+    UnixSignals unixSignals([&window](int) { window.EndProgram(); });
+    // The desktop session ends: what is pending is saved now, before it may kill the program.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest,
+                     [&window](QSessionManager&) { window.Shutdown(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&window] { window.Shutdown(); });
+
+    if (mouse != nullptr) {
+        const MouseUnit unit = PushUnit(options.device);
+        for (const std::string& text : options.device.pushes) {
+            const SimulatedPush push = ParseSimulatedPush(text);
+            QTimer::singleShot(static_cast<int>(push.seconds * 1000), &app, [mouse, unit, push] {
+                mouse->pressDpiButton(unit, push.level, push.rateCode);
+            });
+        }
+        if (options.unplugAfter >= 0) {
+            QTimer::singleShot(static_cast<int>(options.unplugAfter * 1000), &app, [mouse] {
+                for (MouseUnit unit : {MouseUnit::Wired, MouseUnit::Receiver}) {
+                    if (mouse->plugged(unit)) {
+                        mouse->unplug(unit);
+                    }
+                }
+            });
+        }
+    }
+    const int status = app.exec();
+    window.Shutdown();
+    return status;
+}

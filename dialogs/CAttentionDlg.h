@@ -1,0 +1,26 @@
+// A message with a confirm and a close button: a notice (the result ignored) or a yes/no
+// question (the caller acts on OK only). Enter ends it with OK, Escape with cancel.
+#pragma once
+
+#include "dialogs/SubDialog.h"
+
+namespace varlo {
+
+class CAttentionDlg : public SubDialog {
+public:
+    // `first` is accepted and not shown.
+    CAttentionDlg(const QString& first, QString message, QWidget* parent, const TextTable& texts);
+
+    void CreateControls(Rect client) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Shows a notice modally over `parent`; returns the dialog's end code.
+int ShowNotice(QWidget* parent, const TextTable& texts, const QString& message);
+
+} // namespace varlo

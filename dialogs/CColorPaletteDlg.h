@@ -1,0 +1,43 @@
+// A colour picked from the palette picture: a click on either palette area takes the colour of
+// the pixel on screen (the gap colour 0F0F0F excepted); confirm writes it into the profile, as a
+// lighting colour slot (kind 0) or a DPI level's colour (kind 1).
+#pragma once
+
+#include <QImage>
+
+#include "dialogs/SubDialog.h"
+#include "settings/ProfileRecord.h"
+
+namespace varlo {
+
+class CColorPaletteDlg : public SubDialog {
+public:
+    CColorPaletteDlg(QWidget* parent, const TextTable& texts, ProfileRecord& profile, int kind,
+                     int row, int slot);
+
+    void CreateControls(Rect client) override;
+    void InitDialog() override;
+    void DrawBackground(QPainter& dc, Rect client) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
+    void OnLButtonDownMessage(UINT flags, int x, int y) override;
+
+    // The colour under a client point, as the picker reads it; false outside both areas or on
+    // the gap colour.
+    bool PickAt(int x, int y);
+
+    COLORREF pickedColor = 0;
+    static constexpr COLORREF kGapColour = 0x000F0F0F;
+
+private:
+    void ShowComponents();
+    void Confirm();
+
+    ProfileRecord& profile_;
+    int kind_;
+    int row_;
+    int slot_;
+    QImage palette_;
+};
+
+} // namespace varlo

@@ -1,0 +1,136 @@
+#include "dialogs/CDPIValueSettingDlg.h"
+
+#include "common/NumberParse.h"
+#include "platform/EditBox.h"
+#include "ui/CDisplayControls.h"
+#include "ui/CSliderControl.h"
+
+namespace varlo {
+
+CDPIValueSettingDlg::CDPIValueSettingDlg(QWidget* parent, const TextTable& texts,
+                                         CVerticalSliderControl& levelBar, const DpiTable& table)
+    : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_DPI.bmp")),
+      currentIndex(levelBar.value), levelBar_(levelBar), table_(table),
+      entryCount_(std::max<int>(2, static_cast<int>(table.dpiStepCount))) {
+    currentIndex = std::clamp(currentIndex, 0, entryCount_ - 1);
+}
+
+int CDPIValueSettingDlg::Dpi(int index) const {
+    return table_.dpiAt(static_cast<uint32_t>(index));
+}
+
+int CDPIValueSettingDlg::IndexOfTypedValue(const DpiTable& table, int entryCount, int64_t dpi) {
+    int index = 0;
+    while (index < entryCount - 1 && table.dpiAt(static_cast<uint32_t>(index)) < dpi) {
+        ++index;
+    }
+    return index;
+}
+
+void CDPIValueSettingDlg::CreateControls(Rect) {
+    AddCaption(2012, {20, 3, 230, 27}, text(273), TEXT_WHITE, DT_LEFT, 18);
+    AddCloseButton({405, 4, 420, 19});
+    AddPushButton(2010, {350, 110, 419, 130}, 4);
+    AddPushButton(2011, {240, 70, 309, 90}, 5);
+    AddCaption(2012, {0, 68, 60, 86}, QString::number(Dpi(0)), TEXT_GREY, DT_RIGHT);
+    AddCaption(2012, {365, 68, 425, 86}, QString::number(Dpi(entryCount_ - 1)), TEXT_GREY, DT_LEFT);
+    AddCaption(2013, {0, 90, 429, 108}, QString::number(Dpi(currentIndex)), TEXT_GREY, DT_CENTER);
+    valueEdit = AddEditBox({165, 35, 265, 57}, QString::number(Dpi(currentIndex)));
+    ControlRow track;
+    track.id = 2020;
+    track.kind = ControlKind::StaticImage;
+    track.rect = {69, 72, 359, 75};
+    track.images = {"Slider_bar.png"};
+    CreateControl(*this, 0, track, texts());
+    ControlRow slider;
+    slider.id = 2021;
+    slider.kind = ControlKind::Slider;
+    slider.rect = {69, 67, 359, 80};
+    slider.stops = entryCount_;
+    slider.leftMargin = 6;
+    slider.rightMargin = 7;
+    slider.images = {"Slider_Circle.png"};
+    auto* created = static_cast<CSliderControl*>(CreateControl(*this, 0, slider, texts()));
+    created->SetPosition(currentIndex);
+}
+
+void CDPIValueSettingDlg::ShowIndex(int index, bool moveSlider) {
+    currentIndex = std::clamp(index, 0, entryCount_ - 1);
+    const QString value = QString::number(Dpi(currentIndex));
+    if (auto* caption = Find<CStaticText>(2013)) {
+        caption->caption = value;
+        InvalidateRect(caption->rect);
+    }
+    if (valueEdit != nullptr) {
+        valueEdit->setTextAtEnd(value);
+    }
+    if (moveSlider) {
+        if (auto* slider = Find<CSliderControl>(2021)) {
+            slider->SetPosition(currentIndex);
+            InvalidateRect(slider->rect);
+        }
+    }
+}
+
+void CDPIValueSettingDlg::ApplyEditText() {
+    const int64_t typed = parseDecimal(valueEdit->text().toStdU16String());
+    ShowIndex(IndexOfTypedValue(table_, entryCount_, typed), true);
+}
+
+bool CDPIValueSettingDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
+    auto* slider = Find<CSliderControl>(2021);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ApplyEditText();
+        return true;
+    case Qt::Key_Left:
+        if (slider != nullptr && slider->position > 0) {
+            ShowIndex(slider->position - 1, true);
+        }
+        return true;
+    case Qt::Key_Right:
+        if (slider != nullptr && slider->position < slider->stopCount - 1) {
+            ShowIndex(slider->position + 1, true);
+        }
+        return true;
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDPIValueSettingDlg::OnMouseMoveMessage(UINT flags, int x, int y) {
+    HandleMouseMove(flags, x, y);
+    if (flags != MK_LBUTTON) {
+        return;
+    }
+    if (auto* slider = Find<CSliderControl>(2021)) {
+        slider->DragTo(x);
+        ShowIndex(slider->position, false);
+    }
+}
+
+LRESULT CDPIValueSettingDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 2021) {
+        if (lParam == NOTIFY_CLICKED) {
+            if (const auto* slider = Find<CSliderControl>(2021)) {
+                ShowIndex(slider->position, false);
+            }
+        } else if (lParam == NOTIFY_CHANGED) {
+            ShowIndex(static_cast<int>(wParam), false);
+        }
+        return 1;
+    }
+    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+        ApplyEditText();
+        levelBar_.value = currentIndex;
+        ReleaseControlImages();
+        EndDialog(IDOK);
+        return 1;
+    }
+    return SubDialog::OnMessage(message, wParam, lParam);
+}
+
+} // namespace varlo

@@ -1,0 +1,101 @@
+#include "dialogs/CFireKeyDlg.h"
+
+#include "common/NumberParse.h"
+#include "dialogs/CAttentionDlg.h"
+#include "mainwindow/WindowIds.h"
+#include "platform/EditBox.h"
+
+namespace varlo {
+
+namespace {
+int64_t valueOf(const EditBox* edit) {
+    return parseDecimal(edit->text().toStdU16String());
+}
+} // namespace
+
+CFireKeyDlg::CFireKeyDlg(QWidget* parent, const TextTable& texts)
+    : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_common.bmp")) {
+    result.code = {0x30, 0, 0};
+}
+
+void CFireKeyDlg::Notice(int textNumber) {
+    if (notice) {
+        notice(textNumber);
+    } else {
+        ShowNotice(this, texts(), text(textNumber));
+    }
+}
+
+void CFireKeyDlg::CreateControls(Rect) {
+    AddCaption(2012, {20, 3, 230, 27}, text(170), TEXT_WHITE, DT_LEFT, 18);
+    AddCloseButton({405, 4, 420, 19});
+    AddPushButton(2010, {350, 110, 419, 130}, 4);
+    AddPushButton(2011, {240, 70, 309, 90}, 5);
+    AddCaption(2012, {70, 30, 280, 48}, text(171), TEXT_GREY, DT_LEFT);
+    AddCaption(2012, {250, 30, 460, 48}, text(172), TEXT_GREY, DT_LEFT);
+    AddCaption(2012, {70, 75, 420, 111}, text(173), TEXT_GREY, DT_LEFT | DT_WORDBREAK);
+    secondEdit = AddEditBox({250, 50, 348, 72}, QStringLiteral("0"), false);
+    firstEdit = AddEditBox({70, 50, 168, 72}, QStringLiteral("50"), true);
+    // Every character but a digit or backspace is answered with a notice; the box still
+    // takes it.
+    for (EditBox* edit : {firstEdit, secondEdit}) {
+        edit->onCharacter = [this](QChar c) {
+            if (!c.isDigit() && c != QChar(u'\b')) {
+                Notice(175);
+            }
+        };
+    }
+}
+
+void CFireKeyDlg::OnModalStart() {
+    SetTimer(1, 100);
+}
+
+void CFireKeyDlg::OnTimer(int id) {
+    if (id != 1) {
+        return;
+    }
+    // Values above 255 are pulled back within 100 ms of typing them.
+    if (valueOf(firstEdit) >= 256) {
+        firstEdit->setTextAtEnd(QStringLiteral("255"));
+        Notice(174);
+    }
+    if (valueOf(secondEdit) > 255) {
+        secondEdit->setTextAtEnd(QStringLiteral("255"));
+        Notice(176);
+    }
+}
+
+bool CFireKeyDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
+    // Enter does not confirm and Escape does not close.
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+void CFireKeyDlg::Confirm() {
+    const int64_t first = valueOf(firstEdit);
+    if (first <= 4) {
+        Notice(174);
+        return;
+    }
+    if (auto* owner = dynamic_cast<Window*>(parentWidget())) {
+        result.code = {0x30, static_cast<uint8_t>(first & 0xFF),
+                       static_cast<uint8_t>(valueOf(secondEdit) & 0xFF)};
+        result.label = texts()[26];
+        if (!result.label.empty() && result.label.back() == u'+') {
+            result.label.pop_back();
+        }
+        owner->SendMessage(ids::MSG_FIRE_KEY_RESULT, 0, reinterpret_cast<LPARAM>(&result));
+    }
+    ReleaseControlImages();
+    EndDialog(IDOK);
+}
+
+LRESULT CFireKeyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+        Confirm();
+        return 1;
+    }
+    return SubDialog::OnMessage(message, wParam, lParam);
+}
+
+} // namespace varlo

@@ -1,0 +1,32 @@
+#include "dialogs/CFirmwareResetDlg.h"
+
+namespace varlo {
+
+CFirmwareResetDlg::CFirmwareResetDlg(QWidget* parent, const TextTable& texts)
+    : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_common.bmp")) {}
+
+void CFirmwareResetDlg::CreateControls(Rect) {
+    AddCloseButton({405, 4, 420, 19});
+    AddPushButton(2010, {260, 110, 329, 130}, 4);
+    AddPushButton(2011, {350, 110, 419, 130}, 5);
+    AddCaption(3001, {0, 60, 429, 108}, text(140), TEXT_GREY, DT_CENTER | DT_WORDBREAK);
+}
+
+LRESULT CFirmwareResetDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+        ReleaseControlImages();
+        EndDialog(IDOK);
+        return 1;
+    }
+    return SubDialog::OnMessage(message, wParam, lParam);
+}
+
+bool CFirmwareResetDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        SendMessage(2010, 0, NOTIFY_CLICKED);
+        return true;
+    }
+    return key == Qt::Key_Escape;
+}
+
+} // namespace varlo

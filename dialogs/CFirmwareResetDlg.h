@@ -1,0 +1,17 @@
+// Asks before the mouse is reset to its factory settings. Enter confirms; Escape does nothing.
+#pragma once
+
+#include "dialogs/SubDialog.h"
+
+namespace varlo {
+
+class CFirmwareResetDlg : public SubDialog {
+public:
+    CFirmwareResetDlg(QWidget* parent, const TextTable& texts);
+
+    void CreateControls(Rect client) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
+};
+
+} // namespace varlo

@@ -1,0 +1,54 @@
+#include "dialogs/CProgressBarDlg.h"
+
+#include "platform/Images.h"
+#include "platform/Painting.h"
+#include "platform/UiGlobals.h"
+
+namespace varlo {
+
+CProgressBarDlg::CProgressBarDlg(QString caption, const QString&, QWidget* parent,
+                                 const TextTable& texts)
+    : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_progress_nr.bmp"),
+                DialogTraits{false, false}),
+      caption_(std::move(caption)) {
+    emptyBar_.load(SkinPath(QStringLiteral("Frame_progress_nr.bmp")));
+    fullBar_.load(SkinPath(QStringLiteral("Frame_progress_ov.bmp")));
+}
+
+void CProgressBarDlg::CreateControls(Rect) {
+    AddCaption(2012, {10, 3, 164, 23}, caption_, 0x00BEBEBE, DT_LEFT, 18);
+}
+
+void CProgressBarDlg::DrawBackground(QPainter& dc, Rect client) {
+    const float s = ui().uiScale;
+    FillRect(dc, client, backgroundColor);
+    DrawImage(dc, &emptyBar_, 0, 0, 429, 140, 0, 0, scaled(429, s), scaled(140, s));
+    // What is already filled stays filled through a repaint.
+    const int filled = progress_ * 429 / 100;
+    DrawImage(dc, &fullBar_, 0, 66, filled, 12, 0, scaled(66, s), scaled(filled, s), scaled(12, s));
+    DrawControls(dc, client);
+}
+
+void CProgressBarDlg::OnModalStart() {
+    progress_ = 0;
+    SetTimer(kAnimationTimer, 10);
+}
+
+void CProgressBarDlg::OnTimer(int id) {
+    if (id == kAnimationTimer) {
+        progress_ = std::min(progress_ + 2, 100);
+        update();
+        if (progress_ >= 100) {
+            KillTimer(kAnimationTimer);
+            SetTimer(kCloseTimer, 20);
+        }
+        return;
+    }
+    if (id == kCloseTimer) {
+        KillTimer(kCloseTimer);
+        ReleaseControlImages();
+        EndDialog(IDOK);
+    }
+}
+
+} // namespace varlo

@@ -1,0 +1,53 @@
+#include "dialogs/ProfileNameDlg.h"
+
+#include "dialogs/CAttentionDlg.h"
+#include "platform/EditBox.h"
+
+namespace varlo {
+
+ProfileNameDlg::ProfileNameDlg(QWidget* parent, const TextTable& texts, ProfileRecord& target,
+                               int title, Rect titleRect, Rect editRect, std::u16string initialName)
+    : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_common.bmp")), target_(target),
+      title_(title), titleRect_(titleRect), editRect_(editRect),
+      initialName_(std::move(initialName)) {}
+
+void ProfileNameDlg::CreateControls(Rect) {
+    AddCloseButton({405, 4, 420, 19});
+    AddPushButton(2010, {260, 110, 329, 130}, 4);
+    AddPushButton(2011, {350, 110, 419, 130}, 5);
+    AddCaption(2012, titleRect_, text(title_), TEXT_GREY, DT_LEFT);
+    nameEdit = AddEditBox(editRect_, QString::fromStdU16String(initialName_));
+}
+
+void ProfileNameDlg::Confirm() {
+    const std::u16string name = nameEdit->text().toStdU16String();
+    if (name.empty()) {
+        if (notice) {
+            notice(147);
+        } else {
+            ShowNotice(this, texts(), text(147));
+        }
+        return;
+    }
+    Accept(name); // stored as typed: spaces and any length stay
+    ReleaseControlImages();
+    EndDialog(IDOK);
+}
+
+bool ProfileNameDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Confirm();
+        return true;
+    }
+    return key == Qt::Key_Escape;
+}
+
+LRESULT ProfileNameDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+        Confirm();
+        return 1;
+    }
+    return SubDialog::OnMessage(message, wParam, lParam);
+}
+
+} // namespace varlo

@@ -1,0 +1,118 @@
+#include "macroui/CMacroSelectDlg.h"
+
+#include "dialogs/CAttentionDlg.h"
+#include "macroui/ListScroller.h"
+#include "mainwindow/WindowIds.h"
+#include "platform/Painting.h"
+#include "platform/UiGlobals.h"
+#include "ui/CMacroLists.h"
+#include "ui/CVScrollBar.h"
+
+namespace varlo {
+
+namespace {
+constexpr Rect kTreePanel{24, 53, 504, 324};
+}
+
+CMacroSelectDlg::CMacroSelectDlg(QWidget* parent, const TextTable& texts, MacroLibrary& library)
+    : SubDialog(parent, texts, 528, 365, QStringLiteral("Frame_Macro_Manager.bmp")),
+      library_(library) {
+    library_.CollapseAllFolders();
+    library_.selection = MacroItemLocation::none();
+}
+
+CMacroSelectDlg::~CMacroSelectDlg() = default;
+
+void CMacroSelectDlg::CreateControls(Rect) {
+    const float s = ui().uiScale;
+    AddCaption(2025, {24, 28, 300, 48}, text(191), TEXT_WHITE, DT_LEFT);
+    AddCloseButton({505, 6, 520, 21});
+    ControlRow confirm;
+    confirm.id = 2010;
+    confirm.kind = ControlKind::ImageButton;
+    confirm.rect = {435, 332, 504, 352};
+    confirm.text = 4;
+    confirm.images = {"button3_nr.png", "button3_ov.png"};
+    confirm.format = DT_CENTER;
+    CreateControl(*this, 0, confirm, texts());
+    auto list =
+        std::make_unique<CEditShowList>(this, 2015,
+                                        PlacedRect({kTreePanel.left + 2, kTreePanel.top + 2,
+                                                    kTreePanel.right - 14, kTreePanel.bottom - 2},
+                                                   {}),
+                                        0, 0, QString(), 1, 1, 0);
+    list->library = &library_;
+    list->SetFolderImages(QStringLiteral("foldr_open.png"), QStringLiteral("foldr_close.png"));
+    tree = AddControl(0, std::move(list));
+    auto bar =
+        std::make_unique<CVScrollBar>(this, 2021,
+                                      PlacedRect({kTreePanel.right - 12, kTreePanel.top + 2,
+                                                  kTreePanel.right - 2, kTreePanel.bottom - 2},
+                                                 {}),
+                                      QString(), 1, 1, 0);
+    bar->LoadArrowImages();
+    CVScrollBar* scrollBar = AddControl(0, std::move(bar));
+    scroller_ = std::make_unique<ListScroller>(tree, scrollBar,
+                                               [this] { return library_.VisibleRowCount(); });
+    scroller_->Sync();
+    (void)s;
+}
+
+void CMacroSelectDlg::DrawBackground(QPainter& dc, Rect client) {
+    FillRect(dc, client, backgroundColor);
+    QImage frame;
+    QSize size;
+    const float s = ui().uiScale;
+    if (LoadBitmapFile(SkinPath(frameFile_), frame, size)) {
+        DrawImage(dc, &frame, 0, 0, designWidth_, designHeight_, 0, 0, scaled(designWidth_, s),
+                  scaled(designHeight_, s));
+    }
+    FillRect(dc, PlacedRect(kTreePanel, {}), 0x000D0D0D);
+    DrawControls(dc, client);
+}
+
+bool CMacroSelectDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+void CMacroSelectDlg::OnMouseWheel(int delta, int x, int y) {
+    if (tree != nullptr && tree->rect.contains(x, y)) {
+        scroller_->OnWheel(delta);
+    }
+}
+
+LRESULT CMacroSelectDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case 2015:
+        if (lParam == NOTIFY_CLICKED || lParam == NOTIFY_DBLCLK || lParam == NOTIFY_RCLICK) {
+            scroller_->Sync();
+            Invalidate();
+        }
+        return 1;
+    case 2021:
+        scroller_->OnBar(wParam, lParam);
+        return 1;
+    case 2010:
+        if (lParam == NOTIFY_CLICKED) {
+            const MacroItem* item = library_.ItemAt(library_.selection);
+            if (item == nullptr || item->isFolder != 0 || !item->macro) {
+                if (notice) {
+                    notice(234);
+                } else {
+                    ShowNotice(this, texts(), text(234));
+                }
+                return 1;
+            }
+            if (auto* owner = dynamic_cast<Window*>(parentWidget())) {
+                owner->SendMessage(ids::MSG_MACRO_RESULT, wParam, 0);
+            }
+            ReleaseControlImages();
+            EndDialog(IDOK);
+        }
+        return 1;
+    default:
+        return SubDialog::OnMessage(message, wParam, lParam);
+    }
+}
+
+} // namespace varlo

@@ -1,0 +1,36 @@
+// A macro of the library chosen for a button: the library's tree (folders open and close), and
+// confirm, which tells the button page (message 1066) to take the macro at the selection.
+#pragma once
+
+#include <memory>
+
+#include "dialogs/SubDialog.h"
+#include "macros/MacroLibrary.h"
+#include "platform/KeyboardHook.h"
+
+namespace varlo {
+
+class CEditShowList;
+class ListScroller;
+
+class CMacroSelectDlg : public SubDialog {
+public:
+    CMacroSelectDlg(QWidget* parent, const TextTable& texts, MacroLibrary& library);
+    ~CMacroSelectDlg() override;
+
+    void CreateControls(Rect client) override;
+    void DrawBackground(QPainter& dc, Rect client) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
+    void OnMouseWheel(int delta, int x, int y) override;
+
+    CEditShowList* tree = nullptr;
+    std::function<void(int text)> notice; // tests take the notices
+
+private:
+    MacroLibrary& library_;
+    std::unique_ptr<ListScroller> scroller_;
+    CKeyboardHook hook_; // held, never started
+};
+
+} // namespace varlo

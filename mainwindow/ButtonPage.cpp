@@ -1,0 +1,460 @@
+#include "mainwindow/ButtonPage.h"
+
+#include "dialogs/CFireKeyDlg.h"
+#include "dialogs/CShortcutDlg.h"
+#include "macros/MacroLibraryFile.h"
+#include "macroui/CMacroSelectDlg.h"
+#include "mainwindow/ControlTable.h"
+#include "mainwindow/WindowIds.h"
+#include "platform/Painting.h"
+#include "platform/UiGlobals.h"
+#include "settings/FunctionVocabulary.h"
+#include "ui/CComboButton.h"
+
+namespace varlo {
+
+namespace {
+
+constexpr int kBoxTops[9] = {91, 121, 150, 179, 208, 237, 266, 295, 324};
+constexpr int kBadgeTops[9] = {92, 122, 151, 180, 209, 238, 267, 296, 325};
+
+struct Mark {
+    const char* image;
+    int x;
+    int y;
+};
+// The hover mark of boxes 1..9 on the mouse picture (the eighth has none).
+constexpr Mark kMarks[9] = {
+    {"mouse/number1.png", 471, 261}, {"mouse/number2.png", 609, 261},
+    {"mouse/number3.png", 540, 281}, {"mouse/number4.png", 438, 321},
+    {"mouse/number5.png", 442, 380}, {"mouse/number6.png", 648, 321},
+    {"mouse/number7.png", 648, 380}, {nullptr, 0, 0},
+    {"mouse/number9.png", 458, 234},
+};
+
+struct Submenu {
+    UINT open;
+    UINT reply;
+    UINT closed; // its kind's loss-of-activation message
+    int slot;
+    int offset;
+    int clampedOffset;
+};
+constexpr Submenu kSubmenus[] = {
+    {ids::MSG_OPEN_DPI_MENU, ids::MSG_DPI_MENU_CHOICE, ids::MSG_DPI_MENU_CLOSED, ids::SLOT_DPI_MENU,
+     102, 118},
+    {ids::MSG_OPEN_MEDIA_MENU, ids::MSG_MEDIA_MENU_CHOICE, ids::MSG_MEDIA_MENU_CLOSED,
+     ids::SLOT_MEDIA_MENU, 213, 89},
+    {ids::MSG_OPEN_LOCK_MENU, ids::MSG_LOCK_MENU_CHOICE, ids::MSG_LOCK_MENU_CLOSED,
+     ids::SLOT_LOCK_MENU, 296, 118},
+    {ids::MSG_OPEN_WINDOWS_MENU, ids::MSG_WINDOWS_MENU_CHOICE, ids::MSG_WINDOWS_MENU_CLOSED,
+     ids::SLOT_WINDOWS_MENU, 257, 176},
+    {ids::MSG_OPEN_OFFICE_MENU, ids::MSG_OFFICE_MENU_CHOICE, ids::MSG_OFFICE_MENU_CLOSED,
+     ids::SLOT_OFFICE_MENU, 235, 110},
+};
+
+const Submenu* submenuOpenedBy(UINT message) {
+    for (const Submenu& submenu : kSubmenus) {
+        if (submenu.open == message) {
+            return &submenu;
+        }
+    }
+    return nullptr;
+}
+
+const Submenu* submenuReplying(UINT message) {
+    for (const Submenu& submenu : kSubmenus) {
+        if (submenu.reply == message) {
+            return &submenu;
+        }
+    }
+    return nullptr;
+}
+
+const Submenu* submenuClosing(UINT message) {
+    for (const Submenu& submenu : kSubmenus) {
+        if (submenu.closed == message) {
+            return &submenu;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<MenuPopup> makeSubmenu(UINT openMessage, const TextTable& texts) {
+    switch (openMessage) {
+    case ids::MSG_OPEN_DPI_MENU:
+        return std::make_unique<CDPIPopup>(texts);
+    case ids::MSG_OPEN_MEDIA_MENU:
+        return std::make_unique<CMultimediaPopup>(texts);
+    case ids::MSG_OPEN_LOCK_MENU:
+        return std::make_unique<CDPILockPopup>(texts);
+    case ids::MSG_OPEN_WINDOWS_MENU:
+        return std::make_unique<CWindowsManagePopup>(texts);
+    default:
+        return std::make_unique<COfficePopup>(texts);
+    }
+}
+
+bool isBox(int id) {
+    return id >= ids::FirstButtonBox && id <= ids::NinthButtonBox;
+}
+
+} // namespace
+
+void ButtonPage::CreateMousePicture() {
+    ControlRow row;
+    row.id = ids::MousePicture;
+    row.kind = ControlKind::StaticImage;
+    row.rect = {428, 121, 680, 603};
+    row.images = {"mouse/mouse_nr.png"};
+    CreateControl(w_, 0, row, w_.Texts());
+}
+
+void ButtonPage::CreateControls() {
+    static const char* const kBadges[9] = {
+        "mouse/serial_number1.png", "mouse/serial_number2.png", "mouse/serial_number3.png",
+        "mouse/serial_number4.png", "mouse/serial_number5.png", "mouse/serial_number6.png",
+        "mouse/serial_number7.png", "mouse/serial_number8.png", "mouse/serial_number9.png"};
+    for (int i = 0; i < 9; ++i) {
+        ControlRow badge;
+        badge.id = ids::MousePicture;
+        badge.kind = ControlKind::StaticImage;
+        badge.rect = {52, kBadgeTops[i], 73, kBadgeTops[i] + 19};
+        badge.images = {kBadges[i]};
+        badge.shown = i < 8 ? 1 : 0;
+        CreateControl(w_, 0, badge, w_.Texts());
+    }
+    for (int i = 0; i < 9; ++i) {
+        ControlRow box;
+        box.id = ids::FirstButtonBox + i;
+        box.kind = ControlKind::ComboButton;
+        box.notify = static_cast<int>(ids::MSG_BUTTON_BOX);
+        box.rect = {82, kBoxTops[i], 244, kBoxTops[i] + 21};
+        box.literal = u"Disable";
+        box.images = i < 8 ? std::array<const char*, 4>{"button1_nr.png", "button1_ov.png"}
+                           : std::array<const char*, 4>{"combo2_nr.png", "combo2_ov.png"};
+        box.format = DT_CENTER;
+        box.shown = i < 8 ? 1 : 0;
+        box.textInset = 8;
+        CreateControl(w_, 0, box, w_.Texts());
+    }
+    ControlRow manager;
+    manager.id = ids::MacroManagerButton;
+    manager.kind = ControlKind::ImageButton;
+    manager.rect = {36, 355, 266, 380};
+    manager.text = 8;
+    manager.images = {"button2_nr.png", "button2_ov.png"};
+    manager.format = DT_CENTER;
+    CreateControl(w_, 0, manager, w_.Texts());
+}
+
+void ButtonPage::Refresh() {
+    const ProfileRecord& profile = w_.Profile();
+    for (int i = 0; i < BUTTON_COUNT; ++i) {
+        SetBoxText(ids::FirstButtonBox + i, profile.buttons[static_cast<size_t>(i)].label);
+    }
+}
+
+void ButtonPage::SetBoxText(int boxId, const std::u16string& text) {
+    if (auto* box = Find<CComboButton>(boxId)) {
+        box->SetDisplayText(QString::fromStdU16String(text));
+    }
+}
+
+void ButtonPage::ClearPopupOpen(int boxId) {
+    if (auto* box = Find<CComboButton>(boxId)) {
+        box->popupOpen = 0;
+        w_.InvalidateRect(box->rect);
+    }
+}
+
+std::optional<int> ButtonPage::EntryOfBox(int boxId) {
+    switch (boxId) {
+    case 2013:
+        return 0;
+    case 2014:
+        return 1;
+    case 2016:
+        return 3;
+    case 2017:
+        return 4;
+    case 2018:
+        return 5;
+    case 2019:
+        return 6;
+    case 2020:
+        return 7;
+    default:
+        if (boxId >= 2021 && boxId <= 2026) {
+            return std::nullopt;
+        }
+        return 2; // how 2015 reaches entry 2
+    }
+}
+
+void ButtonPage::StoreButtonChoice(int boxId, const std::u16string& label, const FunctionCode& code,
+                                   const MacroKey* macro, int32_t macroIndex) {
+    const std::optional<int> entry = EntryOfBox(boxId);
+    if (!entry) {
+        return;
+    }
+    ButtonAssignment& button = w_.Profile().buttons[static_cast<size_t>(*entry)];
+    button.label = label;
+    button.code = code;
+    button.macro.Clear();
+    if (macro != nullptr) {
+        button.macro.CopyFrom(*macro);
+        button.macroIndex = macroIndex;
+    }
+}
+
+void ButtonPage::LeftClickGuard(int boxId) {
+    if (CountLeftClickButtons(w_.Profile()) >= 1) {
+        w_.ScheduleApply(ReportGroup::Buttons);
+        return;
+    }
+    // The last left click is not given away: the box goes back to it and says why.
+    SetBoxText(boxId, w_.Texts()[20]);
+    StoreButtonChoice(boxId, w_.Texts()[20], {0x10, 0x01, 0x00}, nullptr, 0);
+    w_.SetTimer(ids::TIMER_LEFT_CLICK_NOTICE, 100);
+}
+
+bool ButtonPage::OnTimer(int id) {
+    if (id != ids::TIMER_LEFT_CLICK_NOTICE) {
+        return false;
+    }
+    w_.KillTimer(id);
+    w_.ShowNotice(w_.Text(151));
+    return true;
+}
+
+void ButtonPage::OpenFunctionMenu(int boxId) {
+    auto* box = Find<CComboButton>(boxId);
+    if (box == nullptr) {
+        return;
+    }
+    box->popupOpen = 1;
+    w_.OpenMenu(ids::SLOT_MAIN_MENU, std::make_unique<CComboPopup>(w_.Texts()),
+                w_.PopupAnchorRule(box->rect, 314, 294), ids::MSG_MENU_CHOICE,
+                static_cast<WPARAM>(boxId));
+}
+
+bool ButtonPage::AnySubmenuOpen() const {
+    for (const Submenu& submenu : kSubmenus) {
+        if (w_.Popup(submenu.slot) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ButtonPage::CloseSubmenus() {
+    w_.ClosePopup(ids::SLOT_PROFILE_MENU);
+    for (int slot = 3; slot <= 7; ++slot) {
+        w_.ClosePopup(slot);
+    }
+}
+
+void ButtonPage::OpenSubmenu(UINT message, int boxId) {
+    const Submenu* submenu = submenuOpenedBy(message);
+    auto* box = Find<CComboButton>(boxId);
+    if (submenu == nullptr || box == nullptr || w_.Popup(submenu->slot) != nullptr) {
+        return; // hovering the entry of an open submenu keeps it
+    }
+    for (int slot = 1; slot <= 7; ++slot) {
+        w_.ClosePopup(slot);
+    }
+    const float s = ui().uiScale;
+    int top = box->rect.bottom + scaled(submenu->offset, s);
+    if (w_.PopupWasClamped(box->rect, 314)) {
+        const Rect menu = w_.PopupAnchorRule(box->rect, 314, 294);
+        top = menu.top + scaled(submenu->clampedOffset, s);
+    }
+    const int left = box->rect.right + scaled(161, s);
+    w_.OpenMenu(submenu->slot, makeSubmenu(message, w_.Texts()),
+                {left, top, left + scaled(300, s), top + scaled(300, s)}, submenu->reply,
+                static_cast<WPARAM>(boxId));
+}
+
+void ButtonPage::OnChoice(int boxId, const MenuResult& result, int submenuSlot) {
+    if (!isBox(boxId)) {
+        return; // a reply for no box is ignored
+    }
+    SetBoxText(boxId, result.label);
+    StoreButtonChoice(boxId, result.label, result.code, nullptr, 0);
+    if (submenuSlot >= 0) {
+        w_.ClosePopup(submenuSlot);
+    }
+    ClearPopupOpen(boxId);
+    w_.ClosePopup(ids::SLOT_MAIN_MENU);
+    LeftClickGuard(boxId);
+}
+
+void ButtonPage::MacroManager() {
+    if (runMacroManager) {
+        runMacroManager();
+    }
+    MacroItemLocation ignored;
+    ReadLibraryFile(w_.Store().configFile("MacroLibraryFile.mlf"), w_.Library(), ignored);
+    w_.Link().setRefreshMacroCopies();
+    bool playsMacro = false;
+    for (const ButtonAssignment& button : w_.Profile().buttons) {
+        playsMacro = playsMacro || button.code.kind == 0x90;
+    }
+    if (playsMacro) {
+        w_.MarkDirty(ReportGroup::Buttons);
+        w_.Link().ApplyToDevice();
+    }
+    w_.RefreshPages();
+}
+
+bool ButtonPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int boxId = static_cast<int>(wParam);
+    switch (message) {
+    case ids::MSG_BUTTON_BOX:
+        if (lParam == NOTIFY_CLICKED) {
+            OpenFunctionMenu(boxId);
+        } else if (lParam == NOTIFY_HOVER_ENTER) {
+            hoveredBox = isBox(boxId) ? boxId - ids::FirstButtonBox + 1 : 0;
+            w_.InvalidateRect(PlacedRect({428, 121, 680, 603}, {}));
+        } else if (lParam == NOTIFY_HOVER_LEAVE) {
+            hoveredBox = 0;
+            w_.InvalidateRect(PlacedRect({428, 121, 680, 603}, {}));
+        }
+        return true;
+    case ids::MSG_MENU_CHOICE:
+        if (wParam == 0) {
+            // A press on one of the first entries: the open submenus come to the front.
+            for (int slot : {3, 4, 5, 6, 1, 7}) {
+                if (CWndPopup* popup = w_.Popup(slot)) {
+                    popup->raise();
+                }
+            }
+        } else if (lParam != 0) {
+            OnChoice(boxId, *reinterpret_cast<const MenuResult*>(lParam), -1);
+        }
+        return true;
+    case ids::MSG_MENU_PLAIN_ENTRY:
+        CloseSubmenus();
+        if (CWndPopup* menu = w_.Popup(ids::SLOT_MAIN_MENU)) {
+            menu->raise();
+        }
+        return true;
+    case ids::MSG_MENU_DEACTIVATED:
+        if (!AnySubmenuOpen() && w_.Popup(ids::SLOT_PROFILE_MENU) == nullptr) {
+            ClearPopupOpen(boxId);
+            w_.ClosePopup(ids::SLOT_MAIN_MENU);
+        }
+        return true;
+    case ids::MSG_FIRE_KEY_ENTRY:
+    case ids::MSG_SHORTCUT_ENTRY:
+    case ids::MSG_MACRO_ENTRY:
+        ClearPopupOpen(boxId);
+        w_.ClosePopup(ids::SLOT_MAIN_MENU);
+        CloseSubmenus();
+        if (message == ids::MSG_MACRO_ENTRY) {
+            macroBox = boxId;
+            w_.PostMessage(ids::MSG_MACRO_RUN);
+        } else {
+            dialogBox = boxId;
+            w_.PostMessage(message == ids::MSG_FIRE_KEY_ENTRY ? ids::MSG_FIRE_KEY_RUN
+                                                              : ids::MSG_SHORTCUT_RUN);
+        }
+        return true;
+    case ids::MSG_FIRE_KEY_RUN: {
+        CFireKeyDlg dialog(&w_, w_.Texts());
+        dialog.DoModal();
+        return true;
+    }
+    case ids::MSG_SHORTCUT_RUN: {
+        CShortcutDlg dialog(&w_, w_.Texts());
+        dialog.DoModal();
+        return true;
+    }
+    case ids::MSG_MACRO_RUN: {
+        CMacroSelectDlg dialog(&w_, w_.Texts(), w_.Library());
+        dialog.DoModal();
+        return true;
+    }
+    case ids::MSG_FIRE_KEY_RESULT:
+    case ids::MSG_SHORTCUT_RESULT:
+        if (lParam != 0 && isBox(dialogBox)) {
+            const auto& result = *reinterpret_cast<const MenuResult*>(lParam);
+            SetBoxText(dialogBox, result.label);
+            StoreButtonChoice(dialogBox, result.label, result.code, nullptr, 0);
+            LeftClickGuard(dialogBox);
+        }
+        return true;
+    case ids::MSG_MACRO_RESULT: {
+        if (!isBox(macroBox)) {
+            return true;
+        }
+        const MacroItemLocation at = w_.Library().selection;
+        const MacroItem* item = w_.Library().ItemAt(at);
+        std::u16string label = w_.Texts()[34];
+        FunctionCode code{};
+        const MacroKey* macro = nullptr;
+        int32_t macroIndex = 0;
+        if (item != nullptr && item->isFolder == 0 && item->macro) {
+            label = w_.Texts()[190] + item->name;
+            code = {0x90, 0x00, 0x00};
+            macro = item->macro.get();
+            macroIndex = static_cast<int32_t>(item->macro->MacroKeyIndex);
+        }
+        SetBoxText(macroBox, label);
+        ClearPopupOpen(macroBox);
+        StoreButtonChoice(macroBox, label, code, macro, macroIndex);
+        LeftClickGuard(macroBox);
+        return true;
+    }
+    case ids::MacroManagerButton:
+        if (lParam == NOTIFY_CLICKED) {
+            MacroManager();
+        }
+        return true;
+    default:
+        break;
+    }
+    if (submenuOpenedBy(message) != nullptr) {
+        OpenSubmenu(message, boxId);
+        return true;
+    }
+    if (const Submenu* submenu = submenuReplying(message)) {
+        if (lParam != 0) {
+            OnChoice(boxId, *reinterpret_cast<const MenuResult*>(lParam), submenu->slot);
+        }
+        return true;
+    }
+    if (const Submenu* submenu = submenuClosing(message)) {
+        const CWndPopup* menu = w_.Popup(ids::SLOT_MAIN_MENU);
+        if (menu != nullptr && menu->tracking) {
+            return true; // the pointer is over the main menu: the submenu stays
+        }
+        if (auto* box = Find<CComboButton>(boxId)) {
+            w_.InvalidateRect(box->rect);
+        }
+        w_.ClosePopup(submenu->slot);
+        if (!AnySubmenuOpen()) {
+            w_.ClosePopup(ids::SLOT_MAIN_MENU);
+            ClearPopupOpen(boxId);
+        }
+        return true;
+    }
+    return false;
+}
+
+void ButtonPage::DrawHoverMark(QPainter& dc) {
+    if (hoveredBox < 1 || hoveredBox > 9 || kMarks[hoveredBox - 1].image == nullptr) {
+        return;
+    }
+    const Mark& mark = kMarks[hoveredBox - 1];
+    ImagePtr& image = markImages_[static_cast<size_t>(hoveredBox - 1)];
+    if (!image) {
+        image = LoadImageFile(SkinPath(QString::fromLatin1(mark.image)));
+    }
+    const float s = ui().uiScale;
+    DrawImage(dc, image.get(), 0, 0, image->width(), image->height(), scaled(mark.x, s),
+              scaled(mark.y, s), scaled(image->width(), s), scaled(image->height(), s));
+}
+
+} // namespace varlo

@@ -1,0 +1,51 @@
+// The left column's eight button boxes: the function each button of the active profile plays,
+// the button-function menu with its five submenus and three dialogs, the rule that keeps a left
+// click, the hover marks on the mouse picture, and the macro manager button.
+#pragma once
+
+#include <optional>
+
+#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/MenuPopups.h"
+
+namespace varlo {
+
+class ButtonPage : public Page {
+public:
+    using Page::Page;
+
+    void CreateMousePicture();
+    void CreateControls() override; // badges, boxes, the ninth box, the macro manager button
+    void Refresh() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnTimer(int id) override;
+
+    // Drawn over the mouse picture after the controls.
+    void DrawHoverMark(QPainter& dc);
+
+    // The button entry of a box id (2015 and anything unknown reach entry 2; 2021..2026 none).
+    static std::optional<int> EntryOfBox(int boxId);
+    void StoreButtonChoice(int boxId, const std::u16string& label, const FunctionCode& code,
+                           const MacroKey* macro, int32_t macroIndex);
+    void LeftClickGuard(int boxId);
+
+    int hoveredBox = 0; // 0 none, 1..9 for boxes 2013..2021
+    int dialogBox = 0;  // the box of a running fire-key or shortcut dialog
+    int macroBox = 0;   // the box of a running macro selection
+    // Runs the macro manager (the macro manager's issue sets it); then the library is reloaded.
+    std::function<void()> runMacroManager;
+
+private:
+    void OpenFunctionMenu(int boxId);
+    void OpenSubmenu(UINT message, int boxId);
+    void CloseSubmenus();
+    void SetBoxText(int boxId, const std::u16string& text);
+    void ClearPopupOpen(int boxId);
+    void OnChoice(int boxId, const MenuResult& result, int submenuSlot);
+    void MacroManager();
+    bool AnySubmenuOpen() const;
+
+    std::array<ImagePtr, 9> markImages_{};
+};
+
+} // namespace varlo

@@ -1,0 +1,198 @@
+// The main window: every control of the active profile on one skinned surface, the right
+// column's accordion, the menus, the timers that carry all deferred work, the device link it
+// drives, the tray icon and the on-screen display.
+#pragma once
+
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/DeviceLink.h"
+#include "mainwindow/SectionLayout.h"
+#include "platform/ScreenMetrics.h"
+#include "platform/TrayIcon.h"
+#include "settings/StartupLoad.h"
+#include "ui/CDlgBase.h"
+
+namespace varlo {
+
+class COSDDialog;
+class MenuPopup;
+class Page;
+class ButtonPage;
+class DpiPage;
+class LightingPage;
+class PerformancePage;
+class ProfileBar;
+class WindowTaskPoster;
+
+// What the window is given by the program: where the files are, and the mouse to talk to.
+struct WindowServices {
+    StartupOptions startup; // data folder, executable folder, language seeds
+    HidBackend* backend = nullptr;
+    Clock* clock = nullptr;
+    WireTrace trace;          // every report, when --trace
+    bool useTray = true;      // false: no notification area (or tests)
+    bool startHidden = false; // --hidden (shown anyway without a tray)
+};
+
+class CVarloDlg : public CDlgBase, public DeviceListener {
+public:
+    explicit CVarloDlg(WindowServices services);
+    ~CVarloDlg() override;
+
+    // The window initialisation, in the order the later steps rely on.
+    void Initialise();
+    // Every way out ends here: a pending save is written, the mouse's handles closed, the tray
+    // icon removed. Runs once.
+    void Shutdown();
+    // Ends the program: every open dialog is closed, then the event loop (Shutdown follows).
+    void EndProgram();
+    void ShowMainWindow();
+
+    // ---- what the pages share ----------------------------------------------------------
+    void CreateControls(Rect client) override; // CreatePageControls
+    void DrawBackground(QPainter& dc, Rect client) override;
+    void RefreshPages();
+    void CollectPageValues();
+    void ScheduleApply(ReportGroup group);
+    void MarkDirty(ReportGroup group);
+    void ShowOpenSections();
+    // Places the sections by the open headers (what every paint does first).
+    void PlaceSections();
+    OpenSections openSections() const;
+    bool SectionOpen(int header) const;
+    // The design origin of a section's controls (846, header top + 25).
+    Point SectionOrigin(int header) const;
+
+    // The menus: the popup in `slot` closed, the new one created at a client rectangle (device
+    // pixels) turned into screen coordinates, stored in the slot.
+    MenuPopup* OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client, UINT replyMessage,
+                        WPARAM ownerValue);
+    // The button-function menu's placement: left + 161, bottom - 20, pulled up when it would
+    // leave the usable screen (clamp offsets as the opener gives them). Device pixels.
+    Rect PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) const;
+    bool PopupWasClamped(const Rect& box, int clampHeight) const;
+    int UsableHeight() const { return metrics_.fullScreen.height(); }
+
+    // A notice with one text (the attention dialog); tests may take notices themselves.
+    int ShowNotice(const QString& message);
+    std::function<int(const QString&)> noticePresenter;
+    // The progress dialog after reports went out; tests may count instead.
+    std::function<void()> progressPresenter;
+
+    SettingsStore& Store() { return store_; }
+    ProfileRecord& Profile() { return store_.activeProfile(); }
+    const TextTable& Texts() const { return store_.texts; }
+    QString Text(int number) const;
+    DpiTable& Table() { return table_; }
+    MacroLibrary& Library() { return *library_; }
+    DeviceLink& Link() { return *link_; }
+    const StartupReport& Startup() const { return startupReport_; }
+    const ScreenMetrics& Metrics() const { return metrics_; }
+    // The steps of the initialisation as they ran (tests read the order).
+    const std::vector<std::string>& InitSteps() const { return initSteps_; }
+
+    ButtonPage& Buttons() { return *buttons_; }
+    DpiPage& Dpi() { return *dpi_; }
+    LightingPage& Lighting() { return *lighting_; }
+    PerformancePage& Performance() { return *performance_; }
+    ProfileBar& Profiles() { return *profiles_; }
+    COSDDialog* Osd() const { return osd_.get(); }
+    TrayIcon& Tray() { return tray_; }
+    int osdCountdown = 0;
+    int refreshCount = 0;
+
+    // ---- the message map ---------------------------------------------------------------
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(int id) override;
+    bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
+    void OnMouseMoveMessage(UINT flags, int x, int y) override;
+
+    // ---- DeviceListener ----------------------------------------------------------------
+    void startApplyTimer() override;
+    void startSaveTimer() override;
+    void startWatchdogTimer() override;
+    void showProgress() override;
+    void refreshPages() override { RefreshPages(); }
+    void showOsd() override;
+    void sensorChanged() override;
+    void connectionLost() override;
+    void batteryDisplay(int level, int chargeState, int animationStep) override;
+    void saveFailed(const SaveResult& result) override;
+    void reportRefused() override;
+
+    // Message numbers of the window's own posted work.
+    static constexpr UINT MSG_RUN_PROGRESS = 0x7001;
+    static constexpr UINT MSG_DEVICE_LOST = 0x7002;
+    static constexpr UINT MSG_REFUSED_NOTICE = 0x7003;
+    static constexpr UINT MSG_SHOW_NOTICES = 0x7004;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Step(const char* name) { initSteps_.emplace_back(name); }
+    void SaveNow();
+    void ShowOnScreenDisplay();
+    void HideWindow();
+    void CloseEveryDialog();
+    void PlaceWindow();
+    void AddTrayIcon();
+    void FactoryReset();
+    QString DescribeSaveFailure(const SaveResult& result) const;
+
+    WindowServices services_;
+    SettingsStore store_;
+    std::unique_ptr<MacroLibrary> library_;
+    DpiTable table_;
+    ScreenMetrics metrics_;
+    StartupReport startupReport_;
+    std::unique_ptr<WindowTaskPoster> poster_;
+    std::unique_ptr<DeviceLink> link_;
+
+    std::vector<Page*> pages_;
+    std::unique_ptr<ButtonPage> buttons_;
+    std::unique_ptr<DpiPage> dpi_;
+    std::unique_ptr<LightingPage> lighting_;
+    std::unique_ptr<PerformancePage> performance_;
+    std::unique_ptr<ProfileBar> profiles_;
+
+    QImage background_;
+    TrayIcon tray_;
+    std::unique_ptr<COSDDialog> osd_;
+    std::vector<std::string> initSteps_;
+    bool controlsCreated_ = false;
+    bool shutDown_ = false;
+    bool dragHappened_ = false;
+    bool saveFailureShown_ = false;
+    bool refusedNoticePending_ = false;
+};
+
+// The pages: each builds its controls from its tables, refreshes them from the active profile,
+// collects their values back, and handles its notifications.
+class Page {
+public:
+    explicit Page(CVarloDlg& window) : w_(window) {}
+    virtual ~Page() = default;
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+
+    virtual void CreateControls() = 0;
+    virtual void Refresh() = 0;
+    virtual void Collect() {}
+    // Places controls that follow their section header (every paint).
+    virtual void Place() {}
+    // True when the page handled the message.
+    virtual bool OnMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return false; }
+    virtual bool OnTimer(int /*id*/) { return false; }
+
+protected:
+    template <typename T> T* Find(int id) const { return w_.Find<T>(id); }
+    CVarloDlg& w_;
+};
+
+} // namespace varlo

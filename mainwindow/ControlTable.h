@@ -1,0 +1,65 @@
+// Controls built from tables: one row per control with its class, rectangle (design units), texts
+// and skin images, so that a page's controls read as the layout tables do.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/WinTypes.h"
+#include "settings/TextTable.h"
+#include "ui/CControlBase.h"
+
+namespace varlo {
+
+class CDlgBase;
+
+enum class ControlKind {
+    StaticImage,
+    StaticText,
+    CheckButton,
+    ImageButton,
+    RadioButton,
+    DpiRadioButton,
+    ComboButton,
+    LinkButton,
+    ColorSelectButton,
+    ColorSelectCheckButton,
+    PowerDial,
+    Slider,
+    VerticalSlider,
+    DpiValueShow,
+    Battery,
+    Tab,
+};
+
+struct ControlRow {
+    int id = 0;
+    ControlKind kind = ControlKind::StaticImage;
+    Rect rect;                           // design units, relative to the table's origin
+    int text = -1;                       // language text, or -1
+    const char16_t* literal = nullptr;   // or a fixed caption
+    std::array<const char*, 4> images{}; // skin files
+    UINT format = DT_LEFT;               // text alignment (and DT_WORDBREAK)
+    int shown = 1;                       // 0: created hidden
+    int disabled = 0;
+    int notify = 0;     // combo boxes: their notify message
+    int stops = 0;      // sliders: positions; bars: value count
+    int leftMargin = 0; // sliders, design units
+    int rightMargin = 0;
+    COLORREF colour = TEXT_GREY; // static texts
+    int fontHeight = 0;          // design units; 0 for the control font
+    int checked = 0;
+    int textInset = 0; // design units, left text inset
+};
+
+// Builds one control (rectangle times uiScale, offset by `origin` in design units) and appends
+// it to `group` of the host.
+CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row,
+                            const TextTable& texts, Point origin = {});
+void CreateControls(CDlgBase& host, int group, const std::vector<ControlRow>& rows,
+                    const TextTable& texts, Point origin = {});
+
+// The design rectangle `relative` placed at `origin` and scaled.
+Rect PlacedRect(const Rect& relative, Point origin);
+
+} // namespace varlo

@@ -1,0 +1,261 @@
+#include "mainwindow/DpiPage.h"
+
+#include "dialogs/CColorPaletteDlg.h"
+#include "dialogs/CDPIValueSettingDlg.h"
+#include "mainwindow/ControlTable.h"
+#include "mainwindow/WindowIds.h"
+#include "platform/UiGlobals.h"
+#include "settings/DpiLevels.h"
+#include "ui/CCheckButton.h"
+#include "ui/CColorSelectButton.h"
+#include "ui/CRadioButton.h"
+#include "ui/CSliderControl.h"
+
+namespace varlo {
+
+namespace {
+constexpr int kGroup = 1;
+constexpr int kShownLevels = 6;
+
+int stepCount(const DpiTable& table) {
+    return std::max<int>(1, static_cast<int>(table.dpiStepCount));
+}
+
+// A level index from a file may lie beyond the sensor's steps: shown as the last step.
+int shownStep(const DpiTable& table, uint16_t step) {
+    return std::min<int>(step, stepCount(table) - 1);
+}
+} // namespace
+
+void DpiPage::CreateControls() {
+    const int steps = stepCount(w_.Table());
+    auto column = [](int left, int top, int right, int bottom, int k) {
+        return Rect{left + 36 * k, top, right + 36 * k, bottom};
+    };
+    for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
+        ControlRow check;
+        check.id = ids::DpiEnable + k;
+        check.kind = ControlKind::CheckButton;
+        check.rect = column(881, 236, 892, 247, k);
+        check.images = {"check_button_dpi_nr.png", "check_button_dpi_ov.png",
+                        "check_button_dpi_dn.png"};
+        check.shown = k < kShownLevels ? 1 : 0;
+        CreateControl(w_, kGroup, check, w_.Texts());
+    }
+    for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
+        ControlRow colour;
+        colour.id = ids::DpiColour + k;
+        colour.kind = ControlKind::ColorSelectButton;
+        colour.rect = column(874, 250, 900, 262, k);
+        colour.shown = k < kShownLevels ? 1 : 0;
+        CreateControl(w_, kGroup, colour, w_.Texts());
+    }
+    // The sliders first and hidden, so that the bars, later in the group, are drawn and hit.
+    for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
+        ControlRow slider;
+        slider.id = ids::DpiSlider + k;
+        slider.kind = ControlKind::VerticalSlider;
+        slider.rect = column(883, 85, 890, 217, k);
+        slider.images = {"mouse/dpi_bar_1.png", "mouse/dpi_bar_2.png"};
+        slider.stops = steps;
+        slider.shown = 0;
+        CreateControl(w_, kGroup, slider, w_.Texts());
+    }
+    for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
+        ControlRow bar;
+        bar.id = ids::DpiBar + k;
+        bar.kind = ControlKind::DpiValueShow;
+        bar.rect = column(883, 85, 890, 217, k);
+        bar.images = {"mouse/dpi_bar_1.png", "mouse/dpi_bar_2.png"};
+        bar.stops = steps;
+        bar.shown = k < kShownLevels ? 1 : 0;
+        CreateControl(w_, kGroup, bar, w_.Texts());
+    }
+    for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
+        ControlRow number;
+        number.id = ids::DpiLevelButton + k;
+        number.kind = ControlKind::DpiRadioButton;
+        number.rect = column(874, 222, 900, 233, k);
+        number.images = {"dpi_value.png", "dpi_value.png", "dpi_value.png"};
+        number.shown = k < kShownLevels ? 1 : 0;
+        // Five digits in a 26-unit column: the numbers take a smaller size of the face.
+        number.fontHeight = 13;
+        CreateControl(w_, kGroup, number, w_.Texts());
+    }
+}
+
+void DpiPage::SetStepRange() {
+    const int steps = stepCount(w_.Table());
+    for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
+        for (int id : {ids::DpiSlider + k, ids::DpiBar + k}) {
+            if (auto* bar = Find<CVerticalSliderControl>(id)) {
+                bar->SetValueCount(steps);
+            }
+        }
+    }
+}
+
+void DpiPage::Refresh() {
+    const ProfileRecord& profile = w_.Profile();
+    const DpiSettings& dpi = profile.dpi;
+    // A mask of 0 can only come from a file: level 1 is shown enabled and current, so that the
+    // next change writes a valid mask.
+    const uint8_t mask = dpi.dpiEnableMask != 0 ? dpi.dpiEnableMask : 0x01;
+    for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
+        if (auto* check = Find<CCheckButton>(ids::DpiEnable + k)) {
+            check->checked = (mask >> k) & 1;
+        }
+    }
+    shownDpiLevel = dpi.dpiEnableMask != 0 ? dpi.currentDpiLevel : 0;
+    const int active = EnabledLevelPosition(mask, shownDpiLevel);
+    const DpiTable& table = w_.Table();
+    for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
+        const uint16_t step = dpi.dpiLevel[static_cast<size_t>(k)];
+        if (auto* number = Find<CDPIRadioButton>(ids::DpiLevelButton + k)) {
+            number->numberColor = k == active ? kActiveNumber : TEXT_GREY;
+            number->dpiValue = table.stepValueAt(step);
+            number->disabled = ((mask >> k) & 1) == 0 ? 1 : 0;
+        }
+        if (auto* swatch = Find<CColorSelectButton>(ids::DpiColour + k)) {
+            swatch->swatchColor = dpi.dpiLevelColor[static_cast<size_t>(k)];
+        }
+        for (int id : {ids::DpiBar + k, ids::DpiSlider + k}) {
+            if (auto* bar = Find<CVerticalSliderControl>(id)) {
+                bar->value = shownStep(table, step);
+            }
+        }
+    }
+    // The seven-way X_DPI choice no control offers: carried in bits 0..6 of the radio mask.
+    const int64_t xDpi = profile.settingNumber(PS_X_DPI);
+    const int bit = xDpi >= 0 && xDpi <= 5 ? static_cast<int>(xDpi) : 6;
+    ui().radioMask = (ui().radioMask & ~0x7FU) | (1U << bit);
+}
+
+void DpiPage::Collect() {
+    ProfileRecord& profile = w_.Profile();
+    profile.dpi.currentDpiLevel = static_cast<uint8_t>(shownDpiLevel);
+    uint8_t mask = 0;
+    for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
+        if (const auto* check = Find<CCheckButton>(ids::DpiEnable + k);
+            check != nullptr && check->checked != 0) {
+            mask |= static_cast<uint8_t>(1U << k);
+        }
+    }
+    profile.dpi.dpiEnableMask = mask;
+    int xDpi = 6;
+    for (int bit = 0; bit < 6; ++bit) {
+        if ((ui().radioMask & (1U << bit)) != 0) {
+            xDpi = bit;
+            break;
+        }
+    }
+    profile.setXDpi(xDpi);
+}
+
+void DpiPage::EnableLevel(int level) {
+    std::array<CCheckButton*, DPI_LEVEL_COUNT> checks{};
+    for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
+        checks[static_cast<size_t>(k)] = Find<CCheckButton>(ids::DpiEnable + k);
+        if (checks[static_cast<size_t>(k)] == nullptr) {
+            return;
+        }
+    }
+    CCheckButton* check = checks[static_cast<size_t>(level)];
+    const uint8_t mask = w_.Profile().dpi.dpiEnableMask;
+    if (mask == (1U << level)) {
+        check->checked = 1; // the last enabled level stays
+        return;
+    }
+    const int current = EnabledLevelPosition(mask, shownDpiLevel);
+    if (check->checked == 0) {
+        if (current == level) {
+            if (shownDpiLevel > 0) {
+                --shownDpiLevel;
+            }
+        } else if (current > level) {
+            --shownDpiLevel;
+        }
+    } else if (current > level) {
+        ++shownDpiLevel;
+    }
+    w_.CollectPageValues();
+    w_.RefreshPages();
+    w_.ScheduleApply(ReportGroup::Main);
+}
+
+void DpiPage::ChooseColour(int level) {
+    CColorPaletteDlg palette(&w_, w_.Texts(), w_.Profile(), 1, level, 0);
+    if (palette.DoModal() != IDOK) {
+        return;
+    }
+    if (auto* swatch = Find<CColorSelectButton>(ids::DpiColour + level)) {
+        swatch->swatchColor = w_.Profile().dpi.dpiLevelColor[static_cast<size_t>(level)];
+        w_.InvalidateRect(swatch->rect);
+    }
+    w_.ScheduleApply(ReportGroup::Main);
+}
+
+void DpiPage::TypeValue(int level) {
+    auto* bar = Find<CVerticalSliderControl>(ids::DpiBar + level);
+    if (bar == nullptr) {
+        return;
+    }
+    CDPIValueSettingDlg dialog(&w_, w_.Texts(), *bar, w_.Table());
+    if (dialog.DoModal() != IDOK) {
+        return;
+    }
+    w_.InvalidateRect(bar->rect);
+    if (auto* number = Find<CDPIRadioButton>(ids::DpiLevelButton + level)) {
+        number->dpiValue = w_.Table().stepValueAt(static_cast<uint32_t>(bar->value));
+        w_.InvalidateRect(number->rect);
+    }
+    w_.Profile().dpi.dpiLevel[static_cast<size_t>(level)] = static_cast<uint16_t>(bar->value);
+    w_.ScheduleApply(ReportGroup::Main);
+}
+
+void DpiPage::SliderValue(int level, int step, bool dragging) {
+    if (auto* number = Find<CDPIRadioButton>(ids::DpiLevelButton + level)) {
+        number->dpiValue = w_.Table().stepValueAt(static_cast<uint32_t>(step));
+        w_.InvalidateRect(number->rect);
+    }
+    w_.Profile().dpi.dpiLevel[static_cast<size_t>(level)] = static_cast<uint16_t>(step);
+    if (dragging) {
+        w_.MarkDirty(ReportGroup::Main);
+    } else {
+        w_.ScheduleApply(ReportGroup::Main);
+    }
+}
+
+bool DpiPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int id = static_cast<int>(message);
+    if (id >= ids::DpiEnable && id < ids::DpiEnable + DPI_LEVEL_COUNT) {
+        if (lParam == NOTIFY_CLICKED) {
+            EnableLevel(id - ids::DpiEnable);
+        }
+        return true;
+    }
+    if (id >= ids::DpiColour && id < ids::DpiColour + DPI_LEVEL_COUNT) {
+        if (lParam == NOTIFY_CLICKED) {
+            ChooseColour(id - ids::DpiColour);
+        }
+        return true;
+    }
+    if (id >= ids::DpiBar && id < ids::DpiBar + DPI_LEVEL_COUNT) {
+        if (lParam == NOTIFY_CLICKED) {
+            TypeValue(id - ids::DpiBar);
+        }
+        return true;
+    }
+    if (id >= ids::DpiSlider && id < ids::DpiSlider + DPI_LEVEL_COUNT) {
+        auto* slider = Find<CVerticalSliderControl>(id);
+        if (slider != nullptr && lParam == NOTIFY_CLICKED) {
+            SliderValue(id - ids::DpiSlider, slider->value, false);
+        } else if (lParam == NOTIFY_CHANGED) {
+            SliderValue(id - ids::DpiSlider, static_cast<int>(wParam), true);
+        }
+        return true;
+    }
+    return id >= ids::DpiLevelButton && id < ids::DpiLevelButton + DPI_LEVEL_COUNT;
+}
+
+} // namespace varlo

@@ -1,0 +1,32 @@
+// The DPI section: which of the eight levels are enabled (six shown), each level's DPI as a bar
+// over the sensor's steps and a number, its indicator colour, and which level is active.
+#pragma once
+
+#include "mainwindow/CVarloDlg.h"
+
+namespace varlo {
+
+class DpiPage : public Page {
+public:
+    using Page::Page;
+
+    void CreateControls() override;
+    void Refresh() override;
+    void Collect() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The sensor's step count reached the bars and sliders (after a sensor change).
+    void SetStepRange();
+
+    // The active level counted among the enabled ones.
+    int shownDpiLevel = 0;
+    static constexpr COLORREF kActiveNumber = 0x000066F5;
+
+private:
+    void EnableLevel(int level);
+    void ChooseColour(int level);
+    void TypeValue(int level);
+    void SliderValue(int level, int step, bool dragging);
+};
+
+} // namespace varlo

@@ -1,0 +1,174 @@
+// The button page's menus: the button-function menu and its five submenus.
+#include "common/Utf16.h"
+#include "mainwindow/MenuPopups.h"
+#include "mainwindow/WindowIds.h"
+#include "settings/FunctionVocabulary.h"
+
+namespace varlo {
+
+namespace {
+void addDirect(MenuPopup& menu, int entryKind, int text, const TextTable& texts) {
+    menu.AddItem(entryKind, texts[text], FunctionOfText(text).value_or(FunctionCode{}));
+}
+
+void setMenuImages(MenuPopup& menu) {
+    menu.SetImages(QStringLiteral("menu_nr.png"), QStringLiteral("menu_ov.png"),
+                   QStringLiteral("menusub_nr.png"), QStringLiteral("menusub_ov.png"));
+}
+
+// Main-menu entries and what each does: a direct choice (text), a submenu, or a dialog.
+enum class Entry { Direct, Submenu, FireKey, Macro, Shortcut };
+struct MainEntry {
+    int text;
+    Entry action;
+};
+constexpr MainEntry kMainEntries[16] = {
+    {20, Entry::Direct},  {21, Entry::Direct},   {22, Entry::Direct},  {23, Entry::Direct},
+    {24, Entry::Direct},  {25, Entry::Submenu},  {26, Entry::FireKey}, {27, Entry::Direct},
+    {28, Entry::Macro},   {29, Entry::Shortcut}, {30, Entry::Submenu}, {31, Entry::Submenu},
+    {32, Entry::Submenu}, {33, Entry::Direct},   {36, Entry::Submenu}, {34, Entry::Direct},
+};
+
+// The message the main menu sends when the pointer enters an entry.
+UINT hoverMessage(int entryKind) {
+    switch (entryKind) {
+    case 6:
+        return ids::MSG_OPEN_DPI_MENU;
+    case 11:
+        return ids::MSG_OPEN_MEDIA_MENU;
+    case 12:
+        return ids::MSG_OPEN_OFFICE_MENU;
+    case 13:
+        return ids::MSG_OPEN_WINDOWS_MENU;
+    case 15:
+        return ids::MSG_OPEN_LOCK_MENU;
+    default:
+        return ids::MSG_MENU_PLAIN_ENTRY;
+    }
+}
+} // namespace
+
+CComboPopup::CComboPopup(const TextTable& texts)
+    : MenuPopup(Layout::Width160, Look::Images, 30, texts) {
+    popupKind = 0;
+    setMenuImages(*this);
+}
+
+void CComboPopup::InitItems() {
+    for (int i = 0; i < 16; ++i) {
+        const MainEntry& entry = kMainEntries[i];
+        if (entry.action == Entry::Direct) {
+            addDirect(*this, i + 1, entry.text, texts_);
+        } else {
+            AddItem(i + 1, texts_[entry.text], {}, entry.action == Entry::Submenu);
+        }
+    }
+}
+
+bool CComboPopup::OnItemHover(int x, int y) {
+    const int before = hoveredIndex;
+    const bool changed = MenuPopup::OnItemHover(x, y);
+    if (hoveredIndex >= 0 && hoveredIndex != before) {
+        const int kind = items_[static_cast<size_t>(hoveredIndex)].entryKind;
+        NotifyParent(hoverMessage(kind), ownerValue, kind);
+    }
+    return changed;
+}
+
+bool CComboPopup::OnItemPress(int x, int y) {
+    if (hoveredIndex >= 0 && items_[static_cast<size_t>(hoveredIndex)].rect.contains(x, y)) {
+        const int kind = items_[static_cast<size_t>(hoveredIndex)].entryKind;
+        if (kind >= 1 && kind <= 4) {
+            NotifyParent(resultMessage, 0, 0);
+        }
+    }
+    return false;
+}
+
+void CComboPopup::Report(int index) {
+    const Item& item = items_[static_cast<size_t>(index)];
+    switch (kMainEntries[item.entryKind - 1].action) {
+    case Entry::Submenu:
+        return;
+    case Entry::FireKey:
+        NotifyParent(ids::MSG_FIRE_KEY_ENTRY, ownerValue, 0);
+        return;
+    case Entry::Macro:
+        NotifyParent(ids::MSG_MACRO_ENTRY, ownerValue, 0);
+        return;
+    case Entry::Shortcut:
+        NotifyParent(ids::MSG_SHORTCUT_ENTRY, ownerValue, 0);
+        return;
+    case Entry::Direct:
+        MenuPopup::Report(index);
+        return;
+    }
+}
+
+CDPIPopup::CDPIPopup(const TextTable& texts) : MenuPopup(Layout::Width160, Look::Images, 0, texts) {
+    popupKind = 2;
+    setMenuImages(*this);
+}
+
+void CDPIPopup::InitItems() {
+    int kind = 1;
+    for (int text : {40, 41, 42}) {
+        addDirect(*this, kind++, text, texts_);
+    }
+}
+
+CMultimediaPopup::CMultimediaPopup(const TextTable& texts)
+    : MenuPopup(Layout::Width160, Look::Images, 0, texts) {
+    popupKind = 3;
+    setMenuImages(*this);
+}
+
+void CMultimediaPopup::InitItems() {
+    for (int text = 45; text <= 54; ++text) {
+        addDirect(*this, text - 44, text, texts_);
+    }
+}
+
+COfficePopup::COfficePopup(const TextTable& texts)
+    : MenuPopup(Layout::Width160, Look::Images, 0, texts) {
+    popupKind = 12;
+    setMenuImages(*this);
+}
+
+void COfficePopup::InitItems() {
+    for (int text = 60; text <= 68; ++text) {
+        addDirect(*this, text - 59, text, texts_);
+    }
+}
+
+CWindowsManagePopup::CWindowsManagePopup(const TextTable& texts)
+    : MenuPopup(Layout::Width160, Look::Images, 0, texts) {
+    popupKind = 11;
+    setMenuImages(*this);
+}
+
+void CWindowsManagePopup::InitItems() {
+    for (int text = 75; text <= 80; ++text) {
+        addDirect(*this, text - 74, text, texts_);
+    }
+}
+
+CDPILockPopup::CDPILockPopup(const TextTable& texts)
+    : MenuPopup(Layout::Width160, Look::Images, 0, texts) {
+    popupKind = 10;
+    setMenuImages(*this);
+}
+
+void CDPILockPopup::InitItems() {
+    for (int n = 1; n <= 11; ++n) {
+        AddItem(n, decimalText(100 * (n + 1)), {0x50, static_cast<uint8_t>(n), 0x00});
+    }
+}
+
+void CDPILockPopup::Report(int index) {
+    const Item& item = items_[static_cast<size_t>(index)];
+    result = {texts_[36] + u"-" + item.label, item.code};
+    NotifyParent(resultMessage, ownerValue, reinterpret_cast<LPARAM>(&result));
+}
+
+} // namespace varlo

@@ -1,0 +1,389 @@
+#include "mainwindow/LightingPage.h"
+
+#include "dialogs/CColorPaletteDlg.h"
+#include "mainwindow/ControlTable.h"
+#include "mainwindow/MenuPopups.h"
+#include "mainwindow/WindowIds.h"
+#include "platform/UiGlobals.h"
+#include "ui/CColorSelectButton.h"
+#include "ui/CComboButton.h"
+#include "ui/CDisplayControls.h"
+#include "ui/CRadioButton.h"
+#include "ui/CSliderControl.h"
+
+namespace varlo {
+
+namespace {
+constexpr int kGroup = 2;
+constexpr int kSlots = 8;
+constexpr uint32_t kDirectionBits = 0x1800;
+constexpr uint32_t kUpBit = 0x800;
+constexpr uint32_t kDownBit = 0x1000;
+
+// The section's controls relative to its origin (846, header top + 25).
+const std::vector<ControlRow>& rows() {
+    static const std::vector<ControlRow> table = [] {
+        std::vector<ControlRow> r;
+        auto text = [](int id, Rect rect, int number) {
+            ControlRow row;
+            row.id = id;
+            row.kind = ControlKind::StaticText;
+            row.rect = rect;
+            row.text = number;
+            return row;
+        };
+        auto image = [](int id, Rect rect, const char* file) {
+            ControlRow row;
+            row.id = id;
+            row.kind = ControlKind::StaticImage;
+            row.rect = rect;
+            row.images = {file};
+            return row;
+        };
+        auto slider = [](int id, Rect rect, int stops) {
+            ControlRow row;
+            row.id = id;
+            row.kind = ControlKind::Slider;
+            row.rect = rect;
+            row.stops = stops;
+            row.leftMargin = 6;
+            row.rightMargin = 7;
+            row.images = {"Slider_Circle.png"};
+            return row;
+        };
+        ControlRow box;
+        box.id = ids::LightingModeBox;
+        box.kind = ControlKind::ComboButton;
+        box.notify = static_cast<int>(ids::MSG_LIGHTING_BOX);
+        box.rect = {40, 11, 229, 36};
+        box.images = {"combo3_nr.png", "combo3_ov.png"};
+        box.format = DT_CENTER;
+        box.textInset = 8;
+        r.push_back(box);
+        r.push_back(text(ids::BrightnessCaption, {42, 42, 132, 60}, 120));
+        r.push_back(image(ids::BrightnessTrack, {42, 72, 187, 75}, "Slider_bar4.png"));
+        r.push_back(slider(ids::BrightnessSlider, {42, 67, 187, 80}, 4));
+        r.push_back(text(ids::BrightnessValue, {195, 64, 235, 82}, -1));
+        r.push_back(text(ids::SpeedCaption, {42, 42, 132, 60}, 121));
+        r.push_back(image(ids::SpeedTrack, {42, 72, 187, 75}, "Slider_bar3.png"));
+        r.push_back(slider(ids::SpeedSlider, {42, 67, 187, 80}, 3));
+        r.push_back(text(ids::SpeedValue, {195, 64, 226, 82}, -1));
+        r.push_back(text(ids::ColourCaption, {42, 107, 252, 125}, 122));
+        for (int i = 0; i < kSlots; ++i) {
+            ControlRow slot;
+            slot.id = ids::FirstColourSlot + i;
+            slot.kind = ControlKind::ColorSelectCheckButton;
+            slot.rect = {42 + 26 * i, 134, 63 + 26 * i, 154};
+            slot.images = {"color_select_nr.png", "color_select_check.png"};
+            r.push_back(slot);
+        }
+        r.push_back(text(ids::DirectionCaption, {42, 107, 132, 125}, 123));
+        ControlRow up;
+        up.id = ids::DirectionUp;
+        up.kind = ControlKind::RadioButton;
+        up.rect = {42, 134, 71, 152};
+        up.images = {"up_nr.png", "up_ov.png", "up_check.png"};
+        r.push_back(up);
+        ControlRow down = up;
+        down.id = ids::DirectionDown;
+        down.rect = {81, 134, 110, 152};
+        down.images = {"down_nr.png", "down_ov.png", "down_check.png"};
+        r.push_back(down);
+        return r;
+    }();
+    return table;
+}
+
+bool shownInMode(int id, int mode) {
+    const bool valid = mode >= 0 && mode < LIGHTING_MODE_COUNT;
+    if (id == ids::ColourCaption || id == ids::FirstColourSlot) {
+        return mode == 2 || mode == 3 || mode == 6 || mode == 7;
+    }
+    if (id > ids::FirstColourSlot && id < ids::FirstColourSlot + 7) {
+        return mode == 2 || mode == 6;
+    }
+    if (id == ids::FirstColourSlot + 7) {
+        return mode == 6;
+    }
+    if (id == ids::BrightnessCaption || id == ids::BrightnessTrack || id == ids::BrightnessSlider ||
+        id == ids::BrightnessValue) {
+        return mode == 3;
+    }
+    if (id == ids::SpeedCaption || id == ids::SpeedTrack || id == ids::SpeedSlider ||
+        id == ids::SpeedValue) {
+        return valid && mode != 0 && mode != 3 && mode != 6;
+    }
+    if (id == ids::DirectionCaption || id == ids::DirectionUp || id == ids::DirectionDown) {
+        return mode == 1;
+    }
+    return true; // the mode box
+}
+
+void setCaption(Window& window, CStaticText* text, const QString& caption) {
+    if (text != nullptr && text->caption != caption) {
+        text->caption = caption;
+        window.InvalidateRect(text->rect);
+    }
+}
+} // namespace
+
+QString LightingPage::BrightnessText(int position) {
+    static const char* const kTexts[] = {"25%", "50%", "75%", "100%"};
+    return QString::fromLatin1(kTexts[((position % 4) + 4) % 4]);
+}
+
+bool LightingPage::MayClearSlot(const LightingSettings& lighting, int mode, int slot,
+                                int* noticeText) {
+    if (mode < 0 || mode >= LIGHTING_MODE_COUNT) {
+        return true;
+    }
+    const auto& selected = lighting.lighting1ColorSelected[static_cast<size_t>(mode)];
+    auto inUse = [&](int counted) {
+        int n = 0;
+        for (int i = 0; i < counted; ++i) {
+            n += selected[static_cast<size_t>(i)] != 0 ? 1 : 0;
+        }
+        return n;
+    };
+    (void)slot;
+    bool allowed = true;
+    int text = 153;
+    switch (mode) {
+    case 3:
+        allowed = false;
+        break;
+    case 2:
+        allowed = inUse(7) != 1;
+        break;
+    case 6:
+        allowed = inUse(8) != 2;
+        text = 154;
+        break;
+    case 7:
+        allowed = inUse(2) != 2;
+        break;
+    default:
+        break;
+    }
+    if (!allowed && noticeText != nullptr) {
+        *noticeText = text;
+    }
+    return allowed;
+}
+
+int LightingPage::Mode() const {
+    return w_.Profile().lighting.lighting1Mode[0];
+}
+
+void LightingPage::CreateControls() {
+    varlo::CreateControls(w_, kGroup, rows(), w_.Texts(), {kSectionLeft, 102});
+}
+
+void LightingPage::Place() {
+    const Point origin = w_.SectionOrigin(ids::LightingHeader);
+    for (const ControlRow& row : rows()) {
+        if (CControlBase* control = w_.FindControl(row.id)) {
+            const Rect r = PlacedRect(row.rect, origin);
+            control->SetRect(r.left, r.top, r.right, r.bottom);
+        }
+    }
+}
+
+void LightingPage::ApplyVisibility() {
+    if (!w_.SectionOpen(ids::LightingHeader)) {
+        return;
+    }
+    const int mode = Mode();
+    for (const ControlRow& row : rows()) {
+        if (CControlBase* control = w_.FindControl(row.id)) {
+            control->SetVisible(shownInMode(row.id, mode) ? 1 : 0);
+        }
+    }
+}
+
+void LightingPage::Refresh() {
+    const LightingSettings& l = w_.Profile().lighting;
+    const int mode = Mode();
+    const bool valid = mode >= 0 && mode < LIGHTING_MODE_COUNT;
+    const auto m = static_cast<size_t>(valid ? mode : 0);
+    if (auto* box = Find<CComboButton>(ids::LightingModeBox)) {
+        box->SetDisplayText(QString::fromStdU16String(l.lighting1Name));
+    }
+    for (int i = 0; i < kSlots; ++i) {
+        if (auto* slot = Find<CColorSelectCheckButton>(ids::FirstColourSlot + i)) {
+            slot->swatchColor = valid ? l.lighting1FixedColor[m][static_cast<size_t>(i)] : 0;
+            slot->selected = valid && l.lighting1ColorSelected[m][static_cast<size_t>(i)] != 0;
+            w_.InvalidateRect(slot->rect);
+        }
+    }
+    ApplyVisibility();
+    if (auto* speed = Find<CSliderControl>(ids::SpeedSlider)) {
+        speed->SetPosition(valid ? l.lighting1Speed[m] : 0);
+        setCaption(w_, Find<CStaticText>(ids::SpeedValue), QString::number(speed->position + 1));
+    }
+    if (auto* brightness = Find<CSliderControl>(ids::BrightnessSlider)) {
+        brightness->SetPosition(valid ? l.lighting1Brightness[m] : 0);
+        setCaption(w_, Find<CStaticText>(ids::BrightnessValue),
+                   BrightnessText(brightness->position));
+    }
+    const bool up = valid && l.lighting1Direction[m] != 0;
+    ui().radioMask = (ui().radioMask & ~kDirectionBits) | (up ? kUpBit : kDownBit);
+}
+
+void LightingPage::Collect() {
+    const int mode = Mode();
+    if (mode < 0 || mode >= LIGHTING_MODE_COUNT) {
+        return; // a mode from a file that no table has: nothing of it to collect
+    }
+    LightingSettings& l = w_.Profile().lighting;
+    const auto m = static_cast<size_t>(mode);
+    if (const auto* speed = Find<CSliderControl>(ids::SpeedSlider)) {
+        l.lighting1Speed[m] = static_cast<uint8_t>(speed->position);
+    }
+    if (const auto* brightness = Find<CSliderControl>(ids::BrightnessSlider)) {
+        l.lighting1Brightness[m] = static_cast<uint8_t>(brightness->position);
+    }
+    l.lighting1Direction[m] = (ui().radioMask & kDirectionBits) == kUpBit ? 1 : 0;
+}
+
+void LightingPage::OpenModeMenu() {
+    auto* box = Find<CComboButton>(ids::LightingModeBox);
+    if (box == nullptr) {
+        return;
+    }
+    box->popupOpen = 1;
+    const float s = ui().uiScale;
+    w_.OpenMenu(ids::SLOT_MAIN_MENU, std::make_unique<CComboLightingPopup>(w_.Texts()),
+                {box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
+                 box->rect.bottom + scaled(300, s)},
+                ids::MSG_LIGHTING_MENU_CHOICE, static_cast<WPARAM>(ids::LightingModeBox));
+}
+
+void LightingPage::ToggleSlot(int slotIndex) {
+    w_.KillTimer(ids::TIMER_SLOT_FIRST + slotIndex);
+    auto* slot = Find<CColorSelectCheckButton>(ids::FirstColourSlot + slotIndex);
+    const int mode = Mode();
+    if (slot == nullptr || mode < 0 || mode >= LIGHTING_MODE_COUNT) {
+        return;
+    }
+    LightingSettings& l = w_.Profile().lighting;
+    int notice = 0;
+    if (slot->selected != 0 && MayClearSlot(l, mode, slotIndex, &notice)) {
+        slot->selected = 0;
+    } else {
+        if (slot->selected != 0) {
+            w_.ShowNotice(w_.Text(notice));
+        }
+        slot->selected = 1;
+    }
+    l.lighting1ColorSelected[static_cast<size_t>(mode)][static_cast<size_t>(slotIndex)] =
+        static_cast<uint8_t>(slot->selected);
+    w_.InvalidateRect(slot->rect);
+    w_.ScheduleApply(ReportGroup::Main);
+}
+
+void LightingPage::EditSlotColour(int slotIndex) {
+    const int mode = Mode();
+    if (mode < 0 || mode >= LIGHTING_MODE_COUNT) {
+        return;
+    }
+    CColorPaletteDlg palette(&w_, w_.Texts(), w_.Profile(), 0, mode, slotIndex);
+    if (palette.DoModal() != IDOK) {
+        return;
+    }
+    if (auto* slot = Find<CColorSelectCheckButton>(ids::FirstColourSlot + slotIndex)) {
+        slot->swatchColor =
+            w_.Profile().lighting.lighting1FixedColor[static_cast<size_t>(mode)]
+                                                     [static_cast<size_t>(slotIndex)];
+        w_.InvalidateRect(slot->rect);
+    }
+    w_.ScheduleApply(ReportGroup::Main);
+}
+
+bool LightingPage::OnTimer(int id) {
+    if (id >= ids::TIMER_SLOT_FIRST && id < ids::TIMER_SLOT_FIRST + kSlots) {
+        ToggleSlot(id - ids::TIMER_SLOT_FIRST);
+        return true;
+    }
+    return false;
+}
+
+bool LightingPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int id = static_cast<int>(message);
+    switch (message) {
+    case ids::MSG_LIGHTING_BOX:
+        if (lParam == NOTIFY_CLICKED) {
+            OpenModeMenu();
+        }
+        return true;
+    case ids::MSG_LIGHTING_MENU_CHOICE: {
+        if (auto* box = Find<CComboButton>(ids::LightingModeBox)) {
+            box->popupOpen = 0;
+        }
+        w_.ClosePopup(ids::SLOT_MAIN_MENU);
+        if (lParam == 0) {
+            return true;
+        }
+        const auto& result = *reinterpret_cast<const MenuResult*>(lParam);
+        LightingSettings& l = w_.Profile().lighting;
+        l.lighting1Name = result.label;
+        l.lighting1Mode = {result.code.kind, result.code.param1, result.code.param2};
+        w_.RefreshPages();
+        w_.ScheduleApply(ReportGroup::Main);
+        return true;
+    }
+    case ids::MSG_LIGHTING_MENU_CLOSED:
+        if (auto* box = Find<CComboButton>(ids::LightingModeBox)) {
+            box->popupOpen = 0;
+            w_.InvalidateRect(box->rect);
+        }
+        w_.ClosePopup(ids::SLOT_MAIN_MENU);
+        return true;
+    default:
+        break;
+    }
+    if (id == ids::SpeedSlider || id == ids::BrightnessSlider) {
+        auto* slider = Find<CSliderControl>(id);
+        if (slider == nullptr || (lParam != NOTIFY_CLICKED && lParam != NOTIFY_CHANGED)) {
+            return true;
+        }
+        const int position = lParam == NOTIFY_CHANGED ? static_cast<int>(wParam) : slider->position;
+        if (id == ids::SpeedSlider) {
+            setCaption(w_, Find<CStaticText>(ids::SpeedValue), QString::number(position + 1));
+        } else {
+            setCaption(w_, Find<CStaticText>(ids::BrightnessValue), BrightnessText(position));
+        }
+        w_.CollectPageValues();
+        if (lParam == NOTIFY_CLICKED) {
+            w_.ScheduleApply(ReportGroup::Main);
+        } else {
+            w_.MarkDirty(ReportGroup::Main);
+        }
+        return true;
+    }
+    if (id == ids::DirectionUp || id == ids::DirectionDown) {
+        if (lParam == NOTIFY_CLICKED) {
+            for (int button : {ids::DirectionUp, ids::DirectionDown}) {
+                if (CControlBase* control = w_.FindControl(button)) {
+                    w_.InvalidateRect(control->rect);
+                }
+            }
+            w_.CollectPageValues();
+            w_.ScheduleApply(ReportGroup::Main);
+        }
+        return true;
+    }
+    if (id >= ids::FirstColourSlot && id < ids::FirstColourSlot + kSlots) {
+        const int slot = id - ids::FirstColourSlot;
+        if (lParam == NOTIFY_CLICKED) {
+            w_.SetTimer(ids::TIMER_SLOT_FIRST + slot, 150);
+        } else if (lParam == NOTIFY_DBLCLK) {
+            w_.KillTimer(ids::TIMER_SLOT_FIRST + slot);
+            EditSlotColour(slot);
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace varlo

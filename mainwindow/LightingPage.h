@@ -1,0 +1,33 @@
+// The lighting section: the mode, and for the current mode its speed or brightness, its
+// direction and its colour slots with the rule that keeps a mode's minimum of colours.
+#pragma once
+
+#include "mainwindow/CVarloDlg.h"
+
+namespace varlo {
+
+class LightingPage : public Page {
+public:
+    using Page::Page;
+
+    void CreateControls() override;
+    void Refresh() override;
+    void Collect() override;
+    void Place() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnTimer(int id) override;
+
+    // Whether slot `slot` of mode `mode` may be cleared, and the notice text when it may not.
+    static bool MayClearSlot(const LightingSettings& lighting, int mode, int slot, int* noticeText);
+    // The brightness literal of a position ("25%" .. "100%").
+    static QString BrightnessText(int position);
+
+private:
+    int Mode() const;
+    void ApplyVisibility();
+    void OpenModeMenu();
+    void ToggleSlot(int slot);
+    void EditSlotColour(int slot);
+};
+
+} // namespace varlo

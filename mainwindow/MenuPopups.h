@@ -1,0 +1,165 @@
+// The main window's menus: item lists, layouts, looks and reports of the popup family. Each
+// report sends a MenuResult by address (valid during the call) unless noted.
+#pragma once
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "settings/ProfileRecord.h"
+#include "settings/TextTable.h"
+#include "ui/CWndPopup.h"
+
+namespace varlo {
+
+struct MenuResult {
+    std::u16string label;
+    FunctionCode code;
+};
+
+class MenuPopup : public CWndPopup {
+public:
+    enum class Layout { Width160, Width187, Width230 };
+    enum class Look { Images, PollingBars, ProfileBars };
+
+    struct Item {
+        int entryKind = 0;
+        std::u16string label;
+        Rect rect;
+        bool hasSubmenu = false;
+        FunctionCode code; // what a release reports (function and selection menus)
+    };
+
+    MenuPopup(Layout layout, Look look, int sliceX, const TextTable& texts);
+
+    // Images (normal, hover, submenu normal, submenu hover), given before Create.
+    void SetImages(const QString& normal, const QString& hover, const QString& submenuNormal,
+                   const QString& submenuHover);
+    void AddItem(int entryKind, std::u16string label, FunctionCode code = {},
+                 bool hasSubmenu = false);
+
+    void DrawItems(QPainter& dc, Rect client) override;
+    bool OnItemHover(int x, int y) override;
+    bool OnItemRelease(int x, int y) override;
+
+    const std::vector<Item>& items() const { return items_; }
+    // Client coordinates of an item's centre (tests and the real-window checks click there).
+    Point ItemCentre(int index) const;
+    int hoveredIndex = -1;
+    int currentIndex = -1; // the profile menu's current profile
+    MenuResult result;
+
+protected:
+    // The shared press of the selection menus: a point that left the hovered item clears it.
+    bool HoverCheck(int x, int y);
+    // What a release of item `index` reports; the default sends label and code.
+    virtual void Report(int index);
+    // The window's size after the items (called as each item is added).
+    void Relayout();
+
+    const TextTable& texts_;
+    std::vector<Item> items_;
+
+private:
+    void DrawImageLook(QPainter& dc);
+    void DrawPollingLook(QPainter& dc);
+    void DrawProfileLook(QPainter& dc);
+
+    Layout layout_;
+    Look look_;
+    int sliceX_;
+    QImage normal_;
+    QImage hover_;
+    QImage submenuNormal_;
+    QImage submenuHover_;
+};
+
+// The button-function menu of a button box (16 entries, submenus on 6, 11, 12, 13, 15).
+class CComboPopup : public MenuPopup {
+public:
+    explicit CComboPopup(const TextTable& texts);
+    void InitItems() override;
+    bool OnItemHover(int x, int y) override;
+    bool OnItemPress(int x, int y) override;
+
+protected:
+    void Report(int index) override;
+};
+
+class CDPIPopup : public MenuPopup {
+public:
+    explicit CDPIPopup(const TextTable& texts);
+    void InitItems() override;
+};
+
+class CMultimediaPopup : public MenuPopup {
+public:
+    explicit CMultimediaPopup(const TextTable& texts);
+    void InitItems() override;
+};
+
+class COfficePopup : public MenuPopup {
+public:
+    explicit COfficePopup(const TextTable& texts);
+    void InitItems() override;
+};
+
+class CWindowsManagePopup : public MenuPopup {
+public:
+    explicit CWindowsManagePopup(const TextTable& texts);
+    void InitItems() override;
+};
+
+class CDPILockPopup : public MenuPopup {
+public:
+    explicit CDPILockPopup(const TextTable& texts);
+    void InitItems() override;
+
+protected:
+    void Report(int index) override;
+};
+
+// Import, export, edit, remove: the code's first byte is the operation 0..3.
+class CProfileRKeyPopup : public MenuPopup {
+public:
+    explicit CProfileRKeyPopup(const TextTable& texts);
+    void InitItems() override;
+};
+
+class CComboLightingPopup : public MenuPopup {
+public:
+    explicit CComboLightingPopup(const TextTable& texts);
+    void InitItems() override;
+    bool OnItemPress(int x, int y) override { return HoverCheck(x, y); }
+};
+
+class CComboPollingRatePopup : public MenuPopup {
+public:
+    explicit CComboPollingRatePopup(const TextTable& texts);
+    void InitItems() override;
+    bool OnItemPress(int x, int y) override { return HoverCheck(x, y); }
+};
+
+// Heading, five profiles (the names are given before Create), "add". Reports (message, 2, kind)
+// on a left click and (message, 11, kind) on a right click instead of a MenuResult.
+class CComboProfilePopup : public MenuPopup {
+public:
+    explicit CComboProfilePopup(const TextTable& texts);
+    void InitItems() override;
+    bool OnItemPress(int x, int y) override { return HoverCheck(x, y); }
+    bool OnItemRightClick(int x, int y) override;
+
+    std::vector<std::u16string> profileNames; // five labels, empty for none
+
+protected:
+    void Report(int index) override;
+};
+
+// The menu entries of the lighting-mode menu: label text and mode, in menu order.
+struct LightingModeEntry {
+    int text;
+    uint8_t mode;
+};
+const std::vector<LightingModeEntry>& LightingModeEntries();
+
+} // namespace varlo

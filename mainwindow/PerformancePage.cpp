@@ -1,0 +1,533 @@
+#include "mainwindow/PerformancePage.h"
+
+#include "mainwindow/ControlTable.h"
+#include "mainwindow/MenuPopups.h"
+#include "mainwindow/WindowIds.h"
+#include "platform/SystemMouseSettings.h"
+#include "platform/UiGlobals.h"
+#include "ui/CCheckButton.h"
+#include "ui/CComboButton.h"
+#include "ui/CDisplayControls.h"
+#include "ui/CPowerManageButton.h"
+#include "ui/CRadioButton.h"
+#include "ui/CSliderControl.h"
+
+namespace varlo {
+
+namespace {
+constexpr uint32_t kPollingBits = 0x000F0000;
+constexpr uint32_t kLiftOffBits = 0x00300000;
+constexpr uint32_t kScrollBits = 0x00000180;
+
+ControlRow textRow(int id, Rect rect, int number, UINT format = DT_LEFT, int shown = 1) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::StaticText;
+    row.rect = rect;
+    row.text = number;
+    row.format = format;
+    row.shown = shown;
+    return row;
+}
+
+ControlRow imageRow(int id, Rect rect, const char* file, int shown = 1) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::StaticImage;
+    row.rect = rect;
+    row.images = {file};
+    row.shown = shown;
+    return row;
+}
+
+ControlRow sliderRow(int id, Rect rect, int stops, int shown = 1) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::Slider;
+    row.rect = rect;
+    row.stops = stops;
+    row.leftMargin = 6;
+    row.rightMargin = 7;
+    row.images = {"Slider_Circle.png"};
+    row.shown = shown;
+    return row;
+}
+
+ControlRow radioRow(int id, Rect rect, std::array<const char*, 4> images, int shown = 1) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::RadioButton;
+    row.rect = rect;
+    row.images = images;
+    row.shown = shown;
+    return row;
+}
+
+constexpr std::array<const char*, 4> kRadio = {"radio_nr.png", "radio_ov.png", "radio_dn.png"};
+
+// Section tables, relative to the section's origin.
+const std::vector<ControlRow>& pointerRows() {
+    static const std::vector<ControlRow> rows = [] {
+        std::vector<ControlRow> r;
+        ControlRow settings;
+        settings.id = ids::MouseSettingsButton;
+        settings.kind = ControlKind::ImageButton;
+        settings.rect = {20, 30, 235, 75};
+        settings.text = 260;
+        settings.images = {"button4_nr.png", "button4_nr.png"};
+        settings.format = DT_CENTER;
+        r.push_back(settings);
+        r.push_back(textRow(3133, {20, 7, 220, 25}, 130, DT_LEFT, 0));
+        r.push_back(imageRow(3139, {20, 36, 205, 39}, "Slider_bar2.png", 0));
+        r.push_back(sliderRow(ids::PointerSpeedSlider, {20, 31, 205, 44}, 11, 0));
+        r.push_back(textRow(3130, {215, 29, 246, 46}, -1, DT_LEFT, 0));
+        r.push_back(textRow(3134, {36, 54, 236, 72}, 131, DT_LEFT, 0));
+        ControlRow acceleration;
+        acceleration.id = ids::AccelerationCheck;
+        acceleration.kind = ControlKind::CheckButton;
+        acceleration.rect = {20, 57, 31, 68};
+        acceleration.images = {"check_nr.png", "check_ov.png", "check_dn.png"};
+        acceleration.shown = 0;
+        r.push_back(acceleration);
+        r.push_back(textRow(3135, {20, 90, 220, 108}, 132, DT_LEFT, 0));
+        r.push_back(textRow(3137, {40, 119, 240, 137}, 133, DT_LEFT, 0));
+        r.push_back(radioRow(ids::ScrollByLines, {18, 121, 33, 136}, kRadio, 0));
+        r.push_back(textRow(3136, {40, 166, 240, 184}, 134, DT_LEFT, 0));
+        r.push_back(radioRow(ids::ScrollByPages, {18, 168, 33, 183}, kRadio, 0));
+        r.push_back(imageRow(3140, {20, 150, 205, 153}, "Slider_bar2.png", 0));
+        r.push_back(sliderRow(ids::WheelSpeedSlider, {20, 145, 205, 158}, 10, 0));
+        r.push_back(textRow(3131, {215, 143, 246, 160}, -1, DT_LEFT, 0));
+        r.push_back(textRow(3138, {20, 200, 220, 218}, 135, DT_LEFT, 0));
+        r.push_back(imageRow(3141, {20, 234, 205, 237}, "Slider_bar2.png", 0));
+        r.push_back(sliderRow(ids::DoubleClickSlider, {20, 229, 205, 242}, 11, 0));
+        r.push_back(textRow(3132, {215, 225, 246, 242}, -1, DT_LEFT, 0));
+        return r;
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& pollingRows() {
+    static const std::vector<ControlRow> rows = [] {
+        std::vector<ControlRow> r;
+        r.push_back(radioRow(ids::Rate125, {59, 20, 131, 92},
+                             {"125hz_nr.png", "125hz_dn.png", "125hz_dn.png"}));
+        r.push_back(radioRow(ids::Rate1000, {131, 20, 203, 92},
+                             {"1000hz_nr.png", "1000hz_dn.png", "1000hz_dn.png"}));
+        r.push_back(radioRow(ids::Rate500, {131, 92, 203, 164},
+                             {"500hz_nr.png", "500hz_dn.png", "500hz_dn.png"}));
+        r.push_back(radioRow(ids::Rate250, {59, 92, 131, 164},
+                             {"250hz_nr.png", "250hz_dn.png", "250hz_dn.png"}));
+        for (int i = 0; i < 4; ++i) {
+            r.push_back(textRow(ids::FirstRateCaption + i, {88, 83, 173, 101}, 261 + i, DT_CENTER));
+        }
+        ControlRow box;
+        box.id = ids::PollingBox;
+        box.kind = ControlKind::ComboButton;
+        box.notify = static_cast<int>(ids::MSG_POLLING_BOX);
+        box.rect = {40, 130, 229, 151};
+        box.images = {"combo2_nr.png", "combo2_ov.png"};
+        box.format = DT_CENTER;
+        box.shown = 0;
+        r.push_back(box);
+        return r;
+    }();
+    return rows;
+}
+
+const std::vector<ControlRow>& liftOffRows() {
+    static const std::vector<ControlRow> rows = {
+        radioRow(ids::LiftOff1, {80, 27, 95, 42}, kRadio),
+        textRow(3520, {64, 47, 111, 65}, 270, DT_CENTER),
+        radioRow(ids::LiftOff2, {160, 27, 175, 42}, kRadio),
+        textRow(3521, {144, 47, 191, 65}, 271, DT_CENTER),
+    };
+    return rows;
+}
+
+const std::vector<ControlRow>& debounceRows() {
+    static const std::vector<ControlRow> rows = [] {
+        std::vector<ControlRow> r;
+        r.push_back(imageRow(ids::DebounceTrack, {20, 37, 205, 40}, "Slider_bar.png"));
+        r.push_back(sliderRow(ids::DebounceSlider, {20, 32, 205, 45}, 16));
+        ControlRow value = textRow(ids::DebounceValue, {215, 30, 255, 47}, -1);
+        value.literal = u"12ms";
+        r.push_back(value);
+        return r;
+    }();
+    return rows;
+}
+
+void place(CVarloDlg& window, const std::vector<ControlRow>& rows, Point origin) {
+    for (const ControlRow& row : rows) {
+        if (CControlBase* control = window.FindControl(row.id)) {
+            const Rect r = PlacedRect(row.rect, origin);
+            control->SetRect(r.left, r.top, r.right, r.bottom);
+        }
+    }
+}
+
+void setCaption(Window& window, CStaticText* text, const QString& caption) {
+    if (text != nullptr && text->caption != caption) {
+        text->caption = caption;
+        window.InvalidateRect(text->rect);
+    }
+}
+
+int clampTo(int64_t value, int low, int high) {
+    return static_cast<int>(std::clamp<int64_t>(value, low, high));
+}
+} // namespace
+
+const char16_t* PerformancePage::PollingRateName(int index) {
+    static const char16_t* const kNames[] = {u"125HZ", u"250HZ", u"500HZ", u"1000HZ"};
+    return kNames[std::clamp(index, 0, 3)];
+}
+
+void PerformancePage::CreateLeftColumn() {
+    ControlRow gauge;
+    gauge.id = ids::BatteryGauge;
+    gauge.kind = ControlKind::Battery;
+    gauge.rect = {80, 438, 110, 499};
+    gauge.images = {"battery_full.png", "battery_empty.png", "battery_charging.png",
+                    "battery_lighting.png"};
+    CreateControl(w_, 0, gauge, w_.Texts());
+    ControlRow percent = textRow(ids::BatteryText, {115, 439, 155, 457}, -1);
+    percent.literal = u"100%";
+    percent.fontHeight = 16;
+    CreateControl(w_, 0, percent, w_.Texts());
+    const char* dots[] = {"battery_green.png", "battery_orange.png", "battery_red.png"};
+    const int dotTops[] = {446, 467, 489};
+    const int textTops[] = {444, 465, 487};
+    for (int i = 0; i < 3; ++i) {
+        CreateControl(
+            w_, 0, imageRow(ids::BatteryLegendDot, {165, dotTops[i], 173, dotTops[i] + 8}, dots[i]),
+            w_.Texts());
+        CreateControl(
+            w_, 0,
+            textRow(ids::BatteryLegendText, {180, textTops[i], 320, textTops[i] + 18}, 16 + i),
+            w_.Texts());
+    }
+    ControlRow dial;
+    dial.id = ids::PowerDial;
+    dial.kind = ControlKind::PowerDial;
+    dial.rect = {81, 550, 221, 634};
+    CreateControl(w_, 0, dial, w_.Texts());
+    CreateControl(w_, 0, textRow(ids::PowerCaption, {36, 640, 266, 658}, -1, DT_CENTER),
+                  w_.Texts());
+    ControlRow moving;
+    moving.id = ids::MovingLightCheck;
+    moving.kind = ControlKind::CheckButton;
+    moving.rect = {50, 658, 65, 673};
+    moving.images = {"check15_nr.png", "check15_ov.png", "check15_dn.png"};
+    CreateControl(w_, 0, moving, w_.Texts());
+    CreateControl(w_, 0, textRow(ids::MovingLightText, {70, 658, 270, 676}, 268), w_.Texts());
+    ControlRow wake = moving;
+    wake.id = ids::MotionWakeCheck;
+    wake.rect = {50, 678, 65, 693};
+    CreateControl(w_, 0, wake, w_.Texts());
+    CreateControl(w_, 0, textRow(ids::MotionWakeText, {70, 678, 270, 696}, 274), w_.Texts());
+}
+
+void PerformancePage::CreateControls() {
+    varlo::CreateControls(w_, 3, pointerRows(), w_.Texts(), {kSectionLeft, 162});
+    varlo::CreateControls(w_, 4, pollingRows(), w_.Texts(), {kSectionLeft, 132});
+    varlo::CreateControls(w_, 5, liftOffRows(), w_.Texts(), {kSectionLeft, 162});
+    varlo::CreateControls(w_, 6, debounceRows(), w_.Texts(), {kSectionLeft, 162});
+}
+
+void PerformancePage::Place() {
+    place(w_, pointerRows(), w_.SectionOrigin(ids::PointerHeader));
+    place(w_, pollingRows(), w_.SectionOrigin(ids::PollingHeader));
+    if (w_.Table().liftOffSectionAvailable != 0) {
+        place(w_, liftOffRows(), w_.SectionOrigin(ids::LiftOffHeader));
+    }
+}
+
+void PerformancePage::SliderText(int valueId, int position, const QString& suffix, int factor,
+                                 int offset) {
+    setCaption(w_, Find<CStaticText>(valueId),
+               QString::number(position * factor + offset) + suffix);
+}
+
+void PerformancePage::Refresh() {
+    const ProfileRecord& p = w_.Profile();
+    // Polling rate.
+    const int rate = p.pollingRate[0];
+    const uint32_t pollingBit = rate == 0   ? 0x10000
+                                : rate == 1 ? 0x20000
+                                : rate == 2 ? 0x40000
+                                            : 0x80000;
+    ui().radioMask = (ui().radioMask & ~kPollingBits) | pollingBit;
+    const int caption = std::min(rate, 3);
+    for (int i = 0; i < 4; ++i) {
+        if (CControlBase* text = w_.FindControl(ids::FirstRateCaption + i)) {
+            text->SetShown(i == caption ? 1 : 0);
+        }
+    }
+    if (auto* box = Find<CComboButton>(ids::PollingBox)) {
+        box->SetDisplayText(QString::fromStdU16String(p.pollingRateName));
+    }
+    // Lift-off.
+    const bool low = p.settingValue(PS_LiftDetectionHeight) == u"1";
+    ui().radioMask = (ui().radioMask & ~kLiftOffBits) | (low ? 0x100000U : 0x200000U);
+    // Debounce.
+    if (auto* debounce = Find<CSliderControl>(ids::DebounceSlider)) {
+        debounce->SetPosition(clampTo(p.settingNumber(PS_KeyDebounce) / 2, 0, 15));
+        SliderText(ids::DebounceValue, debounce->position, QStringLiteral("ms"), 2, 0);
+    }
+    // Windows pointer values (kept with the profile only).
+    const bool pages = p.settingValue(PS_ScrollWheelPageEnable) == u"1";
+    ui().radioMask = (ui().radioMask & ~kScrollBits) | (pages ? 0x100U : 0x80U);
+    const std::pair<int, int> sliders[] = {{ids::WheelSpeedSlider, PS_ScrollWheelSpeed},
+                                           {ids::PointerSpeedSlider, PS_PointerSpeed},
+                                           {ids::DoubleClickSlider, PS_DoubleClickSpeed}};
+    const int valueTexts[] = {3131, 3130, 3132};
+    for (size_t i = 0; i < 3; ++i) {
+        if (auto* slider = Find<CSliderControl>(sliders[i].first)) {
+            slider->SetPosition(clampTo(p.settingNumber(sliders[i].second), 0, 10));
+            SliderText(valueTexts[i], slider->position);
+            if (sliders[i].first == ids::WheelSpeedSlider) {
+                slider->disabled = pages ? 1 : 0;
+            }
+        }
+    }
+    if (auto* acceleration = Find<CCheckButton>(ids::AccelerationCheck)) {
+        acceleration->checked = p.settingValue(PS_AccelerationEnable) == u"1" ? 1 : 0;
+    }
+    // Power and the two sensor options.
+    if (auto* moving = Find<CCheckButton>(ids::MovingLightCheck)) {
+        moving->checked = p.settingValue(PS_MoveLightingOnOffMode) == u"1" ? 1 : 0;
+    }
+    if (auto* wake = Find<CCheckButton>(ids::MotionWakeCheck)) {
+        wake->checked = p.settingValue(PS_MotionWakeup) == u"1" ? 1 : 0;
+    }
+    if (auto* dial = Find<CPowerManageButton>(ids::PowerDial)) {
+        dial->level = clampTo(p.settingNumber(PS_PowerDownTime), 1, 10);
+        setCaption(w_, Find<CStaticText>(ids::PowerCaption),
+                   w_.Text(266) + QString::number(dial->level) + w_.Text(267));
+    }
+}
+
+void PerformancePage::Collect() {
+    ProfileRecord& p = w_.Profile();
+    p.setScrollWheelPageEnable((ui().radioMask & kScrollBits) == 0x100);
+    if (const auto* moving = Find<CCheckButton>(ids::MovingLightCheck)) {
+        p.setMoveLightingOnOffMode(moving->checked);
+    }
+    if (const auto* wake = Find<CCheckButton>(ids::MotionWakeCheck)) {
+        p.setMotionWakeup(wake->checked);
+    }
+    if (const auto* dial = Find<CPowerManageButton>(ids::PowerDial)) {
+        p.setPowerDownTime(dial->level);
+    }
+    // A missing slider leaves the previous value in the chain: TiltSpeed takes the wheel's.
+    int position = static_cast<int>(p.settingNumber(PS_ScrollWheelSpeed));
+    const std::pair<int, int> chain[] = {{ids::WheelSpeedSlider, PS_ScrollWheelSpeed},
+                                         {ids::TiltSpeedSlider, PS_TiltSpeed},
+                                         {ids::PointerSpeedSlider, PS_PointerSpeed},
+                                         {ids::DoubleClickSlider, PS_DoubleClickSpeed}};
+    for (const auto& [id, setting] : chain) {
+        if (const auto* slider = Find<CSliderControl>(id)) {
+            position = slider->position;
+        }
+        p.setSettingNumber(setting, position);
+    }
+    if (const auto* acceleration = Find<CCheckButton>(ids::AccelerationCheck)) {
+        p.setAccelerationEnable(acceleration->checked != 0);
+    }
+    p.setLiftDetectionHeight((ui().radioMask & kLiftOffBits) == 0x100000 ? 1 : 2);
+    const auto* debounce = Find<CSliderControl>(ids::DebounceSlider);
+    p.setKeyDebounce(debounce != nullptr ? debounce->position * 2 : 12);
+}
+
+void PerformancePage::PollingFromDial() {
+    const uint32_t bits = ui().radioMask & kPollingBits;
+    const int index = bits == 0x10000 ? 0 : bits == 0x20000 ? 1 : bits == 0x40000 ? 2 : 3;
+    ProfileRecord& p = w_.Profile();
+    p.pollingRate = {static_cast<uint8_t>(index), 0, 0};
+    p.pollingRateName = PollingRateName(index);
+    w_.ScheduleApply(ReportGroup::Main);
+    w_.RefreshPages();
+}
+
+void PerformancePage::OpenPollingMenu() {
+    auto* box = Find<CComboButton>(ids::PollingBox);
+    if (box == nullptr) {
+        return;
+    }
+    box->popupOpen = 1;
+    const float s = ui().uiScale;
+    w_.OpenMenu(ids::SLOT_MAIN_MENU, std::make_unique<CComboPollingRatePopup>(w_.Texts()),
+                {box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
+                 box->rect.bottom + scaled(300, s)},
+                ids::MSG_POLLING_MENU_CHOICE, static_cast<WPARAM>(ids::PollingBox));
+}
+
+void PerformancePage::ShowBattery(int level, int chargeState, int animationStep) {
+    if (level > 100) {
+        level = 0;
+    }
+    if (auto* gauge = Find<CBattery>(ids::BatteryGauge)) {
+        gauge->chargeLevel = animationStep;
+        gauge->batteryPercent = static_cast<uint8_t>(level);
+        gauge->batteryMode = chargeState;
+        w_.InvalidateRect(gauge->rect);
+    }
+    if (auto* text = Find<CStaticText>(ids::BatteryText)) {
+        setCaption(w_, text, QStringLiteral("%1%").arg(level));
+        text->SetVisible(chargeState == 1 ? 0 : 1);
+        w_.InvalidateRect(text->rect);
+    }
+}
+
+bool PerformancePage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int id = static_cast<int>(message);
+    const bool clicked = lParam == NOTIFY_CLICKED;
+    switch (message) {
+    case ids::MSG_POLLING_BOX:
+        if (clicked) {
+            OpenPollingMenu();
+        }
+        return true;
+    case ids::MSG_POLLING_MENU_CHOICE: {
+        if (auto* box = Find<CComboButton>(ids::PollingBox)) {
+            box->popupOpen = 0;
+        }
+        w_.ClosePopup(ids::SLOT_MAIN_MENU);
+        if (lParam != 0) {
+            const auto& result = *reinterpret_cast<const MenuResult*>(lParam);
+            if (auto* box = Find<CComboButton>(ids::PollingBox)) {
+                box->SetDisplayText(QString::fromStdU16String(result.label));
+            }
+            ProfileRecord& p = w_.Profile();
+            p.pollingRateName = result.label;
+            p.pollingRate = {result.code.kind, result.code.param1, result.code.param2};
+            // Sent like a choice on the dial (the box's menu left this open).
+            w_.ScheduleApply(ReportGroup::Main);
+        }
+        return true;
+    }
+    case ids::MSG_POLLING_MENU_CLOSED:
+        if (auto* box = Find<CComboButton>(ids::PollingBox)) {
+            box->popupOpen = 0;
+            w_.InvalidateRect(box->rect);
+        }
+        w_.ClosePopup(ids::SLOT_MAIN_MENU);
+        return true;
+    default:
+        break;
+    }
+    switch (id) {
+    case ids::Rate125:
+    case ids::Rate250:
+    case ids::Rate500:
+    case ids::Rate1000:
+        if (clicked) {
+            PollingFromDial();
+        }
+        return true;
+    case ids::LiftOff1:
+    case ids::LiftOff2:
+        if (clicked) {
+            w_.Invalidate();
+            w_.CollectPageValues();
+            w_.ScheduleApply(ReportGroup::Main);
+        }
+        return true;
+    case ids::DebounceSlider:
+        if (clicked || lParam == NOTIFY_CHANGED) {
+            auto* slider = Find<CSliderControl>(id);
+            const int position = lParam == NOTIFY_CHANGED ? static_cast<int>(wParam)
+                                 : slider != nullptr      ? slider->position
+                                                          : 6;
+            SliderText(ids::DebounceValue, position, QStringLiteral("ms"), 2, 0);
+            w_.CollectPageValues();
+            if (clicked) {
+                w_.ScheduleApply(ReportGroup::Main);
+            } else {
+                w_.MarkDirty(ReportGroup::Main);
+            }
+        }
+        return true;
+    case ids::PowerDial:
+        if (clicked) {
+            if (const auto* dial = Find<CPowerManageButton>(id)) {
+                w_.Profile().setPowerDownTime(dial->level);
+            }
+            w_.ScheduleApply(ReportGroup::Power);
+            w_.RefreshPages();
+        }
+        return true;
+    case ids::MovingLightCheck:
+    case ids::MotionWakeCheck:
+        if (clicked) {
+            const auto* check = Find<CCheckButton>(id);
+            const int on = check != nullptr ? check->checked : 0;
+            if (id == ids::MovingLightCheck) {
+                w_.Profile().setMoveLightingOnOffMode(on);
+                w_.ScheduleApply(ReportGroup::Power);
+            } else {
+                w_.Profile().setMotionWakeup(on);
+                w_.ScheduleApply(ReportGroup::MotionWake);
+            }
+            w_.RefreshPages();
+        }
+        return true;
+    case ids::MouseSettingsButton:
+        if (clicked) {
+            QString tried;
+            const bool opened =
+                openMouseSettings ? openMouseSettings(&tried) : OpenSystemMouseSettings(&tried);
+            if (!opened) {
+                w_.ShowNotice(w_.Text(402) + tried);
+            }
+        }
+        return true;
+    case ids::WheelSpeedSlider:
+    case ids::PointerSpeedSlider:
+    case ids::DoubleClickSlider:
+        if (clicked || lParam == NOTIFY_CHANGED) {
+            auto* slider = Find<CSliderControl>(id);
+            const int position = lParam == NOTIFY_CHANGED ? static_cast<int>(wParam)
+                                 : slider != nullptr      ? slider->position
+                                                          : 0;
+            const int valueText = id == ids::WheelSpeedSlider     ? 3131
+                                  : id == ids::PointerSpeedSlider ? 3130
+                                                                  : 3132;
+            SliderText(valueText, position);
+            w_.CollectPageValues();
+            if (clicked) {
+                w_.ScheduleApply(ReportGroup::PcSettings);
+            } else {
+                w_.MarkDirty(ReportGroup::PcSettings);
+            }
+        }
+        return true;
+    case ids::TiltSpeedSlider:
+        if (clicked) {
+            w_.CollectPageValues();
+        }
+        return true;
+    case ids::AccelerationCheck:
+        if (clicked) {
+            w_.ScheduleApply(ReportGroup::PcSettings);
+            w_.CollectPageValues();
+        }
+        return true;
+    case ids::ScrollByLines:
+    case ids::ScrollByPages:
+        if (clicked) {
+            w_.Invalidate();
+            w_.CollectPageValues();
+            if (auto* wheel = Find<CSliderControl>(ids::WheelSpeedSlider)) {
+                wheel->disabled = id == ids::ScrollByPages ? 1 : 0;
+            }
+            w_.ScheduleApply(ReportGroup::PcSettings);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace varlo

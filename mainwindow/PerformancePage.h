@@ -1,0 +1,35 @@
+// Everything that is neither buttons, DPI nor lighting: the polling-rate dial, the lift-off and
+// debounce sections, the Windows pointer section, the power-saving dial with its two options,
+// and the battery display.
+#pragma once
+
+#include "mainwindow/CVarloDlg.h"
+
+namespace varlo {
+
+class PerformancePage : public Page {
+public:
+    using Page::Page;
+
+    // Group 0: battery gauge, text and legend, power dial, caption, the two options.
+    void CreateLeftColumn();
+    void CreateControls() override; // pointer (3), polling (4), lift-off (5), debounce (6)
+    void Refresh() override;
+    void Collect() override;
+    void Place() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    void ShowBattery(int level, int chargeState, int animationStep);
+    // Where "open the system's mouse settings" goes; tests replace it.
+    std::function<bool(QString* tried)> openMouseSettings;
+
+    static const char16_t* PollingRateName(int index); // "125HZ" .. "1000HZ"
+
+private:
+    void PollingFromDial();
+    void OpenPollingMenu();
+    void SliderText(int valueId, int position, const QString& suffix = QString(), int factor = 1,
+                    int offset = 1);
+};
+
+} // namespace varlo

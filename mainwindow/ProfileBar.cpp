@@ -1,0 +1,421 @@
+#include "mainwindow/ProfileBar.h"
+
+#include <QFileInfo>
+
+#include "dialogs/CAddProfileDlg.h"
+#include "dialogs/CEditProfileDlg.h"
+#include "mainwindow/ControlTable.h"
+#include "mainwindow/MenuPopups.h"
+#include "mainwindow/WindowIds.h"
+#include "platform/UiGlobals.h"
+#include "settings/ConfigFile.h"
+#include "settings/ProfileFile.h"
+#include "ui/CComboButton.h"
+#include "ui/CDisplayControls.h"
+#include "ui/CImageButton.h"
+
+namespace varlo {
+
+namespace {
+const FileDialogRequest& psfRequest(int title, const TextTable& texts, FileDialogRequest& out) {
+    out.title = QString::fromStdU16String(texts[title]);
+    out.filter = QStringLiteral("psf file(*.psf)|*.psf||");
+    out.defaultExtension = QStringLiteral("psf");
+    out.initialName = QStringLiteral(".psf");
+    return out;
+}
+} // namespace
+
+ProfileBar::ShowList ProfileBar::ReadShowList(const AppSettingsTable& settings) {
+    ShowList list;
+    list.count = std::clamp(settings.profileShowCount(), 1, PROFILE_COUNT);
+    std::array<bool, PROFILE_COUNT> placed{};
+    int next = 0;
+    for (int position = 0; position < PROFILE_COUNT; ++position) {
+        const int index = settings.profileShowList(position);
+        if (index >= 0 && index < PROFILE_COUNT && !placed[static_cast<size_t>(index)]) {
+            placed[static_cast<size_t>(index)] = true;
+            list.order[static_cast<size_t>(next++)] = index;
+        }
+    }
+    for (int index = 0; index < PROFILE_COUNT; ++index) {
+        if (!placed[static_cast<size_t>(index)]) {
+            list.order[static_cast<size_t>(next++)] = index;
+        }
+    }
+    return list;
+}
+
+void ProfileBar::CreateHiddenControls() {
+    ControlRow box;
+    box.id = ids::ProfileListBox;
+    box.kind = ControlKind::ComboButton;
+    box.notify = static_cast<int>(ids::MSG_PROFILE_LIST_BOX);
+    box.rect = {42, 450, 204, 471};
+    box.images = {"combo2_nr.png", "combo2_ov.png"};
+    box.format = DT_CENTER;
+    box.shown = 0;
+    CreateControl(w_, 0, box, w_.Texts());
+    for (int k = 0; k < PROFILE_COUNT; ++k) {
+        ControlRow tab;
+        tab.id = ids::FirstProfileSlot + k;
+        tab.kind = ControlKind::Tab;
+        tab.rect = {50, 480 + 25 * k, 212, 501 + 25 * k};
+        tab.images = {"profile_slot_nr.png", "profile_slot_ov.png", "profile_slot_nr2.png",
+                      "profile_slot_ov2.png"};
+        tab.format = DT_CENTER;
+        tab.shown = 0;
+        CreateControl(w_, 0, tab, w_.Texts());
+    }
+    const std::pair<int, Rect> buttons[] = {{ids::AddProfileButton, {50, 600, 96, 620}},
+                                            {ids::EditProfileButton, {182, 634, 228, 654}},
+                                            {ids::ExportProfileButton, {112, 634, 158, 654}},
+                                            {ids::ImportProfileButton, {42, 634, 88, 654}}};
+    for (const auto& [id, rect] : buttons) {
+        ControlRow button;
+        button.id = id;
+        button.kind = ControlKind::ImageButton;
+        button.rect = rect;
+        button.images = {"add_nr.png", "add_ov.png"};
+        button.shown = 0;
+        CreateControl(w_, 0, button, w_.Texts());
+    }
+}
+
+void ProfileBar::CreateMenuButton() {
+    ControlRow button;
+    button.id = ids::ProfileMenuButton;
+    button.kind = ControlKind::ImageButton;
+    button.rect = {36, 700, 105, 720};
+    button.text = 0;
+    button.images = {"button2_nr.png", "button2_ov.png"};
+    button.format = DT_CENTER;
+    CreateControl(w_, 0, button, w_.Texts());
+}
+
+void ProfileBar::Place() {
+    const ShowList list = ReadShowList(w_.Store().appSettings);
+    for (int i = 0; i < list.count; ++i) {
+        if (CControlBase* slot =
+                w_.FindControl(ids::FirstProfileSlot + list.order[static_cast<size_t>(i)])) {
+            const Rect r = PlacedRect({300, 480 + 25 * i, 462, 501 + 25 * i}, {});
+            slot->SetRect(r.left, r.top, r.right, r.bottom);
+        }
+    }
+    if (CControlBase* add = w_.FindControl(ids::AddProfileButton)) {
+        const int rows = std::max(list.count, 3);
+        const Rect r = PlacedRect({300, 483 + 25 * rows, 346, 503 + 25 * rows}, {});
+        add->SetRect(r.left, r.top, r.right, r.bottom);
+    }
+}
+
+void ProfileBar::Refresh() {
+    const SettingsStore& store = w_.Store();
+    const ShowList list = ReadShowList(store.appSettings);
+    for (int i = 0; i < PROFILE_COUNT; ++i) {
+        if (CControlBase* slot =
+                w_.FindControl(ids::FirstProfileSlot + list.order[static_cast<size_t>(i)])) {
+            slot->SetVisible(i < list.count ? 1 : 0);
+        }
+    }
+    for (int k = 0; k < PROFILE_COUNT; ++k) {
+        if (CControlBase* slot = w_.FindControl(ids::FirstProfileSlot + k)) {
+            slot->SetText(QString::fromStdU16String(
+                store.profiles[static_cast<size_t>(k)].settingValue(PS_ProfileName)));
+        }
+    }
+    ui().profileTabIndex = store.activeProfileIndex();
+    if (auto* box = Find<CComboButton>(ids::ProfileListBox)) {
+        box->SetDisplayText(
+            QString::fromStdU16String(store.activeProfile().settingValue(PS_ProfileName)));
+    }
+}
+
+void ProfileBar::OpenProfileMenu(Rect anchor) {
+    const SettingsStore& store = w_.Store();
+    const ShowList list = ReadShowList(store.appSettings);
+    auto menu = std::make_unique<CComboProfilePopup>(w_.Texts());
+    menu->profileNames.assign(PROFILE_COUNT, std::u16string());
+    menu->currentIndex = 6;
+    for (int i = 0; i < list.count; ++i) {
+        const int profile = list.order[static_cast<size_t>(i)];
+        menu->profileNames[static_cast<size_t>(i)] =
+            store.profiles[static_cast<size_t>(profile)].settingValue(PS_ProfileName);
+        if (profile == store.activeProfileIndex() && menu->currentIndex == 6) {
+            menu->currentIndex = i + 1;
+        }
+    }
+    w_.OpenMenu(ids::SLOT_PROFILE_MENU, std::move(menu), anchor, ids::MSG_PROFILE_MENU, 0);
+}
+
+void ProfileBar::OpenActionMenu(int profile, Rect at) {
+    auto menu = std::make_unique<CProfileRKeyPopup>(w_.Texts());
+    w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
+    w_.OpenMenu(ids::SLOT_PROFILE_ACTIONS, std::move(menu), at, ids::MSG_PROFILE_ACTION,
+                static_cast<WPARAM>(ids::FirstProfileSlot + profile));
+}
+
+void ProfileBar::SwitchTo(int profile) {
+    w_.ClosePopup(ids::SLOT_PROFILE_MENU);
+    if (profile < 0 || profile >= PROFILE_COUNT) {
+        return;
+    }
+    // Saved by the delayed save the apply restarts.
+    w_.Store().appSettings.setCurrentProfile(profile);
+    w_.RefreshPages();
+    w_.MarkDirty(ReportGroup::Buttons);
+    w_.ScheduleApply(ReportGroup::Main);
+}
+
+void ProfileBar::SaveAndRefresh() {
+    SaveResult saved = SaveConfiguration(w_.Store());
+    saved += SaveAllProfiles(w_.Store());
+    if (!saved) {
+        w_.saveFailed(saved);
+    }
+    w_.RefreshPages();
+}
+
+QString ProfileBar::ChooseFile(bool save, int title) {
+    FileDialogRequest request;
+    psfRequest(title, w_.Texts(), request);
+    if (chooseFile) {
+        return chooseFile(save, request);
+    }
+    return save ? ChooseFileToSave(&w_, request) : ChooseFileToOpen(&w_, request);
+}
+
+void ProfileBar::ImportInto(int profile) {
+    const QString file = ChooseFile(false, 142);
+    if (file.isEmpty()) {
+        return;
+    }
+    const ImportOutcome outcome = ImportProfile(w_.Store(), profile, file.toStdString());
+    if (!outcome.parsed) {
+        // Nothing changed; the user hears why instead of silence.
+        w_.ShowNotice(w_.Text(405) + QStringLiteral(" ") + QFileInfo(file).fileName());
+        return;
+    }
+    if (!outcome.saved) {
+        w_.saveFailed(outcome.saved);
+    }
+    w_.RefreshPages();
+}
+
+void ProfileBar::ExportFrom(int profile) {
+    const QString file = ChooseFile(true, 143);
+    if (file.isEmpty()) {
+        return;
+    }
+    const SaveResult saved = ExportProfile(w_.Store(), profile, file.toStdString());
+    if (!saved) {
+        w_.ShowNotice(w_.Text(404) + QStringLiteral(" ") +
+                      QString::fromStdString(saved.failures.front().describe()));
+    }
+}
+
+void ProfileBar::RunOperation(int operation, int profile) {
+    SettingsStore& store = w_.Store();
+    if (profile < 0 || profile >= PROFILE_COUNT) {
+        return;
+    }
+    switch (operation) {
+    case Import:
+        ImportInto(profile);
+        return;
+    case Export:
+        ExportFrom(profile);
+        return;
+    case Edit: {
+        CEditProfileDlg dialog(&w_, w_.Texts(), store.profiles[static_cast<size_t>(profile)]);
+        if (dialog.DoModal() == IDOK) {
+            SaveAndRefresh();
+        }
+        return;
+    }
+    case Remove: {
+        if (profile == store.activeProfileIndex()) {
+            w_.ShowNotice(w_.Text(152));
+            return;
+        }
+        ShowList list = ReadShowList(store.appSettings);
+        const auto at = std::find(list.order.begin(), list.order.end(), profile);
+        std::rotate(at, at + 1, list.order.end()); // the following entries move up
+        list.count = std::max(1, list.count - 1);
+        store.appSettings.setProfileShowCount(list.count);
+        for (int position = 0; position < PROFILE_COUNT; ++position) {
+            store.appSettings.setProfileShowList(position,
+                                                 list.order[static_cast<size_t>(position)]);
+        }
+        SaveAndRefresh();
+        return;
+    }
+    case Add: {
+        const ShowList list = ReadShowList(store.appSettings);
+        if (list.count >= PROFILE_COUNT) {
+            w_.ShowNotice(w_.Text(145));
+            return;
+        }
+        const int hidden = list.order[static_cast<size_t>(list.count)];
+        // The show list the dialog counts on is the sound one.
+        store.appSettings.setProfileShowCount(list.count);
+        for (int position = 0; position < PROFILE_COUNT; ++position) {
+            store.appSettings.setProfileShowList(position,
+                                                 list.order[static_cast<size_t>(position)]);
+        }
+        CAddProfileDlg dialog(&w_, w_.Texts(), store.profiles[static_cast<size_t>(hidden)],
+                              store.appSettings, store.sensorId);
+        if (dialog.DoModal() == IDOK) {
+            SaveAndRefresh();
+        }
+        return;
+    }
+    case NoRoom:
+        w_.ShowNotice(w_.Text(145));
+        return;
+    default:
+        return;
+    }
+}
+
+bool ProfileBar::OnTimer(int id) {
+    if (id != ids::TIMER_PROFILE_ACTION) {
+        return false;
+    }
+    w_.KillTimer(id);
+    const int operation = pendingOperation;
+    pendingOperation = -1;
+    RunOperation(operation, pendingProfile);
+    return true;
+}
+
+bool ProfileBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int id = static_cast<int>(message);
+    const float s = ui().uiScale;
+    SettingsStore& store = w_.Store();
+    switch (message) {
+    case ids::MSG_PROFILE_MENU: {
+        const int kind = static_cast<int>(lParam);
+        const ShowList list = ReadShowList(store.appSettings);
+        if (kind >= 2 && kind <= 6 && kind - 2 < list.count) {
+            const int profile = list.order[static_cast<size_t>(kind - 2)];
+            if (wParam == 2) {
+                SwitchTo(profile);
+            } else if (wParam == 11) {
+                const auto* button = Find<CControlBase>(ids::ProfileMenuButton);
+                if (button == nullptr) {
+                    return true;
+                }
+                const int left = button->rect.left + scaled(225, s);
+                int top = button->rect.bottom - scaled(201, s) + scaled(25, s) * (kind - 1);
+                const int windowTop = w_.ClientToScreen({0, 0}).y;
+                if (windowTop + top + scaled(94, s) > w_.UsableHeight()) {
+                    top = w_.UsableHeight() - windowTop - scaled(74, s);
+                }
+                OpenActionMenu(profile, {left, top, left + scaled(300, s), top + scaled(300, s)});
+            }
+        } else if (kind == 7 && wParam == 2) {
+            pendingOperation = list.count >= PROFILE_COUNT ? NoRoom : Add;
+            pendingProfile = store.activeProfileIndex();
+            w_.ClosePopup(ids::SLOT_MAIN_MENU);
+            w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
+            w_.ClosePopup(ids::SLOT_PROFILE_MENU);
+            w_.SetTimer(ids::TIMER_PROFILE_ACTION, 100);
+        }
+        return true;
+    }
+    case ids::MSG_PROFILE_ACTION:
+        if (lParam != 0) {
+            pendingOperation = reinterpret_cast<const MenuResult*>(lParam)->code.kind;
+            pendingProfile = static_cast<int>(wParam) - ids::FirstProfileSlot;
+        }
+        w_.ClosePopup(ids::SLOT_MAIN_MENU);
+        w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
+        w_.ClosePopup(ids::SLOT_PROFILE_MENU);
+        w_.SetTimer(ids::TIMER_PROFILE_ACTION, 100);
+        return true;
+    case ids::MSG_PROFILE_ACTION_CLOSED: {
+        const CWndPopup* actions = w_.Popup(ids::SLOT_PROFILE_ACTIONS);
+        if (actions != nullptr && actions->tracking) {
+            return true;
+        }
+        if (CControlBase* owner = w_.FindControl(static_cast<int>(wParam))) {
+            w_.InvalidateRect(owner->rect);
+        }
+        w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
+        w_.ClosePopup(ids::SLOT_PROFILE_MENU);
+        bool submenuOpen = false;
+        for (int slot = 3; slot <= 7; ++slot) {
+            submenuOpen = submenuOpen || w_.Popup(slot) != nullptr;
+        }
+        if (!submenuOpen) {
+            w_.ClosePopup(ids::SLOT_MAIN_MENU);
+        }
+        return true;
+    }
+    case ids::MSG_PROFILE_MENU_CLOSED:
+        if (w_.Popup(ids::SLOT_PROFILE_ACTIONS) == nullptr) {
+            w_.ClosePopup(ids::SLOT_PROFILE_MENU);
+        }
+        return true;
+    case ids::MSG_PROFILE_LIST_BOX:
+        if (lParam == NOTIFY_CLICKED) {
+            if (auto* box = Find<CComboButton>(ids::ProfileListBox)) {
+                box->popupOpen = 1;
+                OpenProfileMenu({box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
+                                 box->rect.bottom + scaled(300, s)});
+            }
+        }
+        return true;
+    default:
+        break;
+    }
+    if (id == ids::ProfileMenuButton) {
+        if (lParam == NOTIFY_HOVER_MOVE) {
+            menuWasOpen = w_.Popup(ids::SLOT_PROFILE_MENU) != nullptr;
+        } else if (lParam == NOTIFY_CLICKED) {
+            if (menuWasOpen) {
+                menuWasOpen = false; // the click only lets the open menu close
+                return true;
+            }
+            if (const auto* button = Find<CControlBase>(id)) {
+                const int top = button->rect.bottom - scaled(201, s);
+                OpenProfileMenu({button->rect.left, top, button->rect.left + scaled(300, s),
+                                 top + scaled(300, s)});
+            }
+        }
+        return true;
+    }
+    if (id >= ids::FirstProfileSlot && id < ids::FirstProfileSlot + PROFILE_COUNT) {
+        if (lParam == NOTIFY_CLICKED) {
+            SwitchTo(id - ids::FirstProfileSlot);
+        } else if (lParam == NOTIFY_RCLICK) {
+            if (const auto* slot = Find<CControlBase>(id)) {
+                OpenActionMenu(id - ids::FirstProfileSlot, w_.PopupAnchorRule(slot->rect, 94, 74));
+            }
+        }
+        return true;
+    }
+    if (lParam != NOTIFY_CLICKED) {
+        return id == ids::AddProfileButton || id == ids::EditProfileButton ||
+               id == ids::ExportProfileButton || id == ids::ImportProfileButton;
+    }
+    switch (id) {
+    case ids::AddProfileButton:
+        RunOperation(Add, store.activeProfileIndex());
+        return true;
+    case ids::EditProfileButton:
+        RunOperation(Edit, store.activeProfileIndex());
+        return true;
+    case ids::ExportProfileButton:
+        RunOperation(Export, store.activeProfileIndex());
+        return true;
+    case ids::ImportProfileButton:
+        RunOperation(Import, store.activeProfileIndex());
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace varlo

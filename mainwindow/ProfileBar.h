@@ -1,0 +1,53 @@
+// The profile bar: the profile menu of button 3502 with the shown profiles, switching, and the
+// action menu (import, export, rename, remove) with "add"; the hidden slot row and buttons do
+// the same things.
+#pragma once
+
+#include <array>
+
+#include "mainwindow/CVarloDlg.h"
+#include "platform/FileDialogs.h"
+
+namespace varlo {
+
+class ProfileBar : public Page {
+public:
+    using Page::Page;
+
+    void CreateHiddenControls(); // list box, slot row, add/edit/export/import (group 0)
+    void CreateMenuButton();     // 3502
+    void CreateControls() override {}
+    void Refresh() override;
+    void Place() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnTimer(int id) override;
+
+    // The show list as the settings hold it, made sound: a count of 1..5 and each profile once
+    // (entries out of range or repeated are dropped, missing profiles follow in order).
+    struct ShowList {
+        int count = 3;
+        std::array<int, PROFILE_COUNT> order{0, 1, 2, 3, 4};
+    };
+    static ShowList ReadShowList(const AppSettingsTable& settings);
+
+    void SwitchTo(int profile);
+    // Runs a profile operation at once (timer 60 runs the one chosen in the menu).
+    void RunOperation(int operation, int profile);
+
+    enum Operation { Import = 0, Export = 1, Edit = 2, Remove = 3, Add = 4, NoRoom = 5 };
+    int pendingOperation = -1;
+    int pendingProfile = 0;
+    bool menuWasOpen = false;
+    // The file dialogs; tests answer them.
+    std::function<QString(bool save, const FileDialogRequest&)> chooseFile;
+
+private:
+    void OpenProfileMenu(Rect anchor);
+    void OpenActionMenu(int profile, Rect at);
+    void SaveAndRefresh();
+    QString ChooseFile(bool save, int title);
+    void ImportInto(int profile);
+    void ExportFrom(int profile);
+};
+
+} // namespace varlo

@@ -1,0 +1,90 @@
+// The menus that choose a value: lighting mode, polling rate, profile and profile action.
+#include "mainwindow/MenuPopups.h"
+
+namespace varlo {
+
+const std::vector<LightingModeEntry>& LightingModeEntries() {
+    static const std::vector<LightingModeEntry> entries = {
+        {100, 1}, {101, 2}, {102, 3}, {103, 4}, {110, 5}, {105, 6}, {106, 7}, {108, 9}, {109, 0},
+    };
+    return entries;
+}
+
+CProfileRKeyPopup::CProfileRKeyPopup(const TextTable& texts)
+    : MenuPopup(Layout::Width160, Look::Images, 30, texts) {
+    popupKind = 13;
+    SetImages(QStringLiteral("menu_nr.png"), QStringLiteral("menu_ov.png"),
+              QStringLiteral("menusub_nr.png"), QStringLiteral("menusub_ov.png"));
+}
+
+void CProfileRKeyPopup::InitItems() {
+    for (int operation = 0; operation < 4; ++operation) {
+        AddItem(operation + 1, texts_[90 + operation],
+                {static_cast<uint8_t>(operation), 0x00, 0x00});
+    }
+}
+
+CComboLightingPopup::CComboLightingPopup(const TextTable& texts)
+    : MenuPopup(Layout::Width187, Look::Images, 0, texts) {
+    popupKind = 9;
+    SetImages(QStringLiteral("menu_nr.png"), QStringLiteral("menu_ov.png"),
+              QStringLiteral("menusub_nr.png"), QStringLiteral("menusub_ov.png"));
+}
+
+void CComboLightingPopup::InitItems() {
+    int kind = 1;
+    for (const LightingModeEntry& entry : LightingModeEntries()) {
+        AddItem(kind++, texts_[entry.text], {entry.mode, 0x00, 0x00});
+    }
+}
+
+CComboPollingRatePopup::CComboPollingRatePopup(const TextTable& texts)
+    : MenuPopup(Layout::Width187, Look::PollingBars, 0, texts) {
+    popupKind = 8;
+}
+
+void CComboPollingRatePopup::InitItems() {
+    const char16_t* names[] = {u"125Hz", u"250Hz", u"500Hz", u"1000Hz"};
+    for (uint8_t k = 0; k < 4; ++k) {
+        AddItem(k + 1, names[k], {k, 0x00, 0x00});
+    }
+}
+
+CComboProfilePopup::CComboProfilePopup(const TextTable& texts)
+    : MenuPopup(Layout::Width230, Look::ProfileBars, 0, texts) {
+    popupKind = 7;
+}
+
+void CComboProfilePopup::InitItems() {
+    AddItem(1, texts_[10]);
+    for (size_t i = 0; i < 5; ++i) {
+        AddItem(static_cast<int>(i) + 2, i < profileNames.size() ? profileNames[i] : u"");
+    }
+    AddItem(7, texts_[200]);
+}
+
+void CComboProfilePopup::Report(int index) {
+    const Item& item = items_[static_cast<size_t>(index)];
+    if (item.entryKind == 1 || item.label.empty()) {
+        return;
+    }
+    NotifyParent(resultMessage, 2, item.entryKind);
+}
+
+bool CComboProfilePopup::OnItemRightClick(int x, int y) {
+    if (hoveredIndex < 0) {
+        return false;
+    }
+    const Item& item = items_[static_cast<size_t>(hoveredIndex)];
+    if (!item.rect.contains(x, y)) {
+        hoveredIndex = -1;
+        return true;
+    }
+    if (item.entryKind == 1 || item.entryKind == 7 || item.label.empty()) {
+        return false;
+    }
+    NotifyParent(resultMessage, 11, item.entryKind);
+    return false;
+}
+
+} // namespace varlo

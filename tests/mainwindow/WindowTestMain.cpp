@@ -1,0 +1,13 @@
+// The window tests run headless: an offscreen QApplication around GoogleTest.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "platform/Images.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    varlo::SetSkinFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/skins"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
