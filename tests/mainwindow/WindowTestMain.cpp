@@ -6,6 +6,9 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("VARLO_TEST_RESOURCES")) {
+        qputenv("VARLO_TEST_RESOURCES", SOURCE_RESOURCES);
+    }
     QApplication app(argc, argv);
     varlo::SetSkinFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/skins"));
     testing::InitGoogleTest(&argc, argv);
