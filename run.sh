@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (incrementally) and starts Varlo.
+# Installs what is missing, builds (incrementally) and starts Varlo; arguments go to varlo
+# (./run.sh --simulate runs it on the virtual mouse).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,5 +10,9 @@ if [[ ! -f build/build.ninja ]]; then
 fi
 cmake --build build -j "$(nproc)" >/dev/null
 
-# Until the window lands, the start-up load runs through varloctl.
-exec build/bin/varloctl init "$@"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "No display here: use build/bin/varloctl (see README), or run the window with" \
+    "xvfb-run ./run.sh" >&2
+  exit 1
+fi
+exec build/bin/varlo "$@"

@@ -12,7 +12,8 @@ struct AppOptions {
     std::string dataDir;
     bool hidden = false;
     SimulationOptions device;
-    double unplugAfter = -1; // --sim-unplug SECONDS
+    double unplugAfter = -1;      // --sim-unplug SECONDS
+    bool benchFirstFrame = false; // print when the first frame is painted, then end
 };
 
 // Parses the arguments. Returns -1 to go on, or the exit status (help, version, a usage error).

@@ -2,6 +2,7 @@
 // builds the window on the real mouse or the virtual one, and ends through one path that saves.
 #include <QApplication>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -49,6 +50,13 @@ int main(int argc, char** argv) {
                              "varloctl, or run varlo under xvfb-run\n");
         return 1;
     }
+    // The files and images load on the other cores while the display is connected.
+    StartupOptions startup;
+    startup.dataFolder =
+        options.dataDir.empty() ? defaultDataFolder() : std::filesystem::path(options.dataDir);
+    startup.exeFolder = executableFolder();
+    auto preload =
+        StartPreload(startup, SkinFolderBeside(QString::fromStdString(startup.exeFolder.string())));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varlo"));
     QApplication::setDesktopFileName(QStringLiteral("varlo"));
@@ -76,9 +84,8 @@ int main(int argc, char** argv) {
     }
 
     WindowServices services;
-    services.startup.dataFolder =
-        options.dataDir.empty() ? defaultDataFolder() : std::filesystem::path(options.dataDir);
-    services.startup.exeFolder = executableFolder();
+    services.startup = startup;
+    services.preload = preload;
     services.backend = backend.get();
     services.clock = &clock;
     services.startHidden = options.hidden;
@@ -91,6 +98,16 @@ int main(int argc, char** argv) {
     }
 
     CVarloDlg window(std::move(services));
+    if (options.benchFirstFrame) {
+        window.onFirstFrame = [] {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::printf("first-frame %lld\n",
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+        };
+    }
     window.Initialise();
     instance.onShowRequest = [&window] { window.SendMessage(ids::MSG_SHOW_WINDOW); };
     UnixSignals unixSignals([&window](int) { window.EndProgram(); });

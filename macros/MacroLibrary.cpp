@@ -53,10 +53,20 @@ bool MacroItemLocation::isValid() const {
 }
 
 MacroLibrary::MacroLibrary()
-    : level0_(kSlots), level1_(kSlots * kSlots), level2_(kSlots * kSlots * kSlots) {}
+    : level0_(kSlots), level1_(kSlots * kSlots), level2_(kSlots * kSlots) {}
 
-MacroItem* MacroLibrary::ItemAt(const MacroItemLocation& location) {
-    return const_cast<MacroItem*>(std::as_const(*this).ItemAt(location));
+const MacroItem* MacroLibrary::Level2List(size_t list) const {
+    static const ItemList kFree{};
+    const auto& items = level2_[list];
+    return items ? items->data() : kFree.data();
+}
+
+MacroItem* MacroLibrary::MutableLevel2List(size_t list) {
+    auto& items = level2_[list];
+    if (!items) {
+        items = std::make_unique<ItemList>();
+    }
+    return items->data();
 }
 
 const MacroItem* MacroLibrary::ItemAt(const MacroItemLocation& location) const {
@@ -69,8 +79,17 @@ const MacroItem* MacroLibrary::ItemAt(const MacroItemLocation& location) const {
     case 1:
         return &level1_[index1(location.stage0Index, location.stage1Index)];
     default:
-        return &level2_[index2(location.stage0Index, location.stage1Index, location.stage2Index)];
+        return &Level2List(index1(location.stage0Index,
+                                  location.stage1Index))[static_cast<size_t>(location.stage2Index)];
     }
+}
+
+MacroItem* MacroLibrary::ItemAt(const MacroItemLocation& location) {
+    if (location.isValid() && location.stage == 2) {
+        return &MutableLevel2List(index1(
+            location.stage0Index, location.stage1Index))[static_cast<size_t>(location.stage2Index)];
+    }
+    return const_cast<MacroItem*>(std::as_const(*this).ItemAt(location));
 }
 
 const MacroItem* MacroLibrary::SiblingList(const MacroItemLocation& location) const {
@@ -82,7 +101,7 @@ const MacroItem* MacroLibrary::SiblingList(const MacroItemLocation& location) co
         return nullptr;
     case 2:
         if (inRange(location.stage0Index) && inRange(location.stage1Index)) {
-            return &level2_[index2(location.stage0Index, location.stage1Index, 0)];
+            return Level2List(index1(location.stage0Index, location.stage1Index));
         }
         return nullptr;
     default:
@@ -91,6 +110,9 @@ const MacroItem* MacroLibrary::SiblingList(const MacroItemLocation& location) co
 }
 
 MacroItem* MacroLibrary::SiblingList(const MacroItemLocation& location) {
+    if (location.stage == 2 && inRange(location.stage0Index) && inRange(location.stage1Index)) {
+        return MutableLevel2List(index1(location.stage0Index, location.stage1Index));
+    }
     return const_cast<MacroItem*>(std::as_const(*this).SiblingList(location));
 }
 
@@ -102,12 +124,15 @@ const MacroItem* MacroLibrary::ChildList(const MacroItemLocation& location) cons
         return &level1_[index1(location.stage0Index, 0)];
     }
     if (location.stage == 1) {
-        return &level2_[index2(location.stage0Index, location.stage1Index, 0)];
+        return Level2List(index1(location.stage0Index, location.stage1Index));
     }
     return nullptr;
 }
 
 MacroItem* MacroLibrary::ChildList(const MacroItemLocation& location) {
+    if (location.isValid() && location.stage == 1) {
+        return MutableLevel2List(index1(location.stage0Index, location.stage1Index));
+    }
     return const_cast<MacroItem*>(std::as_const(*this).ChildList(location));
 }
 
@@ -205,27 +230,40 @@ void MacroLibrary::DeleteItem(const MacroItemLocation& location) {
     const int s0 = location.stage0Index;
     const int s1 = location.stage1Index;
     const int s2 = location.stage2Index;
+    // Moves the level-2 lists [from, end) `by` places towards the front; the freed tail goes.
+    auto shiftLists = [this](size_t from, size_t end, size_t by) {
+        std::move(level2_.begin() + static_cast<std::ptrdiff_t>(from),
+                  level2_.begin() + static_cast<std::ptrdiff_t>(end),
+                  level2_.begin() + static_cast<std::ptrdiff_t>(from - by));
+        for (size_t i = end - by; i < end; ++i) {
+            level2_[i].reset();
+        }
+    };
     switch (location.stage) {
     case 0: {
         const size_t slot = static_cast<size_t>(s0);
         level0_[slot].reset();
         resetRange(level1_, index1(s0, 0), kSlots);
-        resetRange(level2_, index2(s0, 0, 0), kSlots * kSlots);
+        for (size_t i = index1(s0, 0); i < index1(s0, 0) + kSlots; ++i) {
+            level2_[i].reset();
+        }
         shiftBack(level0_, slot + 1, kSlots, 1);
         shiftBack(level1_, index1(s0, 0) + kSlots, level1_.size(), kSlots);
-        shiftBack(level2_, index2(s0, 0, 0) + kSlots * kSlots, level2_.size(), kSlots * kSlots);
+        shiftLists(index1(s0, 0) + kSlots, level2_.size(), kSlots);
         break;
     }
     case 1: {
         level1_[index1(s0, s1)].reset();
-        resetRange(level2_, index2(s0, s1, 0), kSlots);
+        level2_[index1(s0, s1)].reset();
         shiftBack(level1_, index1(s0, s1) + 1, index1(s0, 0) + kSlots, 1);
-        shiftBack(level2_, index2(s0, s1, 0) + kSlots, index2(s0, 0, 0) + kSlots * kSlots, kSlots);
+        shiftLists(index1(s0, s1) + 1, index1(s0, 0) + kSlots, 1);
         break;
     }
     default: {
-        level2_[index2(s0, s1, s2)].reset();
-        shiftBack(level2_, index2(s0, s1, s2) + 1, index2(s0, s1, 0) + kSlots, 1);
+        MacroItem* list = MutableLevel2List(index1(s0, s1));
+        list[s2].reset();
+        std::move(list + s2 + 1, list + kSlots, list + s2);
+        list[kSlots - 1].reset();
         break;
     }
     }
@@ -235,7 +273,9 @@ void MacroLibrary::ClearLibrary() {
     const auto top = static_cast<size_t>(touchedTop_);
     resetRange(level0_, 0, top);
     resetRange(level1_, 0, top * kSlots);
-    resetRange(level2_, 0, top * kSlots * kSlots);
+    for (size_t i = 0; i < top * kSlots; ++i) {
+        level2_[i].reset();
+    }
     touchedTop_ = 0;
 }
 
@@ -310,8 +350,9 @@ template <typename Visit> void MacroLibrary::ForEachRow(Visit&& visit) const {
             if (child.isFolder == 0 || child.isOpen == 0) {
                 continue;
             }
+            const MacroItem* grandchildren = Level2List(index1(s0, s1));
             for (int s2 = 0; s2 < FOLDER_SLOTS; ++s2) {
-                if (level2_[index2(s0, s1, s2)].isFree()) {
+                if (grandchildren[s2].isFree()) {
                     break;
                 }
                 if (!visit(MacroItemLocation{2, s0, s1, s2})) {
@@ -374,11 +415,16 @@ void MacroLibrary::ForEachItemInFileOrder(
                   {1, static_cast<int32_t>(i / kSlots), static_cast<int32_t>(i % kSlots), 0});
         }
     }
-    for (size_t i = 0; i < top * kSlots * kSlots; ++i) {
-        if (!level2_[i].isFree()) {
-            visit(level2_[i],
-                  {2, static_cast<int32_t>(i / (kSlots * kSlots)),
-                   static_cast<int32_t>(i / kSlots % kSlots), static_cast<int32_t>(i % kSlots)});
+    for (size_t list = 0; list < top * kSlots; ++list) {
+        if (!level2_[list]) {
+            continue;
+        }
+        for (size_t s2 = 0; s2 < kSlots; ++s2) {
+            const MacroItem& item = (*level2_[list])[s2];
+            if (!item.isFree()) {
+                visit(item, {2, static_cast<int32_t>(list / kSlots),
+                             static_cast<int32_t>(list % kSlots), static_cast<int32_t>(s2)});
+            }
         }
     }
 }

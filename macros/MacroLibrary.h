@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,15 +89,20 @@ public:
     // Direct access for writers and the upload search.
     const MacroItem& level0(int s0) const { return level0_[static_cast<size_t>(s0)]; }
     const MacroItem& level1(int s0, int s1) const { return level1_[index1(s0, s1)]; }
-    const MacroItem& level2(int s0, int s1, int s2) const { return level2_[index2(s0, s1, s2)]; }
+    const MacroItem& level2(int s0, int s1, int s2) const {
+        return Level2List(index1(s0, s1))[static_cast<size_t>(s2)];
+    }
 
 private:
+    using ItemList = std::array<MacroItem, FOLDER_SLOTS>;
+
     static size_t index1(int s0, int s1) {
         return static_cast<size_t>(s0) * FOLDER_SLOTS + static_cast<size_t>(s1);
     }
-    static size_t index2(int s0, int s1, int s2) {
-        return index1(s0, s1) * FOLDER_SLOTS + static_cast<size_t>(s2);
-    }
+    // The 60 level-2 slots inside level-1 slot `list`. A list nothing was ever put into reads as
+    // free slots and takes no memory: the full tree would hold 216,000 items.
+    const MacroItem* Level2List(size_t list) const;
+    MacroItem* MutableLevel2List(size_t list);
     MacroItem* TargetList(const MacroItemLocation& selection, MacroItemLocation& listOwner,
                           bool forFolder, bool& refused);
     template <typename Visit> void ForEachRow(Visit&& visit) const;
@@ -108,7 +114,7 @@ private:
     int touchedTop_ = 0;
     std::vector<MacroItem> level0_;
     std::vector<MacroItem> level1_;
-    std::vector<MacroItem> level2_;
+    std::vector<std::unique_ptr<ItemList>> level2_; // one list per level-1 slot, or none
 };
 
 } // namespace varlo

@@ -341,7 +341,8 @@ bool ButtonPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return true;
     case ids::MSG_MENU_DEACTIVATED:
-        if (!AnySubmenuOpen() && w_.Popup(ids::SLOT_PROFILE_MENU) == nullptr) {
+        if (!AnySubmenuOpen() && w_.Popup(ids::SLOT_PROFILE_MENU) == nullptr &&
+            dynamic_cast<CComboPopup*>(w_.Popup(ids::SLOT_MAIN_MENU)) != nullptr) {
             ClearPopupOpen(boxId);
             w_.ClosePopup(ids::SLOT_MAIN_MENU);
         }
@@ -434,7 +435,9 @@ bool ButtonPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             w_.InvalidateRect(box->rect);
         }
         w_.ClosePopup(submenu->slot);
-        if (!AnySubmenuOpen()) {
+        // Slot 0 is shared with other menus: only the button-function menu goes with its
+        // submenus.
+        if (!AnySubmenuOpen() && dynamic_cast<CComboPopup*>(w_.Popup(ids::SLOT_MAIN_MENU))) {
             w_.ClosePopup(ids::SLOT_MAIN_MENU);
             ClearPopupOpen(boxId);
         }

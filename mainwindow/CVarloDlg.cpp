@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
+#include <future>
 
 #include "dialogs/CAttentionDlg.h"
 #include "dialogs/CFirmwareResetDlg.h"
@@ -130,26 +132,37 @@ QString CVarloDlg::Text(int number) const {
 // ---- start-up -------------------------------------------------------------------------------
 
 void CVarloDlg::Initialise() {
-    // Folders, screen, language, library, configuration and profiles, DPI table: the one
-    // start-up load varloctl uses, after the scale the language's font height depends on.
+    // Folders, language, library, configuration and profiles, DPI table: the one start-up load
+    // varloctl uses, with the skins and the background decoded beside it.
+    if (!services_.preload.valid()) {
+        services_.preload = StartPreload(services_.startup, SkinFolder());
+    }
     metrics_ = QueryScreenMetrics();
-    ui().uiScale = metrics_.uiScale();
+    ui().uiScale = services_.uiScale > 0 ? services_.uiScale : metrics_.uiScale();
     ui().dpiScale = metrics_.dpiScale();
     Step("screen");
-    StartupOptions options = services_.startup;
-    options.uiScale = ui().uiScale;
-    startupReport_ = StartupLoad(store_, *library_, table_, options);
+    const std::shared_ptr<StartupBundle> bundle = services_.preload.get();
+    store_ = std::move(bundle->store);
+    library_ = std::move(bundle->library);
+    table_ = bundle->table;
+    startupReport_ = std::move(bundle->report);
     Step("language");
     Step("library");
     Step("configuration");
     Step("dpi-table");
+    // The language file was read at scale 1; its font height follows the screen's scale.
+    if (startupReport_.language.loaded) {
+        store_.texts.font.controlFontHeight = static_cast<int>(
+            static_cast<float>(store_.texts.font.controlFontHeight) * ui().uiScale);
+    }
     ui().controlFontFace = QString::fromStdU16String(store_.texts.font.controlFontFace);
     ui().controlFontHeight = store_.texts.font.controlFontHeight;
     ui().controlFontCharset = store_.texts.font.controlFontCharset;
 
     windowWidth = scaled(kDesignWidth, ui().uiScale);
     windowHeight = scaled(kDesignHeight, ui().uiScale);
-    InitDialog(); // CreatePageControls, then the host's own initialisation
+    InitDialog();          // CreatePageControls, then the host's own initialisation
+    bundle->skins.clear(); // the controls hold what they show
     Step("controls");
     setWindowIcon(QIcon(QStringLiteral(":/icon/128.png")));
     setWindowTitle(QStringLiteral("Varlo"));
@@ -177,9 +190,11 @@ void CVarloDlg::Initialise() {
         RefreshPages();
     }
     Step("scan");
-    background_ = QImage(QStringLiteral(":/bmp/364.png"));
+    // Only the mean colour of the background survives under the picture drawn over it, so no
+    // second copy of the bitmap is kept.
+    background_ = std::move(bundle->background);
+    backgroundColor = bundle->backgroundColor;
     backgroundSize = background_.size();
-    SetBackground(background_);
     Step("background");
     SetTimer(ids::TIMER_NO_MOUSE, 2000);
     Step("notice-timer");
@@ -350,6 +365,13 @@ void CVarloDlg::PlaceSections() {
 }
 
 void CVarloDlg::RefreshPages() {
+    // Controls belong to the window's thread; work of the device threads reaches it posted.
+    if (QThread::currentThread() != thread()) {
+        ++refreshesOffThread;
+        QMetaObject::invokeMethod(
+            this, [this] { RefreshPages(); }, Qt::QueuedConnection);
+        return;
+    }
     ++refreshCount;
     for (Page* page : pages_) {
         page->Refresh();
@@ -497,8 +519,10 @@ void CVarloDlg::startWatchdogTimer() {
 }
 
 void CVarloDlg::showProgress() {
-    // Shown after the apply has returned, never inside it.
-    PostMessage(MSG_RUN_PROGRESS);
+    // Shown once the worker has written the reports (as the one-thread protocol showed it after
+    // its blocking writes), and only when the mouse took them all.
+    refusedAtApply_ = link_ ? link_->refusedReports() : 0;
+    SetTimer(kProgressCheckTimer, 10);
 }
 
 void CVarloDlg::showOsd() {
@@ -579,7 +603,16 @@ void CVarloDlg::CloseEveryDialog() {
 
 void CVarloDlg::EndProgram() {
     CloseEveryDialog();
-    QCoreApplication::quit();
+    // Saved now, whatever comes next: the loop may never run again (a signal, the session).
+    if (link_ && link_->savePending()) {
+        SaveNow();
+    }
+    quitRequested = true;
+    if (onEndProgram) {
+        onEndProgram();
+    } else {
+        QCoreApplication::quit();
+    }
 }
 
 void CVarloDlg::Shutdown() {
@@ -600,6 +633,15 @@ void CVarloDlg::Shutdown() {
     }
     link_.reset(); // the device handles close, the threads end
     tray_.Remove();
+}
+
+void CVarloDlg::paintEvent(QPaintEvent* event) {
+    CDlgBase::paintEvent(event);
+    if (onFirstFrame) {
+        auto once = std::move(onFirstFrame);
+        onFirstFrame = nullptr;
+        once();
+    }
 }
 
 void CVarloDlg::closeEvent(QCloseEvent* event) {
@@ -675,6 +717,17 @@ void CVarloDlg::OnTimer(int id) {
     case ids::TIMER_APPLY:
         KillTimer(id);
         link_->ApplyToDevice();
+        return;
+    case kProgressCheckTimer:
+        if (!link_->waitForWorker(std::chrono::milliseconds(0))) {
+            return; // still writing
+        }
+        KillTimer(id);
+        // What the worker posted on its way (a refused report) is handled first.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        if (link_->refusedReports() == refusedAtApply_) {
+            PostMessage(MSG_RUN_PROGRESS);
+        }
         return;
     case ids::TIMER_OSD:
         if (osdCountdown > 0) {

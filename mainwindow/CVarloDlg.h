@@ -11,6 +11,7 @@
 
 #include "device/DeviceLink.h"
 #include "mainwindow/SectionLayout.h"
+#include "mainwindow/StartupPreload.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/TrayIcon.h"
 #include "settings/StartupLoad.h"
@@ -36,6 +37,10 @@ struct WindowServices {
     WireTrace trace;          // every report, when --trace
     bool useTray = true;      // false: no notification area (or tests)
     bool startHidden = false; // --hidden (shown anyway without a tray)
+    float uiScale = 0;        // 0: from the screen (2 above 2500 pixels); pictures force it
+    // The files, skins and background, already loading (the program starts it first); without
+    // it the window loads them itself.
+    std::shared_future<std::shared_ptr<StartupBundle>> preload;
 };
 
 class CVarloDlg : public CDlgBase, public DeviceListener {
@@ -104,6 +109,12 @@ public:
     TrayIcon& Tray() { return tray_; }
     int osdCountdown = 0;
     int refreshCount = 0;
+    int refreshesOffThread = 0;
+    bool quitRequested = false;
+    // How the program ends after EndProgram (the event loop's quit; tests record it).
+    std::function<void()> onEndProgram;
+    // Called once, after the first frame reached the screen (the start-up benchmark).
+    std::function<void()> onFirstFrame;
 
     // ---- the message map ---------------------------------------------------------------
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -129,8 +140,11 @@ public:
     static constexpr UINT MSG_DEVICE_LOST = 0x7002;
     static constexpr UINT MSG_REFUSED_NOTICE = 0x7003;
     static constexpr UINT MSG_SHOW_NOTICES = 0x7004;
+    // Waits for the worker to finish an apply's reports before the progress dialog shows.
+    static constexpr int kProgressCheckTimer = 90;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -170,6 +184,7 @@ private:
     bool dragHappened_ = false;
     bool saveFailureShown_ = false;
     bool refusedNoticePending_ = false;
+    int refusedAtApply_ = 0;
 };
 
 // The pages: each builds its controls from its tables, refreshes them from the active profile,

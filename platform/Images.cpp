@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
+#include <map>
+#include <mutex>
 
 namespace varlo {
 
@@ -14,7 +17,32 @@ QString& skinFolder() {
 }
 } // namespace
 
+namespace {
+// Skin images never change while the program runs: controls that show the same file share one
+// decoded image (each control still holds and releases its own reference).
+struct SharedImages {
+    std::mutex mutex;
+    std::map<QString, std::weak_ptr<QImage>> images;
+};
+SharedImages& sharedImages() {
+    static SharedImages shared;
+    return shared;
+}
+} // namespace
+
 ImagePtr LoadImageFile(const QString& path, bool* loaded) {
+    SharedImages& shared = sharedImages();
+    {
+        std::lock_guard lock(shared.mutex);
+        if (const auto found = shared.images.find(path); found != shared.images.end()) {
+            if (ImagePtr image = found->second.lock()) {
+                if (loaded != nullptr) {
+                    *loaded = !image->isNull();
+                }
+                return image;
+            }
+        }
+    }
     auto image = std::make_shared<QImage>();
     const bool ok = image->load(path);
     if (ok && image->format() != QImage::Format_ARGB32_Premultiplied) {
@@ -23,7 +51,21 @@ ImagePtr LoadImageFile(const QString& path, bool* loaded) {
     if (loaded != nullptr) {
         *loaded = ok;
     }
+    if (ok) {
+        std::lock_guard lock(shared.mutex);
+        shared.images[path] = image;
+    }
     return image;
+}
+
+std::vector<ImagePtr> PreloadSkinImages(const QString& folder) {
+    std::vector<ImagePtr> held;
+    QDirIterator files(folder, {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        held.push_back(LoadImageFile(files.next()));
+    }
+    return held;
 }
 
 ImagePtr LoadPngResource(int number) {
@@ -55,7 +97,10 @@ bool AverageColor(const QImage& bitmap, COLORREF& colour) {
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0) {
         return false;
     }
-    const QImage pixels = bitmap.convertToFormat(QImage::Format_RGB32);
+    const QImage pixels =
+        bitmap.format() == QImage::Format_RGB32 || bitmap.format() == QImage::Format_ARGB32
+            ? bitmap
+            : bitmap.convertToFormat(QImage::Format_RGB32);
     uint64_t red = 0;
     uint64_t green = 0;
     uint64_t blue = 0;
@@ -78,12 +123,14 @@ void SetSkinFolder(const QString& folder) {
     skinFolder() = folder;
 }
 
+QString SkinFolderBeside(const QString& exeFolder) {
+    const QString beside = exeFolder + QStringLiteral("/skins");
+    return QDir(beside).exists() ? beside : exeFolder + QStringLiteral("/../share/varlo/skins");
+}
+
 QString SkinFolder() {
     if (skinFolder().isEmpty()) {
-        const QString exe = QCoreApplication::applicationDirPath();
-        const QString beside = exe + QStringLiteral("/skins");
-        skinFolder() =
-            QDir(beside).exists() ? beside : exe + QStringLiteral("/../share/varlo/skins");
+        skinFolder() = SkinFolderBeside(QCoreApplication::applicationDirPath());
     }
     return skinFolder();
 }

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -15,6 +16,9 @@ using ImagePtr = std::shared_ptr<QImage>;
 // Always an image object: a file that cannot be read gives a null QImage (the control then draws
 // nothing there and still works). `loaded` tells whether reading succeeded.
 ImagePtr LoadImageFile(const QString& path, bool* loaded = nullptr);
+// Decodes every skin image of a folder into the shared images; the images stay while the
+// returned references are held (a start-up on another core decodes them ahead of the controls).
+std::vector<ImagePtr> PreloadSkinImages(const QString& folder);
 // An embedded PNG (":/png/<number>.png"); null when there is no such resource.
 ImagePtr LoadPngResource(int number);
 // A bitmap (BMP or PNG) for frames and backgrounds; writes its size. False when unreadable.
@@ -27,5 +31,7 @@ bool AverageColor(const QImage& bitmap, COLORREF& colour);
 QString SkinPath(const QString& name);
 void SetSkinFolder(const QString& folder); // tests and the gallery point it elsewhere
 QString SkinFolder();
+// The skins of an executable in `exeFolder` (usable before the application object exists).
+QString SkinFolderBeside(const QString& exeFolder);
 
 } // namespace varlo

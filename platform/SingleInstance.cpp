@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace varlo {
@@ -51,19 +53,30 @@ bool SingleInstance::SignalRunningInstance(const QString& path, int timeoutMs) {
 }
 
 bool SingleInstance::Claim(const QString& path) {
+    // Two starts at the same moment: one asks, the other listens, never both listen.
+    const QByteArray lockPath = (path + QStringLiteral(".lock")).toLocal8Bit();
+    const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0) {
+        ::flock(lock, LOCK_EX);
+    }
+    struct Unlock {
+        int fd;
+        ~Unlock() {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    } unlock{lock};
+    // A listening instance answers; a socket left by a crashed run refuses and is taken over.
+    if (SignalRunningInstance(path, 1000)) {
+        return false;
+    }
+    QLocalServer::removeServer(path);
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(path)) {
-        if (SignalRunningInstance(path)) {
-            server_.reset();
-            return false;
-        }
-        // Nobody answers: a socket left by a run that ended without removing it.
-        QLocalServer::removeServer(path);
-        if (!server_->listen(path)) {
-            server_.reset();
-            return true; // run anyway rather than not at all
-        }
+        server_.reset();
+        return true; // run anyway rather than not at all
     }
     QObject::connect(server_.get(), &QLocalServer::newConnection, [this] {
         while (QLocalSocket* client = server_->nextPendingConnection()) {

@@ -36,20 +36,17 @@ QFont MakeCellHeightFont(int height, const QString& face, int weight) {
     font.setWeight(weight >= 0 ? static_cast<QFont::Weight>(weight)
                                : (light ? QFont::Light : QFont::Normal));
     font.setStyleHint(QFont::SansSerif);
-    // Glyph sizes are whole pixels; the one whose line comes nearest the height wins.
-    font.setPixelSize(100);
-    const double ratio = QFontMetricsF(font).height() / 100.0;
-    int best = std::max(1, static_cast<int>(cell / (ratio > 0 ? ratio : 1.0)));
-    double bestError = 1e9;
-    for (int pixels = std::max(1, best - 2); pixels <= best + 2; ++pixels) {
-        font.setPixelSize(pixels);
-        const double error = std::abs(QFontMetricsF(font).height() - cell);
-        if (error < bestError) {
-            bestError = error;
-            best = pixels;
-        }
+    // Line height grows in proportion to the glyph size: measured once per face at a large
+    // size, the glyph size for a height is then one division (font matching is what costs).
+    static std::map<std::pair<QString, int>, double> ratios;
+    const auto ratioKey = std::make_pair(face, weight);
+    auto ratio = ratios.find(ratioKey);
+    if (ratio == ratios.end()) {
+        font.setPixelSize(100);
+        const double measured = QFontMetricsF(font).height() / 100.0;
+        ratio = ratios.emplace(ratioKey, measured > 0 ? measured : 1.0).first;
     }
-    font.setPixelSize(best);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(cell / ratio->second))));
     fonts.emplace(key, font);
     return font;
 }

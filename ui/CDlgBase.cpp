@@ -223,6 +223,7 @@ void CDlgBase::ClosePopup(int slot) {
             activeControl = nullptr;
         }
         if (popup != nullptr) {
+            popup->dismissed = true;
             QMetaObject::invokeMethod(
                 popup.data(),
                 [target = popup] {
@@ -302,9 +303,10 @@ void CDlgBase::paintEvent(QPaintEvent*) {
     if (isMinimized()) {
         return;
     }
-    const QImage image = RenderToImage();
+    // The window's backing store is the off-screen picture: everything is drawn into it, and
+    // only the finished frame reaches the screen.
     QPainter painter(this);
-    painter.drawImage(0, 0, image);
+    DrawBackground(painter, Rect{0, 0, width(), height()});
 }
 
 // ---- pointer dispatch ----------------------------------------------------------------------

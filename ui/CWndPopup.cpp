@@ -165,6 +165,9 @@ void CWndPopup::HandleRButtonUp(int x, int y) {
 }
 
 void CWndPopup::HandleDeactivation() {
+    if (dismissed) {
+        return;
+    }
     const UINT message = DeactivationMessage(popupKind);
     if (message != 0) {
         NotifyParent(message, ownerValue, popupKind);

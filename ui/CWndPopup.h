@@ -57,6 +57,9 @@ public:
     QImage picture; // the last rendering
     int renders = 0;
     int hoverNotices = 0; // hover notices received (the pointer rested 50 ms)
+    // Its owner asked it to close: what it says from now on (losing activation as it goes)
+    // concerns nobody.
+    bool dismissed = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -23,7 +23,7 @@ protected:
     }
 
     // Builds and initialises the window; `prepare` may write files into the data folder first.
-    void Start(std::initializer_list<MouseUnit> units = {MouseUnit::Wired}) {
+    void Start(std::initializer_list<MouseUnit> units = {MouseUnit::Wired}, float scale = 0) {
         for (MouseUnit unit : units) {
             mouse.plug(unit);
         }
@@ -33,6 +33,7 @@ protected:
         services.backend = &mouse;
         services.clock = &clock;
         services.useTray = false;
+        services.uiScale = scale;
         window = std::make_unique<CVarloDlg>(std::move(services));
         window->noticePresenter = [this](const QString& message) {
             notices.push_back(message);
@@ -65,6 +66,12 @@ protected:
         window->HandleLButtonUp(0, x, y);
     }
     ProfileRecord& Profile() { return window->Profile(); }
+
+    // The popup in a slot, as its class.
+    template <typename T> T* PopupIn(int slot) {
+        QCoreApplication::processEvents(); // closes that were posted
+        return dynamic_cast<T*>(window->Popup(slot));
+    }
 
     // The set-feature reports since the last call.
     std::vector<std::vector<uint8_t>> Sent() {

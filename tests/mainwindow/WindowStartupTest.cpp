@@ -1,5 +1,3 @@
-#include <QDir>
-
 #include "WindowFixture.h"
 #include "mainwindow/WindowIds.h"
 #include "ui/CComboButton.h"
@@ -29,12 +27,4 @@ TEST_F(WindowStartup, InitialisesInOrderAndShowsTheActiveProfile) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->displayText, QStringLiteral("Left click"));
     EXPECT_EQ(Profile().settingValue(PS_ProfileName), u"Profile 1");
-}
-
-TEST_F(WindowStartup, GalleryPicture) {
-    Start();
-    const QImage picture = window->RenderToImage();
-    QDir().mkpath(QStringLiteral(GALLERY_DIR));
-    picture.save(QStringLiteral(GALLERY_DIR "/mainwindow-scale1.png"));
-    EXPECT_EQ(picture.width(), 1127);
 }

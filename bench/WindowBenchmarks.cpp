@@ -1,0 +1,176 @@
+// The main window: a full repaint at scale 1 and 2, and the longest stall of its event loop
+// while a profile switch with two macro buttons goes to the (virtual) mouse on a real clock.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include "common/Clock.h"
+#include "emulator/VirtualMouse.h"
+#include "macros/MacroLibraryFile.h"
+#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/ProfileBar.h"
+#include "platform/Images.h"
+#include "platform/UiGlobals.h"
+#include "settings/ProfileFile.h"
+#include "settings/StartupLoad.h"
+
+using namespace varlo;
+
+namespace {
+
+std::filesystem::path languages() {
+    return std::filesystem::path(SOURCE_RESOURCES) / "lang";
+}
+
+// Profile 1 plays two macros of 100 steps each on buttons 3 and 4.
+void writeMacroProfile(const std::filesystem::path& data) {
+    SettingsStore store;
+    MacroLibrary library;
+    DpiTable table;
+    StartupOptions options;
+    options.dataFolder = data;
+    options.languageSeedFolder = languages();
+    StartupLoad(store, library, table, options);
+    for (const char16_t* name : {u"Burst", u"Combo"}) {
+        MacroItemLocation at = MacroItemLocation::none();
+        library.AddMacroAtSelection(name, at);
+        MacroKey& macro = *library.ItemAt(at)->macro;
+        for (int i = 0; i < 50; ++i) {
+            macro.InsertAction(macro.MacroActionNum, makeAction(0x41 + i % 26, 0x00, 0, 0));
+            macro.InsertAction(macro.MacroActionNum, makeAction(0x41 + i % 26, 0x80, 0, 0));
+        }
+        macro.MacroCommandActionNum = 100;
+    }
+    WriteLibraryFile(store.configFile("MacroLibraryFile.mlf"), library, MacroItemLocation::none());
+    for (int button : {3, 4}) {
+        ButtonAssignment& b = store.profiles[1].buttons[static_cast<size_t>(button)];
+        b.code = {0x90, 0, 0};
+        b.macroIndex = button - 2;
+        b.label = u"Macro";
+    }
+    SaveAllProfiles(store);
+}
+
+struct Window {
+    QTemporaryDir folder;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<VirtualMouse> mouse;
+    std::unique_ptr<CVarloDlg> window;
+
+    Window(float scale, bool realClock) {
+        ResetUiGlobals();
+        const std::filesystem::path data = folder.path().toStdString();
+        writeMacroProfile(data);
+        clock = realClock ? std::unique_ptr<Clock>(std::make_unique<RealClock>())
+                          : std::unique_ptr<Clock>(std::make_unique<VirtualClock>());
+        mouse = std::make_unique<VirtualMouse>(*clock);
+        mouse->plug(MouseUnit::Wired);
+        WindowServices services;
+        services.startup.dataFolder = data;
+        services.startup.languageSeedFolder = languages();
+        services.backend = mouse.get();
+        services.clock = clock.get();
+        services.useTray = false;
+        services.uiScale = scale;
+        window = std::make_unique<CVarloDlg>(std::move(services));
+        window->noticePresenter = [](const QString&) { return 1; };
+        window->progressPresenter = [] {};
+        window->Initialise();
+    }
+};
+
+void BM_MainWindowRepaint(benchmark::State& state) {
+    Window w(static_cast<float>(state.range(0)), false);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(w.window->RenderToImage());
+    }
+}
+BENCHMARK(BM_MainWindowRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Building the window again in a warm process: what the controls cost besides the first
+// decoding of images and fonts.
+void BM_WindowInitialise(benchmark::State& state) {
+    Window first(1, false);
+    for (auto _ : state) {
+        Window again(1, false);
+        benchmark::DoNotOptimize(again.window.get());
+    }
+}
+BENCHMARK(BM_WindowInitialise)->Unit(benchmark::kMillisecond);
+
+// The window's thread keeps a 1 ms timer; the longest gap between its ticks while the switch is
+// made and sent is the longest the window could not answer the user. The same measure over an
+// idle window of the same length is the floor this machine's scheduler gives.
+qint64 longestGap(CVarloDlg& window, int switchTo) {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    ticker.start(1);
+    if (switchTo >= 0) {
+        window.Profiles().SwitchTo(switchTo);
+    }
+    const qint64 end = 3'000'000'000; // the switch with its macros takes about 2 s to send
+    while (clock.nsecsElapsed() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return longest;
+}
+
+void BM_ProfileSwitchStall(benchmark::State& state) {
+    Window w(1, true);
+    QCoreApplication::processEvents();
+    double worst = 0;
+    double idleWorst = 0;
+    int profile = 1;
+    for (auto _ : state) {
+        const qint64 longest = longestGap(*w.window, profile);
+        worst = std::max(worst, static_cast<double>(longest) / 1e6);
+        state.SetIterationTime(static_cast<double>(longest) / 1e9);
+        state.PauseTiming();
+        idleWorst = std::max(idleWorst, static_cast<double>(longestGap(*w.window, -1)) / 1e6);
+        state.ResumeTiming();
+        profile = 1 - profile;
+    }
+    state.counters["longest_stall_ms"] = worst;
+    state.counters["idle_longest_gap_ms"] = idleWorst;
+}
+// What the window's thread itself does for a switch: the pages rewritten and the apply built
+// (reports, macro chunks); the sending is the worker's.
+void BM_ProfileSwitchWork(benchmark::State& state) {
+    Window w(1, false);
+    int profile = 1;
+    for (auto _ : state) {
+        w.window->Profiles().SwitchTo(profile);
+        w.window->OnTimer(30); // the apply timer's work, at once
+        state.PauseTiming();
+        w.window->Link().waitForWorker(std::chrono::seconds(10));
+        QCoreApplication::processEvents();
+        profile = 1 - profile;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ProfileSwitchWork)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ProfileSwitchStall)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetSkinFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/skins"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,34 @@
+// What the window needs before it can show anything, loaded on other cores while the program
+// connects to the display: the start-up load of the files (the one varloctl uses), the decoded
+// skin images and the background. The window takes it, or loads the same itself.
+#pragma once
+
+#include <QImage>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include "macros/MacroLibrary.h"
+#include "platform/Images.h"
+#include "settings/DpiTable.h"
+#include "settings/SettingsStore.h"
+#include "settings/StartupLoad.h"
+
+namespace varlo {
+
+struct StartupBundle {
+    SettingsStore store;
+    std::unique_ptr<MacroLibrary> library = std::make_unique<MacroLibrary>();
+    DpiTable table;
+    StartupReport report;
+    std::vector<ImagePtr> skins; // held until the controls hold their own
+    QImage background;
+    COLORREF backgroundColor = 0;
+};
+
+// The files are loaded at scale 1 (the screen is not known yet): the language's font height is
+// multiplied by the real scale when the window takes the bundle.
+std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
+                                                                QString skinFolder);
+
+} // namespace varlo

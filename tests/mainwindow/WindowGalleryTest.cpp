@@ -1,0 +1,130 @@
+// Pictures for review in build/gallery/: the main window with a profile that is not the default
+// at scale 1 and 2, every menu, the notice, factory-reset and progress dialogs, and the
+// on-screen display.
+#include <QDir>
+
+#include "WindowFixture.h"
+#include "dialogs/CAttentionDlg.h"
+#include "dialogs/CFirmwareResetDlg.h"
+#include "dialogs/CProgressBarDlg.h"
+#include "mainwindow/COSDDialog.h"
+#include "mainwindow/MenuPopups.h"
+#include "mainwindow/WindowIds.h"
+#include "settings/ProfileFile.h"
+#include "settings/StartupLoad.h"
+
+using namespace varlo;
+
+namespace {
+
+void save(const QImage& image, const QString& name) {
+    QDir().mkpath(QStringLiteral(GALLERY_DIR));
+    EXPECT_TRUE(image.save(QStringLiteral(GALLERY_DIR "/") + name)) << name.toStdString();
+}
+
+class WindowGallery : public varlo::test::WindowFixture {
+protected:
+    // A profile that shows many things at once.
+    void WriteShowcaseProfile() {
+        SettingsStore store;
+        MacroLibrary library;
+        DpiTable table;
+        StartupOptions options;
+        options.dataFolder = folder.path();
+        options.languageSeedFolder = test::sourceResources() / "lang";
+        StartupLoad(store, library, table, options);
+        ProfileRecord& p = store.profiles[0];
+        p.setProfileName(u"Shooter");
+        p.buttons[3] = {u"Macro: Reload", {0x90, 0x01, 0x00}, 0, {}};
+        p.buttons[4] = {u"Ctrl+Shift+S", {0x70, 0x03, 0x16}, 0, {}};
+        p.buttons[7] = {u"DPI lock-800", {0x50, 0x07, 0x00}, 0, {}};
+        p.dpi.dpiEnableMask = 0x1F;
+        p.dpi.currentDpiLevel = 3;
+        p.lighting.lighting1Mode = {6, 0, 0};
+        p.lighting.lighting1Name = store.texts[105];
+        p.pollingRate = {3, 0, 0};
+        p.setPowerDownTime(8);
+        p.setMotionWakeup(0);
+        store.profiles[1].setProfileName(u"Office");
+        store.profiles[2].setProfileName(u"Photo editing");
+        ASSERT_TRUE(SaveAllProfiles(store));
+    }
+};
+
+} // namespace
+
+TEST_F(WindowGallery, MainWindowAtBothScales) {
+    WriteShowcaseProfile();
+    for (float scale : {1.0F, 2.0F}) {
+        Start({MouseUnit::Wired}, scale);
+        mouse.setBattery(64, 0);
+        window->batteryDisplay(64, 0, 25);
+        const QImage picture = window->RenderToImage();
+        EXPECT_EQ(picture.width(), scaled(1127, scale));
+        save(picture, QStringLiteral("mainwindow-scale%1.png").arg(static_cast<int>(scale)));
+        window.reset();
+        ResetUiGlobals();
+    }
+}
+
+TEST_F(WindowGallery, EveryMenu) {
+    WriteShowcaseProfile();
+    Start();
+    auto shoot = [this](int slot, const QString& name) {
+        QCoreApplication::processEvents();
+        CWndPopup* popup = window->Popup(slot);
+        ASSERT_NE(popup, nullptr) << name.toStdString();
+        if (auto* menu = dynamic_cast<MenuPopup*>(popup);
+            menu != nullptr && !menu->items().empty()) {
+            const Point at = menu->ItemCentre(1);
+            menu->HandleMouseMove(at.x, at.y); // one entry hovered
+        }
+        popup->Render();
+        save(popup->picture, QStringLiteral("menu-%1.png").arg(name));
+    };
+    const Rect box = window->FindControl(ids::FirstButtonBox)->rect;
+    Click(box.left + 5, box.top + 5);
+    shoot(ids::SLOT_MAIN_MENU, QStringLiteral("buttonfunction"));
+    auto* menu = dynamic_cast<MenuPopup*>(window->Popup(ids::SLOT_MAIN_MENU));
+    const std::pair<int, int> submenus[] = {{5, ids::SLOT_DPI_MENU},
+                                            {10, ids::SLOT_MEDIA_MENU},
+                                            {11, ids::SLOT_OFFICE_MENU},
+                                            {12, ids::SLOT_WINDOWS_MENU},
+                                            {14, ids::SLOT_LOCK_MENU}};
+    const char* names[] = {"dpi", "multimedia", "office", "windows", "dpilock"};
+    for (size_t i = 0; i < 5; ++i) {
+        const Point at = menu->ItemCentre(submenus[i].first);
+        menu->HandleMouseMove(at.x, at.y);
+        shoot(submenus[i].second, QString::fromLatin1(names[i]));
+    }
+    const Rect lighting = window->FindControl(ids::LightingModeBox)->rect;
+    Click(lighting.left + 5, lighting.top + 5);
+    shoot(ids::SLOT_MAIN_MENU, QStringLiteral("lightingmode"));
+    window->SendMessage(ids::MSG_POLLING_BOX, ids::PollingBox, NOTIFY_CLICKED);
+    shoot(ids::SLOT_MAIN_MENU, QStringLiteral("pollingrate"));
+    ClickDesign(60, 710);
+    shoot(ids::SLOT_PROFILE_MENU, QStringLiteral("profiles"));
+    window->SendMessage(ids::MSG_PROFILE_MENU, 11, 3);
+    shoot(ids::SLOT_PROFILE_ACTIONS, QStringLiteral("profileactions"));
+}
+
+TEST_F(WindowGallery, NoticeResetProgressAndOnScreenDisplay) {
+    Start();
+    CAttentionDlg notice(window->Text(150), window->Text(151), nullptr, window->Texts());
+    notice.InitDialog();
+    save(notice.RenderToImage(), QStringLiteral("dialog-attention.png"));
+    CFirmwareResetDlg reset(nullptr, window->Texts());
+    reset.InitDialog();
+    save(reset.RenderToImage(), QStringLiteral("dialog-factoryreset.png"));
+    CProgressBarDlg progress(window->Text(146), QString(), nullptr, window->Texts());
+    progress.InitDialog();
+    progress.OnModalStart();
+    for (int tick = 0; tick < 25; ++tick) {
+        progress.OnTimer(CProgressBarDlg::kAnimationTimer);
+    }
+    EXPECT_EQ(progress.progress(), 50);
+    save(progress.RenderToImage(), QStringLiteral("dialog-progress.png"));
+    COSDDialog osd;
+    osd.SetLines(QStringLiteral("DPI-2"), QStringLiteral("12000"), QStringLiteral("1000Hz"));
+    save(osd.Render(), QStringLiteral("osd.png"));
+}

@@ -1,0 +1,192 @@
+// The window as a whole: the accordion through clicks, one apply for several quick changes, the
+// mouse's own DPI button reaching the controls and the on-screen display, saving (on time, on
+// close, failing), the end of the program when the mouse goes, and unusual profile values.
+#include "WindowFixture.h"
+#include "mainwindow/COSDDialog.h"
+#include "mainwindow/DpiPage.h"
+#include "mainwindow/WindowIds.h"
+#include "settings/ProfileFile.h"
+#include "settings/StartupLoad.h"
+#include "ui/CCheckButton.h"
+#include "ui/CDisplayControls.h"
+#include "ui/CPowerManageButton.h"
+#include "ui/CRadioButton.h"
+#include "ui/CSliderControl.h"
+
+using namespace varlo;
+
+namespace {
+std::vector<uint8_t> commandsOf(const std::vector<std::vector<uint8_t>>& reports) {
+    std::vector<uint8_t> commands;
+    for (const auto& report : reports) {
+        commands.push_back(report.at(2));
+    }
+    return commands;
+}
+} // namespace
+
+using WindowShell = varlo::test::WindowFixture;
+
+TEST_F(WindowShell, HeaderClicksFollowTheAccordionAndMoveTheSections) {
+    Start();
+    ClickDesign(900, 483 + 12); // Polling rate, under DPI and Lighting
+    EXPECT_TRUE(window->SectionOpen(ids::PollingHeader));
+    EXPECT_FALSE(window->SectionOpen(ids::LightingHeader)); // row P, DPI open: Lighting closes
+    EXPECT_TRUE(window->SectionOpen(ids::DpiHeader));
+    (void)window->RenderToImage();
+    EXPECT_EQ(window->FindControl(ids::PollingHeader)->rect.top, 303);
+    EXPECT_TRUE(window->FindControl(ids::Rate125)->isLive());
+    EXPECT_FALSE(window->FindControl(ids::LightingModeBox)->isLive());
+    ClickDesign(900, 303 + 12); // closing a section closes nothing else
+    EXPECT_FALSE(window->SectionOpen(ids::PollingHeader));
+    EXPECT_TRUE(window->SectionOpen(ids::DpiHeader));
+}
+
+TEST_F(WindowShell, SeveralChangesWithinTwentyMillisecondsAreOneApply) {
+    Start();
+    Mark();
+    ClickDesign(57, 665); // lighting while moving
+    ClickDesign(57, 685); // motion wake-up
+    Settle(120);
+    EXPECT_EQ(commandsOf(Sent()), (std::vector<uint8_t>{0x0B, 0x0C}));
+    EXPECT_EQ(progressShown, 1);
+    EXPECT_EQ(Profile().settingValue(PS_MoveLightingOnOffMode), u"0");
+    EXPECT_EQ(Profile().settingValue(PS_MotionWakeup), u"0");
+}
+
+TEST_F(WindowShell, APushOfTheMouseReachesTheControlsAndTheDisplay) {
+    Start();
+    for (int i = 0; i < 100 && mouse.inputReaders(MouseUnit::Wired) == 0; ++i) {
+        QTest::qWait(10);
+    }
+    Mark();
+    mouse.pressDpiButton(MouseUnit::Wired, 3, 4); // level 3, 250 Hz
+    Settle();
+    EXPECT_EQ(Profile().dpi.currentDpiLevel, 2);
+    EXPECT_EQ(Profile().pollingRateName, u"250Hz");
+    EXPECT_EQ(window->Find<CDPIRadioButton>(ids::DpiLevelButton + 2)->numberColor,
+              DpiPage::kActiveNumber);
+    EXPECT_TRUE(window->FindControl(ids::FirstRateCaption + 1)->shown);
+    ASSERT_NE(window->Osd(), nullptr);
+    EXPECT_EQ(window->Osd()->line1, QStringLiteral("DPI-3"));
+    EXPECT_EQ(window->Osd()->line2, QStringLiteral("1600"));
+    EXPECT_EQ(window->Osd()->line3, QStringLiteral("250Hz"));
+    EXPECT_TRUE(Sent().empty()); // what the mouse did is not sent back to it
+    EXPECT_EQ(window->refreshesOffThread, 0);
+    // The display goes 6 ticks after the last update.
+    for (int tick = 0; tick < 6; ++tick) {
+        ASSERT_NE(window->Osd(), nullptr) << tick;
+        window->OnTimer(ids::TIMER_OSD);
+    }
+    EXPECT_EQ(window->Osd(), nullptr);
+}
+
+TEST_F(WindowShell, SavesTenSecondsAfterAnApplyAndOnClose) {
+    Start();
+    ClickDesign(57, 665);
+    Settle();
+    EXPECT_TRUE(window->TimerRunning(ids::TIMER_SAVE));
+    window->OnTimer(ids::TIMER_SAVE); // what the timer does when it fires
+    ProfileRecord onDisk;
+    ASSERT_TRUE(ReadProfileFile(folder / "config" / "default0.psf", onDisk));
+    EXPECT_EQ(onDisk.settingValue(PS_MoveLightingOnOffMode), u"0");
+
+    ClickDesign(57, 685);
+    Settle();
+    window->Shutdown(); // closed within the ten seconds
+    ASSERT_TRUE(ReadProfileFile(folder / "config" / "default0.psf", onDisk));
+    EXPECT_EQ(onDisk.settingValue(PS_MotionWakeup), u"0");
+}
+
+TEST_F(WindowShell, AFailedSaveIsSaidOnceKeptPendingAndRetried) {
+    Start();
+    const auto config = folder / "config" / "config.ini";
+    std::filesystem::remove(config);
+    std::filesystem::create_directory(config); // nothing can be written there now
+    ClickDesign(57, 665);
+    Settle();
+    window->OnTimer(ids::TIMER_SAVE);
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("config.ini"))) << notices[0].toStdString();
+    EXPECT_TRUE(window->Link().savePending());
+    ClickDesign(57, 685);
+    Settle();
+    window->OnTimer(ids::TIMER_SAVE);
+    EXPECT_EQ(notices.size(), 1U); // said once
+    std::filesystem::remove(config);
+    window->Shutdown(); // the pending save goes through now
+    EXPECT_TRUE(std::filesystem::is_regular_file(config));
+    ProfileRecord onDisk;
+    ASSERT_TRUE(ReadProfileFile(folder / "config" / "default0.psf", onDisk));
+    EXPECT_EQ(onDisk.settingValue(PS_MotionWakeup), u"0");
+}
+
+TEST_F(WindowShell, LosingTheMouseEndsTheProgramAfterSaving) {
+    Start();
+    window->onEndProgram = [] {};
+    ClickDesign(57, 665);
+    Settle();
+    mouse.unplug(MouseUnit::Wired);
+    Settle();
+    EXPECT_TRUE(window->quitRequested);
+    EXPECT_FALSE(window->isVisible());
+    ProfileRecord onDisk;
+    ASSERT_TRUE(ReadProfileFile(folder / "config" / "default0.psf", onDisk));
+    EXPECT_EQ(onDisk.settingValue(PS_MoveLightingOnOffMode), u"0");
+}
+
+TEST_F(WindowShell, ARefusedReportShowsANoticeInsteadOfProgress) {
+    Start();
+    mouse.refuseWrites(3);
+    ClickDesign(57, 665);
+    Settle(200);
+    EXPECT_EQ(progressShown, 0);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back(), window->Text(401));
+    mouse.refuseWrites(0);
+    // The next change sends everything again.
+    Mark();
+    ClickDesign(57, 685);
+    Settle(200);
+    EXPECT_GT(Sent().size(), 2U);
+}
+
+TEST_F(WindowShell, UnusualProfileValuesAreShownWithinTheControlsRanges) {
+    {
+        SettingsStore store;
+        MacroLibrary library;
+        DpiTable table;
+        StartupOptions options;
+        options.dataFolder = folder.path();
+        options.languageSeedFolder = test::sourceResources() / "lang";
+        StartupLoad(store, library, table, options);
+        ProfileRecord& p = store.profiles[0];
+        p.lighting.lighting1Mode = {12, 0, 0};
+        p.dpi.dpiEnableMask = 0;
+        p.dpi.dpiLevel[0] = 600;
+        p.dpi.currentDpiLevel = 9;
+        p.pollingRate = {7, 0, 0};
+        p.setKeyDebounce(300);
+        p.setPowerDownTime(20);
+        p.setPointerSpeed(20);
+        p.setXDpi(9);
+        p.setLiftDetectionHeight(0);
+        ASSERT_TRUE(SaveAllProfiles(store));
+    }
+    Start();
+    (void)window->RenderToImage();
+    EXPECT_EQ(window->Find<CCheckButton>(ids::DpiEnable)->checked, 1); // level 1 stands in
+    EXPECT_EQ(window->Find<CDPIRadioButton>(ids::DpiLevelButton)->numberColor,
+              DpiPage::kActiveNumber);
+    EXPECT_EQ(window->Find<CVerticalSliderControl>(ids::DpiBar)->value, 159);
+    EXPECT_FALSE(window->FindControl(ids::SpeedSlider)->visible); // no table for mode 12
+    EXPECT_TRUE(window->FindControl(ids::FirstRateCaption + 3)->shown);
+    EXPECT_EQ(window->Find<CSliderControl>(ids::DebounceSlider)->position, 15);
+    EXPECT_EQ(window->Find<CPowerManageButton>(ids::PowerDial)->level, 10);
+    EXPECT_EQ(window->Find<CSliderControl>(ids::PointerSpeedSlider)->position, 10);
+    // The next change writes sound values back.
+    ClickDesign(881 + 36 + 5, 241); // enables level 2
+    EXPECT_EQ(Profile().dpi.dpiEnableMask, 0x03);
+    EXPECT_EQ(Profile().settingValue(PS_X_DPI), u"6");
+    EXPECT_EQ(Profile().settingValue(PS_LiftDetectionHeight), u"2");
+}
