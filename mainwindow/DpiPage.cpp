@@ -161,7 +161,9 @@ void DpiPage::EnableLevel(int level) {
         }
     }
     CCheckButton* check = checks[static_cast<size_t>(level)];
-    const uint8_t mask = w_.Profile().dpi.dpiEnableMask;
+    // An empty mask from a file is shown as level 1 alone; act on what the user sees.
+    const uint8_t stored = w_.Profile().dpi.dpiEnableMask;
+    const uint8_t mask = stored != 0 ? stored : 0x01;
     if (mask == (1U << level)) {
         check->checked = 1; // the last enabled level stays
         return;

@@ -30,9 +30,22 @@ bool CColorSelectCheckButton::OnLButtonDblClk(UINT, int x, int y) {
     const int before = state;
     if (disabled == 0 && rect.contains(x, y)) {
         state = 1;
+        inDoubleClick_ = true;
         Notify(NOTIFY_DBLCLK);
     }
     return state != before;
+}
+
+bool CColorSelectCheckButton::OnLButtonUp(UINT flags, int x, int y) {
+    // The release that ends a double click is not a click of its own: it would toggle the slot
+    // whose colour the double click just edited.
+    if (inDoubleClick_) {
+        inDoubleClick_ = false;
+        const int before = state;
+        state = rect.contains(x, y) ? 1 : 0;
+        return state != before;
+    }
+    return CButtonBehaviour::OnLButtonUp(flags, x, y);
 }
 
 } // namespace varlo

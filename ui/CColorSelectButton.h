@@ -22,6 +22,7 @@ public:
                             int visible, int shown, int disabled);
     void Draw(QPainter& dc, Rect update) override;
     bool OnLButtonDblClk(UINT flags, int x, int y) override;
+    bool OnLButtonUp(UINT flags, int x, int y) override;
     void ReleaseImages() override { images.release(); }
     void SetImages(const QString& normal, const QString& selectedImage) {
         images.load(images.normal, normal);
@@ -32,6 +33,9 @@ public:
     Rect swatchRect;
     COLORREF swatchColor = 0x0000FF00;
     int selected = 0;
+
+private:
+    bool inDoubleClick_ = false;
 };
 
 } // namespace varlo

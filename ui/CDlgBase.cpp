@@ -138,7 +138,9 @@ void CDlgBase::childEvent(QChildEvent* event) {
 }
 
 bool CDlgBase::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched != this) {
+    // Dialogs are child windows too: their keys are their own, not their owner's.
+    if (event->type() == QEvent::KeyPress && watched != this &&
+        static_cast<QWidget*>(watched)->window() == this) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (DispatchKey(key->key(), key->modifiers())) {
             return true;

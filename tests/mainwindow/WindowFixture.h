@@ -2,13 +2,22 @@
 // dialogs are recorded instead of shown, the window's timers run on the real event loop.
 #pragma once
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "common/Clock.h"
+#include "dialogs/CAttentionDlg.h"
 #include "emulator/VirtualMouse.h"
 #include "mainwindow/CVarloDlg.h"
+#include "mainwindow/MenuPopups.h"
 #include "platform/UiGlobals.h"
+#include "settings/ConfigFile.h"
+#include "settings/ProfileFile.h"
+#include "settings/StartupLoad.h"
 #include "support/TempFolder.h"
 #include "support/Utf16File.h"
 
@@ -44,6 +53,21 @@ protected:
         Settle();
     }
 
+    // Files as the program would have left them, with `edit` applied to the loaded store (before
+    // Start).
+    void PrepareFiles(const std::function<void(SettingsStore&)>& edit) {
+        SettingsStore store;
+        MacroLibrary library;
+        DpiTable table;
+        StartupOptions options;
+        options.dataFolder = folder.path();
+        options.languageSeedFolder = sourceResources() / "lang";
+        StartupLoad(store, library, table, options);
+        edit(store);
+        ASSERT_TRUE(SaveConfiguration(store));
+        ASSERT_TRUE(SaveAllProfiles(store));
+    }
+
     // Runs the event loop until the window's pending work (apply timer, posted device work)
     // is done.
     void Settle(int milliseconds = 60) {
@@ -73,6 +97,78 @@ protected:
         return dynamic_cast<T*>(window->Popup(slot));
     }
 
+    // A press and release on a menu entry, after the pointer rested on it.
+    void Choose(MenuPopup* menu, int index) {
+        ASSERT_NE(menu, nullptr);
+        const Point at = menu->ItemCentre(index);
+        menu->HandleMouseMove(at.x, at.y);
+        menu->HandleLButtonDown(at.x, at.y);
+        menu->HandleLButtonUp(at.x, at.y);
+        QCoreApplication::processEvents();
+    }
+
+    // A click at a design point of a dialog, through its own pointer handling.
+    static void ClickIn(CDlgBase& dialog, int x, int y) {
+        const float s = ui().uiScale;
+        const int px = scaled(x, s);
+        const int py = scaled(y, s);
+        dialog.OnMouseMoveMessage(0, px, py);
+        dialog.OnLButtonDownMessage(MK_LBUTTON, px, py);
+        dialog.HandleLButtonUp(0, px, py);
+    }
+
+    // Acts on the next dialog of class D to run modally; the opener's modal run waits for it.
+    // A dialog that never shows fails the test after five seconds.
+    template <typename D> void WhenShown(std::function<void(D&)> act) {
+        auto* timer = new QTimer(qApp);
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, started, act] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = dynamic_cast<D*>(widget);
+                if (dialog != nullptr && dialog->IsModalRunning() &&
+                    claimed_.insert(widget).second) {
+                    QObject::connect(widget, &QObject::destroyed, widget,
+                                     [this, widget] { claimed_.erase(widget); });
+                    timer->stop();
+                    timer->deleteLater();
+                    act(*dialog);
+                    return;
+                }
+            }
+            if (started->elapsed() > 5000) {
+                ADD_FAILURE() << "no dialog of the expected class showed";
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
+        timer->start(2);
+    }
+    // Notices shown as dialogs (from inside other dialogs): recorded and closed.
+    void TakeNotices(int count) {
+        for (int i = 0; i < count; ++i) {
+            WhenShown<CAttentionDlg>([this](CAttentionDlg& notice) {
+                dialogNotices.push_back(notice.message());
+                notice.EndDialog(IDOK);
+            });
+        }
+    }
+
+    // Command byte and payload of each report.
+    struct Sent1 {
+        uint8_t command;
+        std::vector<uint8_t> payload;
+        bool operator==(const Sent1&) const = default;
+    };
+    std::vector<Sent1> Commands() {
+        std::vector<Sent1> out;
+        for (const auto& report : Sent()) {
+            const size_t length = std::min<size_t>(report.at(6), report.size() - 7);
+            out.push_back({report.at(2), {report.begin() + 7, report.begin() + 7 + length}});
+        }
+        return out;
+    }
+
     // The set-feature reports since the last call.
     std::vector<std::vector<uint8_t>> Sent() {
         std::vector<std::vector<uint8_t>> reports;
@@ -92,10 +188,12 @@ protected:
     VirtualMouse mouse{clock};
     std::unique_ptr<CVarloDlg> window;
     std::vector<QString> notices;
+    std::vector<QString> dialogNotices;
     int progressShown = 0;
 
 private:
     size_t consumed_ = 0;
+    std::set<QWidget*> claimed_;
 };
 
 } // namespace varlo::test

@@ -68,6 +68,15 @@ TEST_F(ToolkitMends, KeysGoThroughPreTranslationThenTheDefaultDialogKeys) {
         dialog.EndDialog(7);
     });
     EXPECT_EQ(dialog.DoModal(), 7);
+
+    // A dialog owned by another keeps its keys: the owner's pre-translation never sees them.
+    dialog.keys.clear();
+    Counting owned;
+    owned.setParent(&dialog, Qt::Dialog);
+    QTimer::singleShot(0, &owned, [&] { QTest::keyClick(&owned, Qt::Key_Return); });
+    EXPECT_EQ(owned.DoModal(), IDOK);
+    EXPECT_EQ(owned.keys, std::vector<int>{Qt::Key_Return});
+    EXPECT_TRUE(dialog.keys.empty());
 }
 
 TEST_F(ToolkitMends, TheWheelReachesTheDialog) {

@@ -1,0 +1,251 @@
+// The button page as the user drives it: a box clicked, an entry of the menu or of a submenu
+// chosen, a dialog answered; then the box, the profile entry and the key report on the wire.
+#include <QKeyEvent>
+
+#include "WindowFixture.h"
+#include "dialogs/CFireKeyDlg.h"
+#include "dialogs/CShortcutDlg.h"
+#include "macros/MacroLibraryFile.h"
+#include "macroui/CMacroSelectDlg.h"
+#include "mainwindow/ButtonPage.h"
+#include "mainwindow/WindowIds.h"
+#include "platform/EditBox.h"
+#include "ui/CComboButton.h"
+#include "ui/CMacroLists.h"
+
+using namespace varlo;
+
+namespace {
+
+class ButtonPageTest : public varlo::test::WindowFixture {
+protected:
+    MenuPopup* OpenMenuOf(int box) {
+        const Rect r = window->FindControl(ids::FirstButtonBox + box)->rect;
+        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        return PopupIn<MenuPopup>(ids::SLOT_MAIN_MENU);
+    }
+    // Main-menu entry (1-based), then optionally an entry of the submenu it opens.
+    void ChooseFor(int box, int entry, int subSlot = -1, int subEntry = 0) {
+        MenuPopup* menu = OpenMenuOf(box);
+        ASSERT_NE(menu, nullptr);
+        if (subSlot < 0) {
+            Choose(menu, entry - 1);
+            return;
+        }
+        const Point at = menu->ItemCentre(entry - 1);
+        menu->HandleMouseMove(at.x, at.y);
+        Choose(PopupIn<MenuPopup>(subSlot), subEntry - 1);
+    }
+    std::u16string BoxText(int box) {
+        return window->Find<CComboButton>(ids::FirstButtonBox + box)->displayText.toStdU16String();
+    }
+    std::u16string T(int number) { return window->Texts()[number]; }
+    // The key report a button's code travels in (slots 3 and 4 swap buttons 3 and 4).
+    static Sent1 KeyReport(int button, FunctionCode code) {
+        const uint8_t slot = button == 3 ? 4 : button == 4 ? 3 : static_cast<uint8_t>(button);
+        return {0x04, {slot, code.kind, code.param1, code.param2}};
+    }
+    void PressKey(QWidget* target, int evdev, bool release = false) {
+        QKeyEvent key(release ? QEvent::KeyRelease : QEvent::KeyPress, 0, Qt::NoModifier,
+                      static_cast<quint32>(evdev + 8), 0, 0);
+        QCoreApplication::sendEvent(target, &key);
+        QCoreApplication::processEvents();
+    }
+};
+
+struct MenuCase {
+    const char* name;
+    int box;
+    int entry;
+    int subSlot;
+    int subEntry;
+    int labelText; // 0: the label is given below
+    const char16_t* labelTail;
+    FunctionCode code;
+};
+
+} // namespace
+
+TEST_F(ButtonPageTest, EveryMenuPathStoresItsLabelAndCodeAndSendsOnlyThatButton) {
+    const MenuCase cases[] = {
+        {"main entry 8", 1, 8, -1, 0, 27, u"", {0x30, 0x32, 0x03}},
+        {"main entry 14", 6, 14, -1, 0, 33, u"", {0x60, 0x04, 0x00}},
+        {"no function", 7, 16, -1, 0, 34, u"", {0x00, 0x00, 0x00}},
+        {"button 4", 2, 5, -1, 0, 24, u"", {0x10, 0x08, 0x00}},
+        {"DPI submenu", 2, 6, ids::SLOT_DPI_MENU, 1, 40, u"", {0x40, 0x02, 0x00}},
+        {"multimedia play", 3, 11, ids::SLOT_MEDIA_MENU, 5, 49, u"", {0x80, 0xCD, 0x00}},
+        {"multimedia mail", 5, 11, ids::SLOT_MEDIA_MENU, 9, 53, u"", {0x80, 0x8A, 0x01}},
+        {"office paste", 4, 12, ids::SLOT_OFFICE_MENU, 2, 61, u"", {0x70, 0x01, 0x19}},
+        {"Windows Alt+F4", 6, 13, ids::SLOT_WINDOWS_MENU, 2, 76, u"", {0x70, 0x04, 0x3D}},
+        {"DPI lock 700", 4, 15, ids::SLOT_LOCK_MENU, 6, 36, u"-700", {0x50, 0x06, 0x00}},
+    };
+    Start();
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mark();
+        ChooseFor(c.box, c.entry, c.subSlot, c.subEntry);
+        Settle();
+        const std::u16string label = T(c.labelText) + c.labelTail;
+        EXPECT_EQ(BoxText(c.box), label);
+        EXPECT_EQ(Profile().buttons[static_cast<size_t>(c.box)].label, label);
+        EXPECT_EQ(Profile().buttons[static_cast<size_t>(c.box)].code, c.code);
+        EXPECT_EQ(Commands(), std::vector<Sent1>{KeyReport(c.box, c.code)});
+        for (int slot = 0; slot < 8; ++slot) {
+            EXPECT_EQ(window->Popup(slot), nullptr) << "slot " << slot;
+        }
+    }
+    // Ten seconds later the profile file holds the last choice.
+    window->OnTimer(ids::TIMER_SAVE);
+    const std::string wanted = QString::fromStdU16String(T(34)).toStdString();
+    const auto lines = test::readLines(folder.path() / "config" / "default0.psf");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(wanted) != std::string::npos;
+    }));
+}
+
+TEST_F(ButtonPageTest, TheLastLeftClickCannotGo) {
+    Start();
+    Mark();
+    ChooseFor(0, 2); // right click on the only left-click button
+    Settle(160);
+    EXPECT_EQ(BoxText(0), T(20));
+    EXPECT_EQ(Profile().buttons[0].code, (FunctionCode{0x10, 0x01, 0x00}));
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(notices, std::vector<QString>{window->Text(151)});
+
+    // With a second left click elsewhere the change goes through.
+    ChooseFor(1, 1);
+    ChooseFor(0, 2);
+    Settle();
+    EXPECT_EQ(Profile().buttons[0].code, (FunctionCode{0x10, 0x02, 0x00}));
+    EXPECT_EQ(Commands(), (std::vector<Sent1>{KeyReport(0, {0x10, 0x02, 0x00}),
+                                              KeyReport(1, {0x10, 0x01, 0x00})}));
+    EXPECT_EQ(notices.size(), 1U);
+}
+
+TEST_F(ButtonPageTest, TheNinthBoxShowsAChoiceButStoresNothing) {
+    Start();
+    const ProfileRecord before = Profile();
+    Mark();
+    MenuResult result{u"Mute", {0x80, 0xE2, 0x00}};
+    window->SendMessage(ids::MSG_MENU_CHOICE, ids::NinthButtonBox,
+                        reinterpret_cast<LPARAM>(&result));
+    Settle();
+    EXPECT_EQ(BoxText(8), u"Mute");
+    EXPECT_EQ(Profile().buttons, before.buttons);
+    EXPECT_TRUE(Commands().empty());
+    // A reply for a box that does not exist changes nothing at all.
+    window->SendMessage(ids::MSG_MENU_CHOICE, 2400, reinterpret_cast<LPARAM>(&result));
+    EXPECT_EQ(Profile().buttons, before.buttons);
+}
+
+TEST_F(ButtonPageTest, HoverMarksFollowThePointerExceptForTheEighthBox) {
+    Start();
+    const QImage plain = window->RenderToImage();
+    for (int box : {0, 4, 7}) {
+        const Rect r = window->FindControl(ids::FirstButtonBox + box)->rect;
+        window->OnMouseMoveMessage(0, r.left + 4, r.top + 4);
+        window->HandleMouseHover();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->Buttons().hoveredBox, box + 1);
+        // The box itself looks hovered; compare only the mouse picture.
+        const QImage hovered = window->RenderToImage().copy(428, 121, 252, 482);
+        EXPECT_EQ(hovered == plain.copy(428, 121, 252, 482), box == 7) << box;
+        window->OnMouseMoveMessage(0, 5, 5);
+        window->HandleMouseLeave();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->Buttons().hoveredBox, 0);
+    }
+}
+
+TEST_F(ButtonPageTest, FireKeyDialogAnswersIntoTheBoxThatOpenedIt) {
+    Start();
+    Mark();
+    WhenShown<CFireKeyDlg>([](CFireKeyDlg& dialog) {
+        dialog.firstEdit->setText(QStringLiteral("30"));
+        dialog.secondEdit->setText(QStringLiteral("7"));
+        ClickIn(dialog, 384, 120);
+    });
+    ChooseFor(5, 7);
+    Settle();
+    std::u16string label = T(26);
+    if (!label.empty() && label.back() == u'+') {
+        label.pop_back();
+    }
+    EXPECT_EQ(BoxText(5), label);
+    EXPECT_EQ(Profile().buttons[5].code, (FunctionCode{0x30, 30, 7}));
+    EXPECT_EQ(Commands(), std::vector<Sent1>{KeyReport(5, {0x30, 30, 7})});
+}
+
+TEST_F(ButtonPageTest, ShortcutDialogTakesKeysByTheirPlace) {
+    Start();
+    Mark();
+    WhenShown<CShortcutDlg>([this](CShortcutDlg& dialog) {
+        ClickIn(dialog, 0, 0);        // nothing there
+        for (int id : {2006, 2008}) { // Ctrl and Shift
+            const Rect r = dialog.FindControl(id)->rect;
+            dialog.OnMouseMoveMessage(0, r.left + 2, r.top + 2);
+            dialog.HandleLButtonDown(MK_LBUTTON, r.left + 2, r.top + 2);
+            dialog.HandleLButtonUp(0, r.left + 2, r.top + 2);
+        }
+        PressKey(&dialog, 30);       // A
+        PressKey(&dialog, 42);       // left Shift: ignored
+        PressKey(&dialog, 42, true); // its release too
+        PressKey(&dialog, 30, true);
+        EXPECT_EQ(dialog.keyText, u"A");
+        ClickIn(dialog, 294, 120); // confirm
+    });
+    ChooseFor(3, 10);
+    Settle();
+    EXPECT_EQ(BoxText(3), u"Ctrl+Shift+A");
+    EXPECT_EQ(Profile().buttons[3].code, (FunctionCode{0x70, 0x03, 0x04}));
+    EXPECT_EQ(Commands(), std::vector<Sent1>{KeyReport(3, {0x70, 0x03, 0x04})});
+
+    // Nothing chosen: no answer, the button keeps its function.
+    WhenShown<CShortcutDlg>([](CShortcutDlg& dialog) { ClickIn(dialog, 294, 120); });
+    ChooseFor(3, 10);
+    Settle();
+    EXPECT_EQ(BoxText(3), u"Ctrl+Shift+A");
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(ButtonPageTest, AMacroFromTheLibraryIsCopiedIntoTheButtonAndUploaded) {
+    {
+        MacroLibrary library;
+        MacroItemLocation at = MacroItemLocation::none();
+        ASSERT_GE(library.AddMacroAtSelection(u"Reload", at), 0);
+        MacroKey& macro = *library.ItemAt(at)->macro;
+        macro.InsertAction(0, makeAction(1, 0x00, 0x00, 0x15)); // R down
+        macro.InsertAction(1, makeDelay(30));
+        macro.InsertAction(2, makeAction(2, 0x00, 0x00, 0x15));
+        std::filesystem::create_directories(folder.path() / "config");
+        ASSERT_TRUE(WriteLibraryFile(folder.path() / "config" / "MacroLibraryFile.mlf", library,
+                                     MacroItemLocation::none()));
+    }
+    Start();
+    Mark();
+    WhenShown<CMacroSelectDlg>([this](CMacroSelectDlg& dialog) {
+        ClickIn(dialog, 470, 342); // confirm with nothing chosen: a notice
+        const Rect row = dialog.tree->rect;
+        dialog.OnMouseMoveMessage(0, row.left + 30, row.top + 5);
+        dialog.HandleLButtonDown(MK_LBUTTON, row.left + 30, row.top + 5);
+        dialog.HandleLButtonUp(0, row.left + 30, row.top + 5);
+        ClickIn(dialog, 470, 342);
+    });
+    TakeNotices(1);
+    ChooseFor(6, 9);
+    Settle(200);
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(234)});
+    EXPECT_EQ(BoxText(6), T(190) + u"Reload");
+    const ButtonAssignment& button = Profile().buttons[6];
+    EXPECT_EQ(button.code.kind, 0x90);
+    EXPECT_EQ(button.macro.name, u"Reload");
+    EXPECT_EQ(button.macro.MacroActionNum, 3U);
+    const auto sent = Commands();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const Sent1& report) {
+        return report.command == 0x04 && report.payload.at(0) == 6 && report.payload.at(1) == 0x90;
+    }));
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
+                            [](const Sent1& report) { return report.command == 0x0E; }));
+}

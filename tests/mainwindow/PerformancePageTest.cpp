@@ -1,0 +1,172 @@
+// The performance and power controls as the user drives them: the polling dial (with the
+// accordion that shows it), the power dial and the two options, the values carried for the hidden
+// sections, the battery display and the desktop's mouse settings.
+#include "mainwindow/PerformancePage.h"
+#include "WindowFixture.h"
+#include "mainwindow/WindowIds.h"
+#include "ui/CCheckButton.h"
+#include "ui/CDisplayControls.h"
+#include "ui/CPowerManageButton.h"
+#include "ui/CSliderControl.h"
+
+using namespace varlo;
+
+namespace {
+
+class PerformancePageTest : public varlo::test::WindowFixture {
+protected:
+    void OpenPolling() {
+        const Rect header = window->FindControl(ids::PollingHeader)->rect;
+        Click(header.left + 20, (header.top + header.bottom) / 2);
+        ASSERT_TRUE(window->SectionOpen(ids::PollingHeader));
+    }
+    void ClickInPolling(int x, int y) {
+        const Point origin = window->SectionOrigin(ids::PollingHeader);
+        ClickDesign(origin.x + x, origin.y + y);
+    }
+    QString Caption(int id) { return window->Find<CStaticText>(id)->caption; }
+};
+
+} // namespace
+
+TEST_F(PerformancePageTest, ThePollingDialStoresTheRateAndShowsOnlyItsCaption) {
+    Start();
+    OpenPolling();
+    // Opening Polling under open DPI and Lighting sections closes Lighting.
+    EXPECT_FALSE(window->SectionOpen(ids::LightingHeader));
+    struct Row {
+        Point at;
+        int index;
+        const char16_t* name;
+        uint8_t interval;
+    };
+    const Row rows[] = {{{95, 128}, 1, u"250HZ", 4},
+                        {{167, 56}, 3, u"1000HZ", 1},
+                        {{95, 56}, 0, u"125HZ", 8},
+                        {{167, 128}, 2, u"500HZ", 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index);
+        Mark();
+        ClickInPolling(row.at.x, row.at.y);
+        Settle();
+        EXPECT_EQ(Profile().pollingRate,
+                  (std::array<uint8_t, 3>{static_cast<uint8_t>(row.index), 0, 0}));
+        EXPECT_EQ(Profile().pollingRateName, row.name);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(window->FindControl(ids::FirstRateCaption + k)->isLive(), k == row.index)
+                << k;
+        }
+        EXPECT_EQ(Commands(), (std::vector<Sent1>{{0x07, {row.interval}}}));
+    }
+    // Closing the section hides the dial; a click where it was changes nothing.
+    const Rect header = window->FindControl(ids::PollingHeader)->rect;
+    Click(header.left + 20, (header.top + header.bottom) / 2);
+    Mark();
+    ClickInPolling(95, 128);
+    Settle();
+    EXPECT_EQ(Profile().pollingRate[0], 2);
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(PerformancePageTest, ThePowerDialAndTheOptionsSendTheirOwnGroups) {
+    Start();
+    auto* dial = window->Find<CPowerManageButton>(ids::PowerDial);
+    ASSERT_NE(dial, nullptr);
+    ASSERT_NE(dial->level, 8);
+    Point eightMinutes{-1, -1};
+    for (int y = dial->rect.top; y < dial->rect.bottom && eightMinutes.x < 0; ++y) {
+        for (int x = dial->rect.left; x < dial->rect.right; ++x) {
+            if (dial->SectorAt(x, y) == 7) {
+                eightMinutes = {x, y};
+                break;
+            }
+        }
+    }
+    ASSERT_GE(eightMinutes.x, 0);
+    const uint8_t movingLight =
+        static_cast<uint8_t>(Profile().settingNumber(PS_MoveLightingOnOffMode));
+    Mark();
+    Click(eightMinutes.x, eightMinutes.y);
+    Settle();
+    EXPECT_EQ(Profile().settingValue(PS_PowerDownTime), u"8");
+    EXPECT_EQ(Caption(ids::PowerCaption),
+              window->Text(266) + QStringLiteral("8") + window->Text(267));
+    EXPECT_EQ(Commands(), (std::vector<Sent1>{{0x0B, {8, movingLight}}}));
+    // The power dial's middle and the corners of its rectangle are no sector: nothing changes.
+    Click(dial->rect.left + 1, dial->rect.bottom - 2);
+    Settle();
+    EXPECT_TRUE(Commands().empty());
+
+    ClickDesign(57, 665); // lighting while moving
+    Settle();
+    EXPECT_EQ(Commands(), (std::vector<Sent1>{{0x0B, {8, static_cast<uint8_t>(!movingLight)}}}));
+    ClickDesign(57, 685); // motion wake-up
+    Settle();
+    EXPECT_EQ(Commands(), (std::vector<Sent1>{{0x0C, {0}}}));
+    EXPECT_EQ(window->Find<CCheckButton>(ids::MotionWakeCheck)->checked, 0);
+}
+
+TEST_F(PerformancePageTest, HiddenSectionsCarryTheirValuesSoundly) {
+    PrepareFiles([](SettingsStore& store) {
+        ProfileRecord& p = store.profiles[0];
+        p.setSettingValue(PS_KeyDebounce, u"13");
+        p.setSettingValue(PS_LiftDetectionHeight, u"0");
+        p.setSettingValue(PS_PointerSpeed, u"20");
+        p.setSettingValue(PS_ScrollWheelPageEnable, u"1");
+        p.setSettingValue(PS_ScrollWheelSpeed, u"4");
+    });
+    Start();
+    EXPECT_EQ(window->Find<CSliderControl>(ids::DebounceSlider)->position, 6);
+    EXPECT_EQ(Caption(ids::DebounceValue), QStringLiteral("12ms"));
+    EXPECT_EQ(window->Find<CSliderControl>(ids::PointerSpeedSlider)->position, 10);
+    EXPECT_NE(window->FindControl(ids::WheelSpeedSlider)->disabled, 0);
+    Mark();
+    ClickDesign(886 + 36 * 5, 241); // level 6 off: a change that collects every page
+    Settle();
+    EXPECT_EQ(Profile().settingValue(PS_KeyDebounce), u"12");
+    EXPECT_EQ(Profile().settingValue(PS_LiftDetectionHeight), u"2");
+    EXPECT_EQ(Profile().settingValue(PS_PointerSpeed), u"10");
+    EXPECT_EQ(Profile().settingValue(PS_ScrollWheelPageEnable), u"1");
+    EXPECT_EQ(Profile().settingValue(PS_TiltSpeed), u"4"); // from the wheel slider
+    // The corrected debounce went out with the main group ("0" and "2" both send lift-off 2).
+    const auto sent = Commands();
+    EXPECT_TRUE(std::find(sent.begin(), sent.end(), Sent1{0x0A, {12}}) != sent.end());
+}
+
+TEST_F(PerformancePageTest, TheBatteryShowsEveryTickAndTheDesktopSettingsOpen) {
+    Start();
+    // The status is read every 21st tick; every tick shows what was read last.
+    auto readBattery = [this](int level, int charge) {
+        mouse.setBattery(level, charge);
+        window->Link().setWatchdogCount(20);
+        window->OnTimer(ids::TIMER_WATCHDOG);
+        Settle();
+        window->OnTimer(ids::TIMER_WATCHDOG);
+    };
+    readBattery(120, 0);
+    EXPECT_EQ(Caption(ids::BatteryText), QStringLiteral("0%"));
+    readBattery(64, 1); // charging: no number
+    EXPECT_FALSE(window->FindControl(ids::BatteryText)->isLive());
+    readBattery(64, 0);
+    EXPECT_TRUE(window->FindControl(ids::BatteryText)->isLive());
+    EXPECT_EQ(Caption(ids::BatteryText), QStringLiteral("64%"));
+
+    int opened = 0;
+    bool succeeds = true;
+    window->Performance().openMouseSettings = [&](QString* tried) {
+        ++opened;
+        *tried = QStringLiteral("gnome-control-center mouse");
+        return succeeds;
+    };
+    const Rect header = window->FindControl(ids::PointerHeader)->rect;
+    Click(header.left + 20, (header.top + header.bottom) / 2);
+    const Point origin = window->SectionOrigin(ids::PointerHeader);
+    ClickDesign(origin.x + 120, origin.y + 50);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(notices.empty());
+    succeeds = false;
+    ClickDesign(origin.x + 120, origin.y + 50);
+    EXPECT_EQ(opened, 2);
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("gnome-control-center mouse")));
+}
