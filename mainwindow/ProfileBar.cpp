@@ -239,7 +239,10 @@ void ProfileBar::RunOperation(int operation, int profile) {
             return;
         }
         ShowList list = ReadShowList(store.appSettings);
-        const auto at = std::find(list.order.begin(), list.order.end(), profile);
+        const auto at = std::find(list.order.begin(), list.order.begin() + list.count, profile);
+        if (at == list.order.begin() + list.count) {
+            return; // not shown: nothing to remove
+        }
         std::rotate(at, at + 1, list.order.end()); // the following entries move up
         list.count = std::max(1, list.count - 1);
         store.appSettings.setProfileShowCount(list.count);

@@ -82,7 +82,9 @@ void CBattery::Draw(QPainter& dc, Rect) {
 
 CStaticImage::CStaticImage(Window* owner, int id, Rect rect, QString text, int visible, int shown,
                            int)
-    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, 1) {}
+    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, 1) {
+    tracksMouse = 0; // passive: never takes the pointer from a control beneath it
+}
 
 void CStaticImage::SetImage(const QString& path) {
     image = loadSkin(path, imageWidth, imageHeight);
@@ -96,7 +98,11 @@ void CStaticImage::Draw(QPainter& dc, Rect) {
 CStaticText::CStaticText(Window* owner, int id, Rect rect, COLORREF colour, UINT format,
                          QString text, int visible, int shown, int)
     : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, 1), textColor(colour),
-      textFormat(format) {}
+      textFormat(format) {
+    // Passive: a caption drawn over a button (the fire-key note over cancel) leaves it the
+    // click.
+    tracksMouse = 0;
+}
 
 void CStaticText::Draw(QPainter& dc, Rect) {
     DrawText(dc, rect, caption, textFormat | DT_VCENTER | DT_WORD_ELLIPSIS, textColor, font);

@@ -1,6 +1,7 @@
 // The button page as the user drives it: a box clicked, an entry of the menu or of a submenu
 // chosen, a dialog answered; then the box, the profile entry and the key report on the wire.
 #include <QKeyEvent>
+#include <QTest>
 
 #include "WindowFixture.h"
 #include "dialogs/CFireKeyDlg.h"
@@ -248,4 +249,91 @@ TEST_F(ButtonPageTest, AMacroFromTheLibraryIsCopiedIntoTheButtonAndUploaded) {
     }));
     EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
                             [](const Sent1& report) { return report.command == 0x0E; }));
+}
+
+TEST_F(ButtonPageTest, FireKeyNumbersAreBoundedAndOnlyDigitsAreQuiet) {
+    Start();
+    Mark();
+    WhenShown<CFireKeyDlg>([this](CFireKeyDlg& dialog) {
+        EXPECT_EQ(dialog.firstEdit->text(), QStringLiteral("50"));
+        EXPECT_EQ(dialog.secondEdit->text(), QStringLiteral("0"));
+        QTest::keyClick(dialog.firstEdit, Qt::Key_Return); // Enter does not confirm
+        QTest::keyClick(dialog.firstEdit, Qt::Key_Escape); // nor does Escape close
+        EXPECT_TRUE(dialog.IsModalRunning());
+        // Too small: refused, the dialog stays.
+        dialog.firstEdit->setText(QStringLiteral("4"));
+        TakeNotices(1);
+        ClickIn(dialog, 384, 120);
+        EXPECT_TRUE(dialog.IsModalRunning());
+        // Too large: pulled back to 255 within 100 ms, with one notice each.
+        TakeNotices(2);
+        dialog.firstEdit->selectAll();
+        QTest::keyClicks(dialog.firstEdit, QStringLiteral("300"));
+        dialog.secondEdit->selectAll();
+        QTest::keyClicks(dialog.secondEdit, QStringLiteral("300"));
+        QTest::qWait(250);
+        EXPECT_EQ(dialog.firstEdit->text(), QStringLiteral("255"));
+        EXPECT_EQ(dialog.secondEdit->text(), QStringLiteral("255"));
+        // A letter is answered with a notice and still typed; the digits before it count.
+        TakeNotices(1);
+        dialog.secondEdit->selectAll();
+        QTest::keyClicks(dialog.secondEdit, QStringLiteral("9x"));
+        EXPECT_EQ(dialog.secondEdit->text(), QStringLiteral("9x"));
+        dialog.firstEdit->selectAll();
+        QTest::keyClicks(dialog.firstEdit, QStringLiteral("5"));
+        ClickIn(dialog, 384, 120);
+    });
+    ChooseFor(2, 7);
+    Settle();
+    EXPECT_EQ(dialogNotices, (std::vector<QString>{window->Text(174), window->Text(174),
+                                                   window->Text(176), window->Text(175)}));
+    EXPECT_EQ(Profile().buttons[2].code, (FunctionCode{0x30, 5, 9}));
+    EXPECT_EQ(Commands(), std::vector<Sent1>{KeyReport(2, {0x30, 5, 9})});
+
+    // Cancel sends nothing.
+    WhenShown<CFireKeyDlg>([](CFireKeyDlg& dialog) { ClickIn(dialog, 274, 80); });
+    ChooseFor(2, 7);
+    Settle();
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(ButtonPageTest, ShortcutsFromModifiersAndKeys) {
+    struct Row {
+        const char* name;
+        std::vector<int> boxes; // 2005 key only, 2006 Ctrl, 2008 Shift, 2007 Alt, 2009 Win
+        int evdev;              // 0: no key
+        const char16_t* label;
+        FunctionCode code;
+    };
+    const Row rows[] = {
+        {"Alt alone", {2007}, 0, u"Alt", {0x70, 0x04, 0x00}},
+        {"key only wins over Ctrl", {2006, 2005}, 63, u"F5", {0x70, 0x00, 0x3E}},
+        {"Win and comma", {2009}, 51, u"Win+,", {0x70, 0x08, 0x36}},
+    };
+    Start();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Mark();
+        WhenShown<CShortcutDlg>([this, &row](CShortcutDlg& dialog) {
+            for (int id : row.boxes) {
+                const Rect r = dialog.FindControl(id)->rect;
+                dialog.OnMouseMoveMessage(0, r.left + 2, r.top + 2);
+                dialog.HandleLButtonDown(MK_LBUTTON, r.left + 2, r.top + 2);
+                dialog.HandleLButtonUp(0, r.left + 2, r.top + 2);
+            }
+            if (row.evdev != 0) {
+                PressKey(&dialog, row.evdev);
+                PressKey(&dialog, row.evdev, true);
+            }
+            for (int modifier : {29, 56, 125}) { // Ctrl, Alt, Win alone change nothing
+                PressKey(&dialog, modifier);
+            }
+            ClickIn(dialog, 294, 120);
+        });
+        ChooseFor(5, 10);
+        Settle();
+        EXPECT_EQ(BoxText(5), row.label);
+        EXPECT_EQ(Profile().buttons[5].code, row.code);
+        EXPECT_EQ(Commands(), std::vector<Sent1>{KeyReport(5, row.code)});
+    }
 }

@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <set>
 
 #include "common/Clock.h"
 #include "dialogs/CAttentionDlg.h"
@@ -126,10 +126,12 @@ protected:
         QObject::connect(timer, &QTimer::timeout, timer, [this, timer, started, act] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* dialog = dynamic_cast<D*>(widget);
-                if (dialog != nullptr && dialog->IsModalRunning() &&
-                    claimed_.insert(widget).second) {
-                    QObject::connect(widget, &QObject::destroyed, widget,
-                                     [this, widget] { claimed_.erase(widget); });
+                // A guarded pointer forgets a dialog that is gone, even when the next one is
+                // built at the same address.
+                const bool seen = std::any_of(claimed_.begin(), claimed_.end(),
+                                              [widget](const auto& p) { return p == widget; });
+                if (dialog != nullptr && dialog->IsModalRunning() && !seen) {
+                    claimed_.emplace_back(widget);
                     timer->stop();
                     timer->deleteLater();
                     act(*dialog);
@@ -193,7 +195,7 @@ protected:
 
 private:
     size_t consumed_ = 0;
-    std::set<QWidget*> claimed_;
+    std::vector<QPointer<QWidget>> claimed_;
 };
 
 } // namespace varlo::test
