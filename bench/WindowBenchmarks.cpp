@@ -1,5 +1,6 @@
-// The main window: a full repaint at scale 1 and 2, and the longest stall of its event loop
-// while a profile switch with two macro buttons goes to the (virtual) mouse on a real clock.
+// The main window: a full repaint at scale 1 and 2, the longest stall of its event loop while a
+// profile switch with two macro buttons goes to the (virtual) mouse on a real clock, and the time
+// from a click's release to its report on the wire.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -162,6 +163,56 @@ void BM_ProfileSwitchWork(benchmark::State& state) {
 BENCHMARK(BM_ProfileSwitchWork)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ProfileSwitchStall)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// From the release of a click (the motion wake-up box, through the window's pointer handling)
+// to its report on the wire of the virtual mouse, on a real clock: the 20 ms the window waits
+// to gather changes, plus the window's and the worker's own work.
+void BM_ClickReleaseToWire(benchmark::State& state) {
+    Window w(1, true);
+    QCoreApplication::processEvents();
+    w.window->Link().waitForWorker(std::chrono::seconds(10));
+    const float s = ui().uiScale;
+    const int x = scaled(57, s);
+    const int y = scaled(685, s);
+    (void)w.window->RenderToImage();
+    // The start-up's own status read holds changes back until the mouse answered: let it end.
+    QElapsedTimer warmUp;
+    warmUp.start();
+    while (warmUp.elapsed() < 1500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    w.window->Link().waitForWorker(std::chrono::seconds(10));
+    double worst = 0;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        w.mouse->clearTrace();
+        w.window->OnMouseMoveMessage(0, x, y);
+        w.window->HandleLButtonDown(MK_LBUTTON, x, y);
+        QElapsedTimer clock;
+        clock.start();
+        w.window->HandleLButtonUp(0, x, y);
+        bool sent = false;
+        while (!sent && clock.elapsed() < 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            for (const VirtualTraceEntry& entry : w.mouse->trace()) {
+                sent = sent ||
+                       (entry.direction == '>' && entry.bytes.size() > 2 && entry.bytes[2] == 0x0C);
+            }
+        }
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds * 1e3);
+        samples.push_back(seconds * 1e3);
+        state.PauseTiming();
+        w.window->Link().waitForWorker(std::chrono::seconds(10));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        state.ResumeTiming();
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples[samples.size() / 2];
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_ClickReleaseToWire)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

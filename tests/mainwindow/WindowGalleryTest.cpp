@@ -4,14 +4,22 @@
 #include <QDir>
 
 #include "WindowFixture.h"
+#include "dialogs/CAddProfileDlg.h"
 #include "dialogs/CAttentionDlg.h"
+#include "dialogs/CColorPaletteDlg.h"
+#include "dialogs/CDPIValueSettingDlg.h"
+#include "dialogs/CEditProfileDlg.h"
+#include "dialogs/CFireKeyDlg.h"
 #include "dialogs/CFirmwareResetDlg.h"
 #include "dialogs/CProgressBarDlg.h"
+#include "dialogs/CShortcutDlg.h"
+#include "macroui/CMacroSelectDlg.h"
 #include "mainwindow/COSDDialog.h"
 #include "mainwindow/MenuPopups.h"
 #include "mainwindow/WindowIds.h"
 #include "settings/ProfileFile.h"
 #include "settings/StartupLoad.h"
+#include "ui/CSliderControl.h"
 
 using namespace varlo;
 
@@ -127,4 +135,56 @@ TEST_F(WindowGallery, NoticeResetProgressAndOnScreenDisplay) {
     COSDDialog osd;
     osd.SetLines(QStringLiteral("DPI-2"), QStringLiteral("12000"), QStringLiteral("1000Hz"));
     save(osd.Render(), QStringLiteral("osd.png"));
+}
+
+TEST_F(WindowGallery, SectionsOpen) {
+    WriteShowcaseProfile();
+    Start();
+    auto header = [this](int id) {
+        const Rect r = window->FindControl(id)->rect;
+        Click(r.left + 20, (r.top + r.bottom) / 2);
+    };
+    header(ids::PollingHeader);
+    save(window->RenderToImage(), QStringLiteral("section-polling.png"));
+    header(ids::PollingHeader);
+    header(ids::PointerHeader);
+    save(window->RenderToImage(), QStringLiteral("section-pointer.png"));
+    header(ids::PointerHeader);
+    header(ids::LightingHeader);
+    // The lighting section in the modes that show different controls.
+    for (const auto& [entry, name] : std::vector<std::pair<int, const char*>>{
+             {1, "wave"}, {2, "colours"}, {3, "breathing"}, {9, "off"}}) {
+        const Rect box = window->FindControl(ids::LightingModeBox)->rect;
+        Click(box.left + 10, box.top + 5);
+        Choose(PopupIn<MenuPopup>(ids::SLOT_MAIN_MENU), entry - 1);
+        Settle();
+        save(window->RenderToImage(), QStringLiteral("section-lighting-%1.png").arg(name));
+    }
+}
+
+TEST_F(WindowGallery, EveryDialogOfThePages) {
+    WriteShowcaseProfile();
+    Start();
+    auto shoot = [](CDlgBase& dialog, const QString& name) {
+        dialog.InitDialog();
+        // A grab, so that the native edit boxes are in the picture too.
+        save(dialog.grab().toImage(), QStringLiteral("dialog-%1.png").arg(name));
+    };
+    auto* bar = window->Find<CVerticalSliderControl>(ids::DpiBar + 2);
+    ASSERT_NE(bar, nullptr);
+    CDPIValueSettingDlg value(window.get(), window->Texts(), *bar, window->Table());
+    shoot(value, QStringLiteral("dpivalue"));
+    CColorPaletteDlg palette(window.get(), window->Texts(), Profile(), 1, 2, 0);
+    shoot(palette, QStringLiteral("palette"));
+    CFireKeyDlg fire(window.get(), window->Texts());
+    shoot(fire, QStringLiteral("firekey"));
+    CShortcutDlg shortcut(window.get(), window->Texts());
+    shoot(shortcut, QStringLiteral("shortcut"));
+    CMacroSelectDlg macros(window.get(), window->Texts(), window->Library());
+    shoot(macros, QStringLiteral("macroselect"));
+    CAddProfileDlg add(window.get(), window->Texts(), window->Store().profiles[3],
+                       window->Store().appSettings, window->Store().sensorId);
+    shoot(add, QStringLiteral("addprofile"));
+    CEditProfileDlg edit(window.get(), window->Texts(), window->Store().profiles[0]);
+    shoot(edit, QStringLiteral("editprofile"));
 }
