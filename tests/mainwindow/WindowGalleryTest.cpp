@@ -141,6 +141,7 @@ TEST_F(WindowGallery, SectionsOpen) {
     WriteShowcaseProfile();
     Start();
     auto header = [this](int id) {
+        (void)window->RenderToImage(); // the sections are placed by every paint
         const Rect r = window->FindControl(id)->rect;
         Click(r.left + 20, (r.top + r.bottom) / 2);
     };
