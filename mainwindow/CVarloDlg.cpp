@@ -216,13 +216,20 @@ void CVarloDlg::PlaceWindow() {
     resize(width, height);
     move(origin.x() + x, origin.y() + y);
     // Without a notification area the window is never started invisible.
-    if (!services_.startHidden || !(services_.useTray && TrayIcon::Available())) {
+    if (!services_.startHidden || !HasTray()) {
         show();
     }
 }
 
+bool CVarloDlg::HasTray() const {
+    if (!services_.useTray) {
+        return false;
+    }
+    return services_.trayAvailable ? services_.trayAvailable() : TrayIcon::Available();
+}
+
 void CVarloDlg::AddTrayIcon() {
-    if (!services_.useTray || !TrayIcon::Available()) {
+    if (!HasTray()) {
         return;
     }
     std::vector<TrayIcon::Entry> menu;
@@ -576,7 +583,7 @@ void CVarloDlg::SaveNow() {
 }
 
 void CVarloDlg::HideWindow() {
-    if (services_.useTray && TrayIcon::Available()) {
+    if (HasTray()) {
         hide();
     } else {
         showMinimized(); // nothing ever hides the window with no way back
@@ -647,7 +654,7 @@ void CVarloDlg::paintEvent(QPaintEvent* event) {
 void CVarloDlg::closeEvent(QCloseEvent* event) {
     // The window manager's close hides the window where a tray icon brings it back; without one
     // it ends the program (after saving).
-    if (services_.useTray && TrayIcon::Available() && !shutDown_) {
+    if (HasTray() && !shutDown_) {
         event->ignore();
         hide();
         return;
@@ -768,7 +775,7 @@ LRESULT CVarloDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case ids::MinimiseButton:
     case 2048:
         if (lParam == NOTIFY_CLICKED) {
-            if (message == ids::CloseButton && !(services_.useTray && TrayIcon::Available())) {
+            if (message == ids::CloseButton && !HasTray()) {
                 EndProgram(); // no tray: the close button saves and ends the program
             } else {
                 HideWindow();

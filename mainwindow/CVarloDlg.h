@@ -34,8 +34,10 @@ struct WindowServices {
     StartupOptions startup; // data folder, executable folder, language seeds
     HidBackend* backend = nullptr;
     Clock* clock = nullptr;
-    WireTrace trace;          // every report, when --trace
-    bool useTray = true;      // false: no notification area (or tests)
+    WireTrace trace;     // every report, when --trace
+    bool useTray = true; // false: no notification area (or tests)
+    // Whether the desktop has a notification area now; empty: ask the desktop.
+    std::function<bool()> trayAvailable;
     bool startHidden = false; // --hidden (shown anyway without a tray)
     float uiScale = 0;        // 0: from the screen (2 above 2500 pixels); pictures force it
     // The files, skins and background, already loading (the program starts it first); without
@@ -150,6 +152,7 @@ protected:
 
 private:
     void Step(const char* name) { initSteps_.emplace_back(name); }
+    bool HasTray() const;
     void SaveNow();
     void ShowOnScreenDisplay();
     void HideWindow();

@@ -41,7 +41,8 @@ protected:
         services.startup.languageSeedFolder = sourceResources() / "lang";
         services.backend = &mouse;
         services.clock = &clock;
-        services.useTray = false;
+        services.useTray = withTray;
+        services.trayAvailable = [] { return true; }; // only asked when withTray
         services.uiScale = scale;
         window = std::make_unique<CVarloDlg>(std::move(services));
         window->noticePresenter = [this](const QString& message) {
@@ -191,6 +192,7 @@ protected:
     std::unique_ptr<CVarloDlg> window;
     std::vector<QString> notices;
     std::vector<QString> dialogNotices;
+    bool withTray = false; // a desktop with a notification area
     int progressShown = 0;
 
 private:

@@ -1,6 +1,8 @@
 // The window as a whole: the accordion through clicks, one apply for several quick changes, the
 // mouse's own DPI button reaching the controls and the on-screen display, saving (on time, on
 // close, failing), the end of the program when the mouse goes, and unusual profile values.
+#include <QMenu>
+
 #include "WindowFixture.h"
 #include "mainwindow/COSDDialog.h"
 #include "mainwindow/DpiPage.h"
@@ -189,4 +191,56 @@ TEST_F(WindowShell, UnusualProfileValuesAreShownWithinTheControlsRanges) {
     EXPECT_EQ(Profile().dpi.dpiEnableMask, 0x03);
     EXPECT_EQ(Profile().settingValue(PS_X_DPI), u"6");
     EXPECT_EQ(Profile().settingValue(PS_LiftDetectionHeight), u"2");
+}
+
+TEST_F(WindowShell, TheTrayKeepsTheProgramAndItsExitSaves) {
+    withTray = true;
+    Start();
+    window->onEndProgram = [] {};
+    window->ShowMainWindow();
+    ASSERT_TRUE(window->Tray().shown());
+    QMenu* menu = window->Tray().menu();
+    ASSERT_NE(menu, nullptr);
+    QStringList entries;
+    for (QAction* action : menu->actions()) {
+        entries << action->text();
+    }
+    EXPECT_EQ(entries, (QStringList{window->Text(1), QString(), window->Text(2)}));
+    ClickDesign(57, 685); // a change waiting for its save
+    Settle();
+    // Close and minimise hide the window; the program goes on.
+    ClickDesign(1099, 19);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->quitRequested);
+    menu->actions().at(0)->trigger(); // show
+    EXPECT_TRUE(window->isVisible());
+    ClickDesign(1079, 19);
+    EXPECT_FALSE(window->isVisible());
+    window->ShowMainWindow();
+    window->close(); // the window manager's close: hidden too
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->quitRequested);
+    menu->actions().at(2)->trigger(); // exit
+    EXPECT_TRUE(window->quitRequested);
+    ProfileRecord onDisk;
+    ASSERT_TRUE(ReadProfileFile(folder.path() / "config" / "default0.psf", onDisk));
+    EXPECT_EQ(onDisk.settingValue(PS_MotionWakeup), u"0");
+}
+
+TEST_F(WindowShell, WithoutATrayCloseEndsAndMinimiseNeverHides) {
+    Start();
+    window->onEndProgram = [] {};
+    window->ShowMainWindow();
+    EXPECT_FALSE(window->Tray().shown());
+    ClickDesign(1079, 19); // minimise: iconified, not hidden
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    window->ShowMainWindow();
+    ClickDesign(57, 685);
+    Settle();
+    ClickDesign(1099, 19);
+    EXPECT_TRUE(window->quitRequested);
+    ProfileRecord onDisk;
+    ASSERT_TRUE(ReadProfileFile(folder.path() / "config" / "default0.psf", onDisk));
+    EXPECT_EQ(onDisk.settingValue(PS_MotionWakeup), u"0");
 }
