@@ -1,0 +1,56 @@
+// Editing one macro's steps as the macro manager does: the ready-made insertions with their
+// limits, deleting a step, and the values the step editors turn into steps. No path here writes
+// a step past 336 or counts a command past 168.
+#pragma once
+
+#include <string_view>
+
+#include "macros/MacroKey.h"
+
+namespace varlo {
+
+enum class InsertKind {
+    LeftClick = 0,
+    RightClick = 1,
+    MiddleClick = 2,
+    Delay = 3,
+    Key = 4,
+    MoveLeft = 5,
+    MoveRight = 6,
+    MoveUp = 7,
+    MoveDown = 8
+};
+
+struct StepInsertion {
+    bool refused = false; // the macro is full (text 237); nothing changed
+    int first = 0;        // where the inserted steps start
+    int count = 0;        // how many were inserted (a delay after a delay inserts none)
+    int edited = -1;      // the step an editor opens on (-1: none)
+    int selectAfter = -1; // the step selected afterwards
+};
+
+// A delay step is one whose code is below 8.
+constexpr bool isDelayStep(MacroAction step) {
+    return actionByte(step, 0) < 8;
+}
+
+// Inserts at `position` (clamped to the end). Clicks count two commands at once; a key and the
+// movements count theirs when their editor confirms (ConfirmInsertion).
+StepInsertion InsertSteps(MacroKey& macro, InsertKind kind, int position);
+// The editor confirmed: a key insertion takes `key` for its press and release.
+void ConfirmInsertion(MacroKey& macro, InsertKind kind, const StepInsertion& inserted, uint8_t key);
+// The editor was cancelled: the inserted steps go again.
+void UndoInsertion(MacroKey& macro, const StepInsertion& inserted);
+
+// Deletes a step (a key or mouse step counts one command less); returns the row selected after.
+int DeleteStep(MacroKey& macro, int index);
+
+// The time editor: leading digits, 0 when none, at most 15,300,000 ms.
+MacroAction DelayStepOfText(std::u16string_view text);
+// The movement editor for kinds 5..8: 1..127 of the text; the amount shown for a step.
+MacroAction MovementStepOfText(InsertKind kind, std::u16string_view text);
+int MovementAmountOf(InsertKind kind, MacroAction step);
+// The leading decimal digits of a text (0 when none); saturates instead of overflowing.
+int64_t LeadingNumber(std::u16string_view text);
+
+} // namespace varlo
