@@ -2,7 +2,9 @@
 
 #include "cli/Commands.h"
 #include "common/Utf16.h"
+#include "macros/LibraryImport.h"
 #include "macros/MacroLibraryFile.h"
+#include "macros/MacroStepText.h"
 
 namespace varlo::cli {
 
@@ -78,6 +80,72 @@ std::string treeText(const MacroLibrary& library) {
     return out;
 }
 
+// The macro with identifier `id`, or CommandError.
+MacroItemLocation macroLocation(const MacroLibrary& library, const std::string& id) {
+    const int64_t wanted = numberArgument(id, "macro id");
+    MacroItemLocation found = MacroItemLocation::none();
+    library.ForEachItemInFileOrder([&](const MacroItem& item, const MacroItemLocation& at) {
+        if (item.isFolder == 0 && item.macro && item.macro->MacroKeyIndex == wanted) {
+            found = at;
+        }
+    });
+    if (found.stage < 0) {
+        throw CommandError{"No macro has the id " + id + " (varloctl macro list shows them)."};
+    }
+    return found;
+}
+
+// A folder given as its slots, "S0" or "S0/S1" (as varloctl macro list shows them).
+MacroItemLocation folderLocation(const MacroLibrary& library, const std::string& text) {
+    MacroItemLocation location{0, 0, 0, 0};
+    const auto slash = text.find('/');
+    location.stage0Index = static_cast<int32_t>(numberArgument(text.substr(0, slash), "folder"));
+    if (slash != std::string::npos) {
+        location.stage = 1;
+        location.stage1Index =
+            static_cast<int32_t>(numberArgument(text.substr(slash + 1), "folder"));
+    }
+    const MacroItem* item = location.isValid() ? library.ItemAt(location) : nullptr;
+    if (item == nullptr || item->isFree() || item->isFolder == 0) {
+        throw CommandError{"No folder at " + text +
+                           " (give its slots as varloctl macro list shows them, e.g. 2 or 2/0)."};
+    }
+    return location;
+}
+
+const char* iconName(StepIcon icon) {
+    switch (icon) {
+    case StepIcon::Pressed:
+        return "pressed";
+    case StepIcon::Released:
+        return "released";
+    case StepIcon::Delay:
+    default:
+        return "delay";
+    }
+}
+
+void saveLibrary(CliContext& context) {
+    CliContext::requireSaved(WriteLibraryFile(context.store.configFile("MacroLibraryFile.mlf"),
+                                              *context.library, MacroItemLocation::none()));
+}
+
+void reportImport(const ImportResult& result, const std::string& file) {
+    switch (result.status) {
+    case ImportStatus::Imported:
+        return;
+    case ImportStatus::Unreadable:
+        throw CommandError{file + " is not a macro file that can be read; nothing was imported."};
+    case ImportStatus::NoItem:
+        throw CommandError{file + " names no macro or folder to import; nothing was imported."};
+    case ImportStatus::NameTaken:
+        throw CommandError{"A macro or folder of that name is already there; nothing was "
+                           "imported."};
+    case ImportStatus::NoRoom:
+        throw CommandError{"The folder is full (60 items); nothing was imported."};
+    }
+}
+
 } // namespace
 
 void addMacroCommands(CLI::App& app, CliContext& context) {
@@ -98,6 +166,106 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         const std::string tree = treeText(library);
         context.print(tree.empty() ? "The macro library is empty.\n" : tree);
     });
+    CLI::App* show =
+        macro->add_subcommand("show", "one macro's steps as the macro manager lists them");
+    show->add_option("id", context.args.sensor, "the macro's id (macro list shows it)")->required();
+    show->callback([&context] {
+        context.load();
+        const MacroItemLocation at = macroLocation(*context.library, context.args.sensor);
+        const MacroItem& item = *context.library->ItemAt(at);
+        const MacroKey& m = *item.macro;
+        if (context.json) {
+            Json steps = Json::array();
+            for (uint32_t i = 0; i < m.MacroActionNum; ++i) {
+                const StepDescription row = DescribeAction(m.GetAction(i));
+                steps.push_back({{"step", stepHex(m.GetAction(i))},
+                                 {"text", utf8(row.text)},
+                                 {"icon", iconName(row.icon)}});
+            }
+            Json out = itemJson(item, at);
+            out["macro"]["steps"] = steps;
+            context.print(out);
+            return;
+        }
+        std::ostringstream out;
+        out << utf8(item.name) << "  id=" << m.MacroKeyIndex
+            << " commands=" << int{m.MacroCommandActionNum}
+            << " repeat=" << int{m.MacroKeyLoopType};
+        if (m.MacroKeyLoopType == 2) {
+            out << "x" << int{m.MacroKeyLoopNum};
+        }
+        out << "\n";
+        for (uint32_t i = 0; i < m.MacroActionNum; ++i) {
+            const StepDescription row = DescribeAction(m.GetAction(i));
+            out << "  " << (i + 1) << ". " << utf8(row.text) << "  (" << iconName(row.icon)
+                << ")\n";
+        }
+        if (m.MacroActionNum == 0) {
+            out << "  (no steps)\n";
+        }
+        context.print(out.str());
+    });
+
+    CLI::App* exportMacro = macro->add_subcommand("export", "write one macro to an .mkf file");
+    exportMacro->add_option("id", context.args.sensor, "the macro's id")->required();
+    exportMacro->add_option("file", context.args.file, "the .mkf file to write")->required();
+    exportMacro->callback([&context] {
+        context.load();
+        const MacroItemLocation at = macroLocation(*context.library, context.args.sensor);
+        CliContext::requireSaved(WriteLibraryFile(context.args.file, *context.library, at));
+    });
+
+    CLI::App* importMacro =
+        macro->add_subcommand("import", "add the macro of an .mkf file to the library");
+    importMacro->add_option("file", context.args.file, "the .mkf file to read")->required();
+    importMacro
+        ->add_option("folder", context.args.assignments,
+                     "the folder to add it to, as its slots (2 or 2/0); the top level "
+                     "when left out")
+        ->expected(0, 1);
+    importMacro->callback([&context] {
+        context.load();
+        MacroLibrary& library = *context.library;
+        library.selection = context.args.assignments.empty()
+                                ? MacroItemLocation::none()
+                                : folderLocation(library, context.args.assignments.front());
+        reportImport(ImportMacroFile(library, context.args.file), context.args.file);
+        saveLibrary(context);
+        const MacroItem* added = library.ItemAt(library.selection);
+        if (context.json) {
+            context.print(Json{{"imported", itemJson(*added, library.selection)}});
+        } else {
+            context.print("Imported " + utf8(added->name) + " as id " +
+                          std::to_string(added->macro ? added->macro->MacroKeyIndex : 0) + ".\n");
+        }
+    });
+
+    CLI::App* importLibrary = macro->add_subcommand(
+        "import-library", "add the items of an .mbf file to the library's top level");
+    importLibrary->add_option("file", context.args.file, "the .mbf file to read")->required();
+    importLibrary->callback([&context] {
+        context.load();
+        MacroLibrary& library = *context.library;
+        library.selection = MacroItemLocation::none();
+        const ImportResult result = ImportLibraryFile(library, context.args.file);
+        reportImport(result, context.args.file);
+        saveLibrary(context);
+        if (context.json) {
+            context.print(Json{{"added", result.added}});
+        } else {
+            context.print("Imported " + std::to_string(result.added) + " items.\n");
+        }
+    });
+
+    CLI::App* exportLibrary =
+        macro->add_subcommand("export-library", "write the whole library to an .mbf file");
+    exportLibrary->add_option("file", context.args.file, "the .mbf file to write")->required();
+    exportLibrary->callback([&context] {
+        context.load();
+        CliContext::requireSaved(
+            WriteLibraryFile(context.args.file, *context.library, MacroItemLocation::none()));
+    });
+
     macro->add_subcommand("save", "write the library back to its file")->callback([&context] {
         context.load();
         const auto path = context.store.configFile("MacroLibraryFile.mlf");

@@ -169,3 +169,68 @@ TEST_F(Varloctl, BadUsageExitsWithTwo) {
     EXPECT_EQ(run({"profile", "export", "1"}).exitCode, 2);
     EXPECT_EQ(runVarloctl({"--help"}).exitCode, 0);
 }
+
+TEST_F(Varloctl, MacroShowExportImportAndLibraries) {
+    ASSERT_EQ(run({"init"}).exitCode, 0);
+    varlo::test::writeLines(
+        config("MacroLibraryFile.mlf"),
+        {"[MacroLibrary]", "MacroKeyIndex=2",
+         "Select Locaton:stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;",
+         "++++++++MacroItemName=Work",
+         "MacroItemLocation:stage=0;stage0Index=0;stage1Index=0;stage2Index=0;",
+         "MacroItemIsFolder=1", "MacroItemFolderIsOpen=0", "\t++++++++MacroItemName=Copy",
+         "\tMacroItemLocation:stage=1;stage0Index=0;stage1Index=0;stage2Index=0;",
+         "\tMacroItemIsFolder=0", "\tMacroItemFolderIsOpen=0", "\tMacroKeyIndex=1",
+         "\tMacroKeyLoopType=2", "\tMacroKeyLoopNum=1", "\tMacroActionNum=3",
+         "\tMacroCommandActionNum=2",
+         "\tAllAction=A200000003000064A2800000" + std::string(2664, '0')});
+    auto shown = run({"macro", "show", "1"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("Copy  id=1 commands=2 repeat=2x1\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("  2. "), std::string::npos);
+    auto json = runJson({"macro", "show", "1"}).json();
+    ASSERT_EQ(json["macro"]["steps"].size(), 3U);
+    EXPECT_EQ(json["macro"]["steps"][1]["step"], "03000064");
+    EXPECT_EQ(json["macro"]["steps"][1]["icon"], "delay");
+    EXPECT_EQ(json["macro"]["steps"][2]["icon"], "released");
+
+    // Exported, then imported at the top level: the same steps under a new id.
+    const auto mkf = folder / "Copy.mkf";
+    ASSERT_EQ(run({"macro", "export", "1", mkf.string()}).exitCode, 0);
+    auto imported = runJson({"macro", "import", mkf.string()});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.json()["imported"]["macro"]["index"], 2);
+    EXPECT_EQ(imported.json()["imported"]["macro"]["steps"].dump(),
+              R"(["A2000000","03000064","A2800000"])");
+    // Into the folder it came from: the name is taken there.
+    auto taken = run({"macro", "import", mkf.string(), "0"});
+    EXPECT_EQ(taken.exitCode, 1);
+    EXPECT_NE(taken.err.find("already there"), std::string::npos) << taken.err;
+    // Bad files and bad targets change nothing.
+    const std::string before = varlo::test::readBytes(config("MacroLibraryFile.mlf"));
+    varlo::test::writeBytes(folder / "junk.mkf", "junk");
+    const std::vector<std::vector<std::string>> refused = {
+        {"macro", "import", (folder / "junk.mkf").string()},
+        {"macro", "import", (folder / "missing.mkf").string()},
+        {"macro", "import", mkf.string(), "7"},
+        {"macro", "import-library", (folder / "junk.mkf").string()},
+        {"macro", "show", "99"},
+        {"macro", "export", "99", (folder / "x.mkf").string()},
+    };
+    for (const auto& args : refused) {
+        auto result = run(args);
+        EXPECT_EQ(result.exitCode, 1) << args[1] << " " << args[2];
+        EXPECT_FALSE(result.err.empty());
+    }
+    EXPECT_EQ(varlo::test::readBytes(config("MacroLibraryFile.mlf")), before);
+
+    // The whole library exported and imported into a fresh data folder is the same file.
+    const auto mbf = folder / "All.mbf";
+    ASSERT_EQ(run({"macro", "export-library", mbf.string()}).exitCode, 0);
+    const auto other = folder / "other";
+    ASSERT_EQ(runVarloctl({"--data-dir", other.string(), "init"}).exitCode, 0);
+    auto all = runVarloctl({"--data-dir", other.string(), "macro", "import-library", mbf.string()});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_EQ(all.out, "Imported 3 items.\n");
+    EXPECT_EQ(varlo::test::readBytes(other / "config" / "MacroLibraryFile.mlf"), before);
+}
