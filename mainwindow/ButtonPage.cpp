@@ -3,6 +3,7 @@
 #include "dialogs/CFireKeyDlg.h"
 #include "dialogs/CShortcutDlg.h"
 #include "macros/MacroLibraryFile.h"
+#include "macroui/CMacroManagerDlg.h"
 #include "macroui/CMacroSelectDlg.h"
 #include "mainwindow/ControlTable.h"
 #include "mainwindow/WindowIds.h"
@@ -291,11 +292,25 @@ void ButtonPage::OnChoice(int boxId, const MenuResult& result, int submenuSlot) 
 }
 
 void ButtonPage::MacroManager() {
-    if (runMacroManager) {
-        runMacroManager();
+    CMacroManagerDlg::Services services;
+    services.libraryFile = w_.Store().configFile("MacroLibraryFile.mlf");
+    services.profile = &w_.Profile();
+    services.saveFailed = [this](const SaveResult& saved) { w_.saveFailed(saved); };
+    services.chooseFile = chooseMacroFile;
+    bool saved = true;
+    {
+        CMacroManagerDlg manager(&w_, w_.Texts(), w_.Library(), std::move(services));
+        manager.DoModal();
+        saved = manager.librarySaved();
     }
-    MacroItemLocation ignored;
-    ReadLibraryFile(w_.Store().configFile("MacroLibraryFile.mlf"), w_.Library(), ignored);
+    if (saved) {
+        MacroItemLocation ignored;
+        ReadLibraryFile(w_.Store().configFile("MacroLibraryFile.mlf"), w_.Library(), ignored);
+    } else {
+        // The file does not hold the edits: keep them in memory and save them again later.
+        w_.libraryUnsaved = true;
+        w_.startSaveTimer();
+    }
     w_.Link().setRefreshMacroCopies();
     bool playsMacro = false;
     for (const ButtonAssignment& button : w_.Profile().buttons) {

@@ -7,6 +7,7 @@
 
 #include "mainwindow/CVarloDlg.h"
 #include "mainwindow/MenuPopups.h"
+#include "platform/FileDialogs.h"
 
 namespace varlo {
 
@@ -32,8 +33,8 @@ public:
     int hoveredBox = 0; // 0 none, 1..9 for boxes 2013..2021
     int dialogBox = 0;  // the box of a running fire-key or shortcut dialog
     int macroBox = 0;   // the box of a running macro selection
-    // Runs the macro manager (the macro manager's issue sets it); then the library is reloaded.
-    std::function<void()> runMacroManager;
+    // The macro manager's file dialogs; tests answer themselves.
+    std::function<QString(bool save, const FileDialogRequest&)> chooseMacroFile;
 
 private:
     void OpenFunctionMenu(int boxId);

@@ -11,6 +11,7 @@
 #include "dialogs/CAttentionDlg.h"
 #include "dialogs/CFirmwareResetDlg.h"
 #include "dialogs/CProgressBarDlg.h"
+#include "macros/MacroLibraryFile.h"
 #include "mainwindow/ButtonPage.h"
 #include "mainwindow/COSDDialog.h"
 #include "mainwindow/ControlTable.h"
@@ -570,9 +571,20 @@ void CVarloDlg::reportRefused() {
 
 // ---- saving and ending -----------------------------------------------------------------------
 
+SaveResult CVarloDlg::SaveLibraryIfUnsaved() {
+    if (!libraryUnsaved) {
+        return {};
+    }
+    SaveResult saved = WriteLibraryFile(store_.configFile("MacroLibraryFile.mlf"), *library_,
+                                        MacroItemLocation::none());
+    libraryUnsaved = !saved;
+    return saved;
+}
+
 void CVarloDlg::SaveNow() {
     KillTimer(ids::TIMER_SAVE);
-    const SaveResult saved = link_->SaveSettings();
+    SaveResult saved = link_->SaveSettings();
+    saved += SaveLibraryIfUnsaved();
     if (saved) {
         saveFailureShown_ = false;
         return;
@@ -631,9 +643,10 @@ void CVarloDlg::Shutdown() {
         ClosePopup(slot);
     }
     osd_.reset();
-    if (link_ && link_->savePending()) {
+    if (link_ && (link_->savePending() || libraryUnsaved)) {
         KillTimer(ids::TIMER_SAVE);
-        const SaveResult saved = link_->SaveSettings();
+        SaveResult saved = link_->SaveSettings();
+        saved += SaveLibraryIfUnsaved();
         if (!saved) {
             std::fprintf(stderr, "varlo: %s\n", saved.describe().c_str());
         }

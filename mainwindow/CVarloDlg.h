@@ -113,6 +113,8 @@ public:
     int refreshCount = 0;
     int refreshesOffThread = 0;
     bool quitRequested = false;
+    // The macro manager could not write the library file: the next save writes it.
+    bool libraryUnsaved = false;
     // How the program ends after EndProgram (the event loop's quit; tests record it).
     std::function<void()> onEndProgram;
     // Called once, after the first frame reached the screen (the start-up benchmark).
@@ -154,6 +156,7 @@ private:
     void Step(const char* name) { initSteps_.emplace_back(name); }
     bool HasTray() const;
     void SaveNow();
+    SaveResult SaveLibraryIfUnsaved();
     void ShowOnScreenDisplay();
     void HideWindow();
     void CloseEveryDialog();

@@ -1,0 +1,463 @@
+#include "macroui/CMacroManagerDlg.h"
+
+#include <QCloseEvent>
+
+#include "dialogs/CAttentionDlg.h"
+#include "macros/MacroLibrary.h"
+#include "macroui/ListScroller.h"
+#include "mainwindow/ControlTable.h"
+#include "mainwindow/MenuPopups.h"
+#include "platform/EditBox.h"
+#include "platform/Painting.h"
+#include "platform/UiGlobals.h"
+#include "ui/CCheckButton.h"
+#include "ui/CComboButton.h"
+#include "ui/CMacroLists.h"
+#include "ui/CVScrollBar.h"
+
+namespace varlo {
+
+namespace {
+
+constexpr Rect kTreePanel{24, 53, 169, 324};
+constexpr Rect kStepPanel{189, 53, 334, 324};
+constexpr uint32_t kRepeatBits = 0xE000;
+
+ControlRow button(int id, Rect rect, int text) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::ImageButton;
+    row.rect = rect;
+    row.text = text;
+    row.images = {"button3_nr.png", "button3_ov.png"};
+    row.format = DT_CENTER;
+    return row;
+}
+
+ControlRow caption(int id, Rect rect, int text, COLORREF colour = TEXT_GREY) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::StaticText;
+    row.rect = rect;
+    row.text = text;
+    row.colour = colour;
+    return row;
+}
+
+ControlRow radio(int id, Rect rect) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::RadioButton;
+    row.rect = rect;
+    row.images = {"radio_nr.png", "radio_ov.png", "radio_dn.png"};
+    return row;
+}
+
+} // namespace
+
+CMacroManagerDlg::CMacroManagerDlg(QWidget* parent, const TextTable& texts, MacroLibrary& library,
+                                   Services services)
+    : SubDialog(parent, texts, 528, 365, QStringLiteral("Frame_Macro_Manager.bmp"),
+                DialogTraits{true, false}),
+      library_(library), services_(std::move(services)) {}
+
+CMacroManagerDlg::~CMacroManagerDlg() {
+    hook_.StopHook();
+}
+
+void CMacroManagerDlg::CreateControls(Rect) {
+    const TextTable& t = texts();
+    CreateControl(*this, 0, caption(2025, {24, 30, 169, 50}, 191, TEXT_WHITE), t);
+    CreateControl(*this, 0, caption(2026, {189, 30, 334, 50}, 192, TEXT_WHITE), t);
+    AddCloseButton({505, 6, 520, 21});
+
+    auto list =
+        std::make_unique<CEditShowList>(this, 2015,
+                                        PlacedRect({kTreePanel.left + 2, kTreePanel.top + 2,
+                                                    kTreePanel.right - 14, kTreePanel.bottom - 2},
+                                                   {}),
+                                        0, 0, QString(), 1, 1, 0);
+    list->library = &library_;
+    list->SetFolderImages(QStringLiteral("foldr_open.png"), QStringLiteral("foldr_close.png"));
+    tree = AddControl(0, std::move(list));
+    auto treeBar =
+        std::make_unique<CVScrollBar>(this, 2021,
+                                      PlacedRect({kTreePanel.right - 12, kTreePanel.top + 2,
+                                                  kTreePanel.right - 2, kTreePanel.bottom - 2},
+                                                 {}),
+                                      QString(), 1, 1, 0);
+    treeBar->LoadArrowImages();
+    CVScrollBar* treeScroll = AddControl(0, std::move(treeBar));
+    treeScroller_ = std::make_unique<ListScroller>(tree, treeScroll,
+                                                   [this] { return library_.VisibleRowCount(); });
+
+    auto stepList =
+        std::make_unique<CImageShowList>(this, 2020,
+                                         PlacedRect({kStepPanel.left + 2, kStepPanel.top + 2,
+                                                     kStepPanel.right - 14, kStepPanel.bottom - 2},
+                                                    {}),
+                                         0, 0, QString(), 1, 1, 0);
+    stepList->SetStepImages(QStringLiteral("macro_up.png"), QStringLiteral("macro_down.png"),
+                            QStringLiteral("macro_time.png"));
+    steps = AddControl(0, std::move(stepList));
+    auto stepBar =
+        std::make_unique<CVScrollBar>(this, 2022,
+                                      PlacedRect({kStepPanel.right - 12, kStepPanel.top + 2,
+                                                  kStepPanel.right - 2, kStepPanel.bottom - 2},
+                                                 {}),
+                                      QString(), 1, 1, 0);
+    stepBar->LoadArrowImages();
+    CVScrollBar* stepScroll = AddControl(0, std::move(stepBar));
+    stepScroller_ = std::make_unique<ListScroller>(steps, stepScroll, [this] {
+        return currentMacro != nullptr ? static_cast<int>(currentMacro->MacroActionNum) : 0;
+    });
+
+    CreateControl(*this, 0, button(2012, {24, 332, 93, 352}, 200), t);
+    CreateControl(*this, 0, button(2013, {100, 332, 169, 352}, 202), t);
+    CreateControl(*this, 0, button(2023, {189, 332, 258, 352}, 201), t);
+    CreateControl(*this, 0, button(2024, {265, 332, 334, 352}, 202), t);
+
+    // The right column: recording, inserting, playback.
+    ControlRow record;
+    record.id = 2018;
+    record.kind = ControlKind::CheckButton;
+    record.rect = {350, 55, 419, 75};
+    record.text = 198;
+    record.images = {"macro_record_nr.png", "macro_record_nr.png", "macro_record_dn.png"};
+    record.format = DT_CENTER;
+    recordButton = static_cast<CCheckButton*>(CreateControl(*this, 0, record, t));
+    recordButton->SetStateTexts(text(198), text(199));
+    ControlRow delays;
+    delays.id = 2017;
+    delays.kind = ControlKind::CheckButton;
+    delays.rect = {350, 88, 365, 103};
+    delays.images = {"check_nr.png", "check_ov.png", "check_dn.png"};
+    recordDelays = static_cast<CCheckButton*>(CreateControl(*this, 0, delays, t));
+    CreateControl(*this, 0, caption(2036, {372, 86, 512, 105}, 407), t);
+    CreateControl(*this, 0, caption(2037, {350, 114, 512, 132}, 408), t);
+    ControlRow insert;
+    insert.id = 2035;
+    insert.kind = ControlKind::ComboButton;
+    insert.notify = 1166;
+    insert.rect = {350, 134, 512, 159};
+    insert.images = {"combo3_nr.png", "combo3_ov.png"};
+    insert.format = DT_CENTER;
+    CreateControl(*this, 0, insert, t);
+
+    CreateControl(*this, 0, caption(2027, {350, 172, 512, 190}, 193, TEXT_WHITE), t);
+    CreateControl(*this, 0, radio(2031, {352, 198, 367, 213}), t);
+    CreateControl(*this, 0, caption(2028, {374, 196, 512, 215}, 194), t);
+    CreateControl(*this, 0, radio(2032, {352, 222, 367, 237}), t);
+    CreateControl(*this, 0, caption(2029, {374, 220, 512, 239}, 195), t);
+    CreateControl(*this, 0, radio(2033, {352, 246, 367, 261}), t);
+    CreateControl(*this, 0, caption(2030, {374, 244, 430, 263}, 196), t);
+    CreateControl(*this, 0, caption(2026, {476, 244, 512, 263}, 197), t);
+    loopEdit = AddEditBox({432, 244, 470, 263}, QString(), false);
+    loopEdit->setColours(0x00B4B4B4, 0x00141414);
+    loopEdit->onTextChanged = [this](const QString& value) { OnLoopText(value); };
+    loopEdit->onCharacter = [this](QChar c) {
+        if (currentMacro != nullptr && currentMacro->MacroKeyLoopType == 2 && !c.isDigit() &&
+            c != QChar(u'\b')) {
+            Notice(175);
+        }
+    };
+
+    // OK and Cancel have no action of their own in this dialog; shown, they would mislead.
+    ControlRow ok = button(2010, {374, 332, 443, 352}, 203);
+    ok.shown = 0;
+    CreateControl(*this, 0, ok, t);
+    ControlRow cancel = button(2011, {450, 332, 519, 352}, 204);
+    cancel.shown = 0;
+    CreateControl(*this, 0, cancel, t);
+}
+
+void CMacroManagerDlg::InitDialog() {
+    SubDialog::InitDialog();
+    library_.CollapseAllFolders();
+    library_.selection = MacroItemLocation::none();
+    currentMacro = nullptr;
+    steps->macro = nullptr;
+    tree->selectedRow = -1;
+    recordDelays->checked = 1;
+    recordButton->checked = 0;
+    recording = false;
+    UpdateLoopEdit();
+    RefreshLists();
+}
+
+void CMacroManagerDlg::DrawBackground(QPainter& dc, Rect client) {
+    FillRect(dc, client, backgroundColor);
+    QImage frame;
+    QSize size;
+    const float s = ui().uiScale;
+    if (LoadBitmapFile(SkinPath(frameFile_), frame, size)) {
+        DrawImage(dc, &frame, 0, 0, designWidth_, designHeight_, 0, 0, scaled(designWidth_, s),
+                  scaled(designHeight_, s));
+    }
+    FillRect(dc, PlacedRect(kTreePanel, {}), 0x000D0D0D);
+    FillRect(dc, PlacedRect(kStepPanel, {}), 0x000D0D0D);
+    DrawControls(dc, client);
+}
+
+void CMacroManagerDlg::SyncCurrentMacro() {
+    MacroItem* item = library_.ItemAt(library_.selection);
+    MacroKey* now = item != nullptr && !item->isFree() && item->isFolder == 0 && item->macro
+                        ? item->macro.get()
+                        : nullptr;
+    if (now != currentMacro) {
+        currentMacro = now;
+        steps->macro = now;
+        steps->selectedRow = -1;
+        steps->firstRow = 0;
+    }
+    ShowRepeatMode();
+    RefreshLists();
+    UpdateLoopEdit();
+}
+
+void CMacroManagerDlg::ShowRepeatMode() {
+    uint32_t bit = 0;
+    if (currentMacro != nullptr) {
+        switch (currentMacro->MacroKeyLoopType) {
+        case 1:
+            bit = 0x2000;
+            break;
+        case 4:
+            bit = 0x4000;
+            break;
+        case 2:
+            bit = 0x8000;
+            break;
+        default:
+            break;
+        }
+    }
+    ui().radioMask = (ui().radioMask & ~kRepeatBits) | bit;
+    Invalidate();
+}
+
+void CMacroManagerDlg::UpdateLoopEdit() {
+    if (loopEdit == nullptr) {
+        return;
+    }
+    if (currentMacro == nullptr) {
+        loopEdit->setTextAtEnd(QString());
+    } else {
+        loopEdit->setTextAtEnd(QString::number(currentMacro->MacroKeyLoopNum));
+    }
+    loopEdit->setVisible(currentMacro != nullptr && currentMacro->MacroKeyLoopType == 2);
+}
+
+void CMacroManagerDlg::OnRepeatRadio(int id) {
+    if (currentMacro == nullptr) {
+        ui().radioMask &= ~kRepeatBits;
+        Invalidate();
+        return;
+    }
+    currentMacro->MacroKeyLoopType = id == 2031 ? 1 : id == 2032 ? 4 : 2;
+    UpdateLoopEdit();
+    if (id == 2033) {
+        loopEdit->setFocus();
+        loopEdit->placeCaretAtEnd();
+    }
+}
+
+void CMacroManagerDlg::OnLoopText(const QString& value) {
+    if (currentMacro == nullptr || currentMacro->MacroKeyLoopType != 2) {
+        return;
+    }
+    const int64_t n = LeadingNumber(value.toStdU16String());
+    if (n >= 256) {
+        currentMacro->MacroKeyLoopNum = 255;
+        loopEdit->setTextAtEnd(QStringLiteral("255"));
+    } else if (n == 0) {
+        currentMacro->MacroKeyLoopNum = 1;
+        loopEdit->setTextAtEnd(QStringLiteral("1"));
+    } else {
+        currentMacro->MacroKeyLoopNum = static_cast<uint8_t>(n);
+    }
+}
+
+void CMacroManagerDlg::RefreshLists() {
+    if (treeScroller_) {
+        treeScroller_->Sync();
+    }
+    if (stepScroller_) {
+        stepScroller_->Sync();
+    }
+    Invalidate();
+}
+
+void CMacroManagerDlg::ShowStep(int row) {
+    steps->selectedRow = row;
+    if (row >= 0) {
+        int first = steps->firstRow;
+        if (row < first) {
+            first = row;
+        } else if (row >= first + steps->visibleRows) {
+            first = row - steps->visibleRows + 1;
+        }
+        stepScroller_->ScrollTo(first);
+    }
+    RefreshLists();
+}
+
+void CMacroManagerDlg::Notice(int textNumber) {
+    if (notice) {
+        notice(textNumber);
+    } else {
+        ShowNotice(this, texts(), text(textNumber));
+    }
+}
+
+bool CMacroManagerDlg::Confirm(int textNumber) {
+    CAttentionDlg question(text(150), text(textNumber), this, texts());
+    return question.DoModal() == IDOK;
+}
+
+bool CMacroManagerDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
+    // Enter and Escape never close the manager (closing saves the library: the button does it).
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+void CMacroManagerDlg::OnMouseWheel(int delta, int x, int y) {
+    if (tree != nullptr && tree->rect.contains(x, y)) {
+        treeScroller_->OnWheel(delta);
+    } else if (steps != nullptr && steps->rect.contains(x, y)) {
+        stepScroller_->OnWheel(delta);
+    }
+    Invalidate();
+}
+
+void CMacroManagerDlg::Close() {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    if (recording) {
+        StopRecording(false);
+    }
+    SaveLibrary();
+    library_.selection = MacroItemLocation::none();
+    ReleaseControlImages();
+    EndDialog(IDOK);
+}
+
+void CMacroManagerDlg::closeEvent(QCloseEvent* event) {
+    // The window manager's close (or the main window ending) saves like the close button.
+    if (!closing_ && IsModalRunning()) {
+        Close();
+    }
+    SubDialog::closeEvent(event);
+}
+
+LRESULT CMacroManagerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool clicked = lParam == NOTIFY_CLICKED;
+    switch (message) {
+    case WM_HOOKKEY:
+        OnHookKey(wParam, lParam);
+        return 1;
+    case 2015:
+        if (clicked || lParam == NOTIFY_DBLCLK) {
+            SyncCurrentMacro();
+        } else if (lParam == NOTIFY_RCLICK && wParam != 0) {
+            const auto* at = reinterpret_cast<const Point*>(wParam);
+            const Point pointer = *at;
+            SyncCurrentMacro();
+            OpenContextMenu(pointer.x, pointer.y);
+        }
+        return 1;
+    case 2020:
+        if (lParam == NOTIFY_DBLCLK) {
+            EditSelectedStep();
+        } else {
+            Invalidate();
+        }
+        return 1;
+    case 2021:
+        treeScroller_->OnBar(wParam, lParam);
+        Invalidate();
+        return 1;
+    case 2022:
+        stepScroller_->OnBar(wParam, lParam);
+        Invalidate();
+        return 1;
+    case 2031:
+    case 2032:
+    case 2033:
+        if (clicked) {
+            OnRepeatRadio(static_cast<int>(message));
+        }
+        return 1;
+    case 2018:
+        if (clicked) {
+            OnRecordButton();
+        }
+        return 1;
+    case 1166:
+        if (clicked) {
+            OpenInsertMenu();
+        }
+        return 1;
+    case 1167:
+    case 1169:
+        if (lParam != 0) {
+            const auto& result = *reinterpret_cast<const MenuResult*>(lParam);
+            (message == 1167 ? pendingInsert_ : pendingCommand_) = result.code.kind;
+            if (auto* box = Find<CComboButton>(2035)) {
+                box->popupOpen = 0;
+            }
+            ClosePopup(0);
+            PostMessage(message == 1167 ? MSG_RUN_INSERT : MSG_RUN_COMMAND);
+        }
+        return 1;
+    case 1168:
+    case 1170:
+        if (auto* box = Find<CComboButton>(2035)) {
+            box->popupOpen = 0;
+        }
+        ClosePopup(0);
+        Invalidate();
+        return 1;
+    case MSG_RUN_INSERT:
+        if (pendingInsert_ >= 0) {
+            const int kind = std::exchange(pendingInsert_, -1);
+            Insert(static_cast<InsertKind>(kind));
+        }
+        return 1;
+    case MSG_RUN_COMMAND:
+        if (pendingCommand_ >= 0) {
+            RunCommand(std::exchange(pendingCommand_, -1));
+        }
+        return 1;
+    case 2012:
+        if (clicked) {
+            NewItem(false);
+        }
+        return 1;
+    case 2013:
+        if (clicked) {
+            DeleteItem();
+        }
+        return 1;
+    case 2023:
+        if (clicked) {
+            EditSelectedStep();
+        }
+        return 1;
+    case 2024:
+        if (clicked) {
+            DeleteSelectedStep();
+        }
+        return 1;
+    case 2004:
+        if (clicked) {
+            Close();
+        }
+        return 1;
+    default:
+        return SubDialog::OnMessage(message, wParam, lParam);
+    }
+}
+
+} // namespace varlo

@@ -1,0 +1,117 @@
+// The macro manager: the library's tree on the left, the selected macro's steps on the right;
+// recording from the keyboard, ready-made steps, editing and deleting steps, the repeat
+// settings, new, renamed and deleted items, and .mkf/.mbf import and export. The library file
+// is written when recording stops and when the manager closes.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "common/SaveResult.h"
+#include "dialogs/SubDialog.h"
+#include "macros/MacroRecorder.h"
+#include "macros/MacroStepEdit.h"
+#include "platform/FileDialogs.h"
+#include "platform/KeyboardHook.h"
+
+namespace varlo {
+
+class CEditShowList;
+class CImageShowList;
+class CCheckButton;
+class ListScroller;
+class MacroLibrary;
+struct ProfileRecord;
+
+class CMacroManagerDlg : public SubDialog {
+public:
+    struct Services {
+        std::filesystem::path libraryFile;      // config/MacroLibraryFile.mlf
+        const ProfileRecord* profile = nullptr; // the active profile: its macros stay
+        // A save that failed (the main window says so once, naming the file).
+        std::function<void(const SaveResult&)> saveFailed;
+        // The desktop's file dialogs; tests answer themselves.
+        std::function<QString(bool save, const FileDialogRequest&)> chooseFile;
+    };
+
+    CMacroManagerDlg(QWidget* parent, const TextTable& texts, MacroLibrary& library,
+                     Services services);
+    ~CMacroManagerDlg() override;
+
+    void CreateControls(Rect client) override;
+    void InitDialog() override;
+    void DrawBackground(QPainter& dc, Rect client) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
+    void OnMouseWheel(int delta, int x, int y) override;
+
+    // The library file holds what the manager left (false after a save that failed).
+    bool librarySaved() const { return !unsaved_; }
+
+    MacroKey* currentMacro = nullptr;
+    bool recording = false;
+    MacroRecorder recorder;
+    CEditShowList* tree = nullptr;
+    CImageShowList* steps = nullptr;
+    CCheckButton* recordButton = nullptr;
+    CCheckButton* recordDelays = nullptr;
+    EditBox* loopEdit = nullptr;
+    std::function<void(int text)> notice; // tests take the notices
+
+    // Messages the manager posts to itself: a menu's choice runs after the menu closed.
+    static constexpr UINT MSG_RUN_INSERT = 0x7101;
+    static constexpr UINT MSG_RUN_COMMAND = 0x7102;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // ---- the tree and the current macro (CMacroManagerDlg.cpp) --------------------------
+    void SyncCurrentMacro();
+    void ShowRepeatMode();
+    void UpdateLoopEdit();
+    void OnRepeatRadio(int id);
+    void OnLoopText(const QString& text);
+    void RefreshLists();
+    void ShowStep(int row);
+    void Close();
+    void Notice(int textNumber);
+    bool Confirm(int textNumber);
+
+    // ---- recording and steps (MacroManagerRecording.cpp) ---------------------------------
+    void OnRecordButton();
+    void StopRecording(bool full);
+    void OnHookKey(WPARAM wParam, LPARAM lParam);
+    void SetControlsEnabled(bool enabled);
+    void OpenInsertMenu();
+    void Insert(InsertKind kind);
+    void EditSelectedStep();
+    void DeleteSelectedStep();
+    bool RunDelayEditor(MacroAction& step);
+    bool RunMovementEditor(MacroAction& step, InsertKind kind);
+    bool RunKeyEditor(uint8_t& key);
+
+    // ---- the library (MacroManagerLibrary.cpp) -------------------------------------------
+    void OpenContextMenu(int x, int y);
+    void RunCommand(int command);
+    void NewItem(bool folder);
+    void RenameItem();
+    void DeleteItem();
+    void ExportFile(bool wholeLibrary);
+    void ImportFile(bool wholeLibrary);
+    QString ChooseFile(bool save, int title, const QString& extension, const QString& name);
+    bool SaveLibrary();
+
+    MacroLibrary& library_;
+    Services services_;
+    CKeyboardHook hook_;
+    std::unique_ptr<ListScroller> treeScroller_;
+    std::unique_ptr<ListScroller> stepScroller_;
+    int pendingInsert_ = -1;
+    int pendingCommand_ = -1;
+    bool unsaved_ = false;
+    bool closing_ = false;
+};
+
+} // namespace varlo

@@ -1,0 +1,221 @@
+// The macro manager's library commands: the tree's context menu, new, renamed and deleted
+// items, .mkf and .mbf export and import, and writing the library file.
+#include <QFileInfo>
+
+#include "dialogs/CAttentionDlg.h"
+#include "macros/LibraryImport.h"
+#include "macros/MacroLibraryFile.h"
+#include "macroui/CMacroKeyOrFolderNameDlg.h"
+#include "macroui/CMacroKeyRenameDlg.h"
+#include "macroui/CMacroManagerDlg.h"
+#include "macroui/ListScroller.h"
+#include "macroui/MacroManagerPopups.h"
+#include "platform/UiGlobals.h"
+#include "settings/ProfileRecord.h"
+#include "ui/CMacroLists.h"
+
+namespace varlo {
+
+namespace {
+QString filterOf(const QString& extension) {
+    return QStringLiteral("%1 file(*.%1)|*.%1||").arg(extension);
+}
+} // namespace
+
+void CMacroManagerDlg::OpenContextMenu(int x, int y) {
+    const MacroItem* item = library_.ItemAt(library_.selection);
+    CMacroListPopup::Selection kind = CMacroListPopup::Selection::None;
+    if (item != nullptr && !item->isFree()) {
+        kind = item->isFolder != 0 ? CMacroListPopup::Selection::Folder
+                                   : CMacroListPopup::Selection::Macro;
+    }
+    const float s = ui().uiScale;
+    const Point topLeft = ClientToScreen({x, y});
+    ClosePopup(0);
+    auto* popup = new CMacroListPopup(texts(), kind); // deletes itself when closed
+    popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
+                  topLeft.y + scaled(300, s), 1169, 2015);
+    SetPopup(0, popup);
+}
+
+void CMacroManagerDlg::RunCommand(int command) {
+    switch (command) {
+    case 0:
+        NewItem(false);
+        return;
+    case 1:
+        NewItem(true);
+        return;
+    case 2:
+        ExportFile(false);
+        return;
+    case 3:
+        ImportFile(false);
+        return;
+    case 4:
+        RenameItem();
+        return;
+    case 5:
+        DeleteItem();
+        return;
+    case 6:
+        ImportFile(true);
+        return;
+    case 7:
+        ExportFile(true);
+        return;
+    default:
+        return;
+    }
+}
+
+void CMacroManagerDlg::NewItem(bool folder) {
+    CMacroKeyOrFolderNameDlg dialog(this, texts(), folder ? 1 : 0);
+    if (dialog.DoModal() != IDOK) {
+        return;
+    }
+    if (dialog.newItemName.empty()) {
+        Notice(242);
+        return;
+    }
+    const MacroItemLocation before = library_.selection;
+    MacroItemLocation at = before;
+    const int taken = folder ? library_.AddFolderAtSelection(dialog.newItemName, at)
+                             : library_.AddMacroAtSelection(dialog.newItemName, at);
+    if (taken == 1) {
+        Notice(241);
+        return;
+    }
+    if (at == before) {
+        return; // the folder is full, or a folder cannot go that deep
+    }
+    if (MacroItem* previous = library_.ItemAt(before);
+        previous != nullptr && !previous->isFree() && previous->isFolder != 0) {
+        previous->isOpen = 1;
+    }
+    library_.selection = at;
+    tree->selectedRow = library_.RowOfLocation(at);
+    tree->EnsureSelectionVisible();
+    SyncCurrentMacro();
+}
+
+void CMacroManagerDlg::RenameItem() {
+    MacroItem* item = library_.ItemAt(library_.selection);
+    if (item == nullptr || item->isFree()) {
+        return;
+    }
+    CMacroKeyRenameDlg dialog(this, texts(), item->name);
+    if (dialog.DoModal() != IDOK) {
+        return; // cancelled, or the name did not change
+    }
+    if (dialog.editedItemName.empty()) {
+        Notice(242);
+        return;
+    }
+    if (library_.NameExistsAmongSiblings(dialog.editedItemName, library_.selection)) {
+        Notice(241);
+        return;
+    }
+    item->name = dialog.editedItemName;
+    Invalidate();
+}
+
+void CMacroManagerDlg::DeleteItem() {
+    const MacroItem* item = library_.ItemAt(library_.selection);
+    if (item == nullptr || item->isFree()) {
+        Notice(233);
+        return;
+    }
+    if (!Confirm(232)) {
+        return;
+    }
+    if (services_.profile != nullptr) {
+        for (const ButtonAssignment& button : services_.profile->buttons) {
+            if (button.code.kind == 0x90 &&
+                library_.SubtreeContainsMacro(static_cast<uint32_t>(button.macroIndex),
+                                              library_.selection)) {
+                Notice(257); // a button of the active profile plays it
+                return;
+            }
+        }
+    }
+    library_.DeleteItem(library_.selection);
+    library_.selection = MacroItemLocation::none();
+    tree->selectedRow = -1;
+    tree->EnsureSelectionVisible();
+    SyncCurrentMacro();
+}
+
+QString CMacroManagerDlg::ChooseFile(bool save, int title, const QString& extension,
+                                     const QString& name) {
+    FileDialogRequest request;
+    request.title = text(title);
+    request.filter = filterOf(extension);
+    request.defaultExtension = extension;
+    request.initialName = name;
+    if (services_.chooseFile) {
+        return services_.chooseFile(save, request);
+    }
+    return save ? ChooseFileToSave(this, request) : ChooseFileToOpen(this, request);
+}
+
+void CMacroManagerDlg::ExportFile(bool wholeLibrary) {
+    const MacroItem* item = library_.ItemAt(library_.selection);
+    const bool selected = item != nullptr && !item->isFree();
+    if (!wholeLibrary && (!selected || item->isFolder != 0)) {
+        return;
+    }
+    const QString extension = wholeLibrary ? QStringLiteral("mbf") : QStringLiteral("mkf");
+    const QString base =
+        selected ? QString::fromStdU16String(item->name) : QStringLiteral("AllMacroKey");
+    const QString file = ChooseFile(true, wholeLibrary ? 255 : 253, extension,
+                                    base + QStringLiteral(".") + extension);
+    if (file.isEmpty()) {
+        return;
+    }
+    const SaveResult saved = WriteLibraryFile(file.toStdString(), library_, library_.selection);
+    if (!saved) {
+        // Never a silent failure: the file and the reason.
+        ShowNotice(this, texts(),
+                   text(404) + QStringLiteral(" ") +
+                       QString::fromStdString(saved.failures.front().describe()));
+    }
+}
+
+void CMacroManagerDlg::ImportFile(bool wholeLibrary) {
+    const QString extension = wholeLibrary ? QStringLiteral("mbf") : QStringLiteral("mkf");
+    const QString file =
+        ChooseFile(false, wholeLibrary ? 256 : 254, extension, QStringLiteral(".") + extension);
+    if (file.isEmpty()) {
+        return;
+    }
+    const ImportResult result = wholeLibrary ? ImportLibraryFile(library_, file.toStdString())
+                                             : ImportMacroFile(library_, file.toStdString());
+    switch (result.status) {
+    case ImportStatus::NameTaken:
+        Notice(241);
+        return;
+    case ImportStatus::Unreadable:
+    case ImportStatus::NoItem:
+        ShowNotice(this, texts(), text(405) + QStringLiteral(" ") + QFileInfo(file).fileName());
+        return;
+    case ImportStatus::NoRoom:
+    case ImportStatus::Imported:
+        break;
+    }
+    tree->selectedRow = library_.RowOfLocation(library_.selection);
+    tree->EnsureSelectionVisible();
+    SyncCurrentMacro();
+}
+
+bool CMacroManagerDlg::SaveLibrary() {
+    const SaveResult saved =
+        WriteLibraryFile(services_.libraryFile, library_, MacroItemLocation::none());
+    unsaved_ = !saved;
+    if (!saved && services_.saveFailed) {
+        services_.saveFailed(saved);
+    }
+    return static_cast<bool>(saved);
+}
+
+} // namespace varlo

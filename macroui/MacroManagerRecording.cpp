@@ -1,0 +1,200 @@
+// The macro manager's recording from the keyboard capture, the ready-made insertions and the
+// editing and deleting of single steps.
+#include "macroui/CActionKeyModifyDlg.h"
+#include "macroui/CActionTimeModifyDlg.h"
+#include "macroui/CActionXYModifyDlg.h"
+#include "macroui/CMacroManagerDlg.h"
+#include "macroui/ListScroller.h"
+#include "macroui/MacroManagerPopups.h"
+#include "platform/EditBox.h"
+#include "platform/UiGlobals.h"
+#include "ui/CCheckButton.h"
+#include "ui/CComboButton.h"
+#include "ui/CMacroLists.h"
+
+namespace varlo {
+
+namespace {
+constexpr int kDisabledWhileRecording[] = {2004, 2017, 2031, 2032, 2033, 2012, 2013,
+                                           2023, 2024, 2015, 2021, 2020, 2022};
+} // namespace
+
+void CMacroManagerDlg::OnRecordButton() {
+    if (recordButton->checked == 0) {
+        StopRecording(false);
+        return;
+    }
+    if (currentMacro == nullptr) {
+        recordButton->checked = 0;
+        InvalidateRect(recordButton->rect);
+        Notice(234);
+        return;
+    }
+    hook_.StartHook(this);
+    recording = true;
+    recorder.Start(*currentMacro);
+    steps->selectedRow = -1;
+    steps->firstRow = 0;
+    SetControlsEnabled(false);
+    RefreshLists();
+}
+
+void CMacroManagerDlg::StopRecording(bool full) {
+    if (recordButton->checked != 0) {
+        recordButton->checked = 0;
+        InvalidateRect(recordButton->rect);
+    }
+    // The capture stops before any notice, so that closing it is not recorded.
+    hook_.StopHook();
+    recording = false;
+    SetControlsEnabled(true);
+    if (full) {
+        Notice(235);
+    }
+    SaveLibrary();
+}
+
+void CMacroManagerDlg::OnHookKey(WPARAM wParam, LPARAM lParam) {
+    if (!recording || currentMacro == nullptr) {
+        return;
+    }
+    const MacroRecorder::Outcome outcome =
+        recorder.OnKey(*currentMacro, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam),
+                       recordDelays->checked != 0);
+    if (outcome == MacroRecorder::Outcome::Full) {
+        StopRecording(true);
+        return;
+    }
+    if (outcome == MacroRecorder::Outcome::Recorded) {
+        // The last step in view, none selected.
+        stepScroller_->ScrollTo(static_cast<int>(currentMacro->MacroActionNum));
+        steps->selectedRow = -1;
+        RefreshLists();
+    }
+}
+
+void CMacroManagerDlg::SetControlsEnabled(bool enabled) {
+    for (int id : kDisabledWhileRecording) {
+        if (CControlBase* control = FindControl(id)) {
+            control->disabled = enabled ? 0 : 1;
+        }
+    }
+    loopEdit->setEnabled(enabled);
+    Invalidate();
+}
+
+void CMacroManagerDlg::OpenInsertMenu() {
+    auto* box = Find<CComboButton>(2035);
+    if (box == nullptr) {
+        return;
+    }
+    box->popupOpen = 1;
+    const float s = ui().uiScale;
+    const Point topLeft = ClientToScreen({box->rect.left, box->rect.bottom});
+    ClosePopup(0);
+    auto* popup = new CComboActionInsertPopup(texts()); // deletes itself when closed
+    popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
+                  topLeft.y + scaled(300, s), 1167, 2035);
+    SetPopup(0, popup);
+}
+
+bool CMacroManagerDlg::RunDelayEditor(MacroAction& step) {
+    CActionTimeModifyDlg editor(this, texts(), step);
+    editor.notice = notice;
+    return editor.DoModal() == IDOK;
+}
+
+bool CMacroManagerDlg::RunMovementEditor(MacroAction& step, InsertKind kind) {
+    CActionXYModifyDlg editor(this, texts(), step, kind);
+    editor.notice = notice;
+    return editor.DoModal() == IDOK;
+}
+
+bool CMacroManagerDlg::RunKeyEditor(uint8_t& key) {
+    CActionKeyModifyDlg editor(this, texts(), key);
+    return editor.DoModal() == IDOK;
+}
+
+void CMacroManagerDlg::Insert(InsertKind kind) {
+    if (currentMacro == nullptr) {
+        Notice(236);
+        return;
+    }
+    MacroKey& macro = *currentMacro;
+    // An editor of its own may capture keys: recording pauses around the insertion.
+    const bool resume = recording && hook_.running();
+    if (resume) {
+        hook_.StopHook();
+    }
+    const int position =
+        steps->selectedRow >= 0 ? steps->selectedRow + 1 : static_cast<int>(macro.MacroActionNum);
+    const StepInsertion inserted = InsertSteps(macro, kind, position);
+    bool kept = !inserted.refused;
+    if (inserted.refused) {
+        Notice(237);
+    } else if (inserted.edited >= 0) {
+        const auto at = static_cast<uint32_t>(inserted.edited);
+        MacroAction step = macro.GetAction(at);
+        if (kind == InsertKind::Delay) {
+            kept = RunDelayEditor(step);
+            if (kept) {
+                macro.SetAction(at, step);
+            }
+        } else if (kind == InsertKind::Key) {
+            uint8_t key = actionByte(step, 0);
+            kept = RunKeyEditor(key);
+            if (kept) {
+                ConfirmInsertion(macro, kind, inserted, key);
+            }
+        } else {
+            kept = RunMovementEditor(step, kind);
+            if (kept) {
+                macro.SetAction(at, step);
+                ConfirmInsertion(macro, kind, inserted, 0);
+            }
+        }
+        if (!kept) {
+            UndoInsertion(macro, inserted);
+        }
+    }
+    if (kept && inserted.count > 0) {
+        ShowStep(inserted.selectAfter);
+    } else {
+        RefreshLists();
+    }
+    if (resume) {
+        hook_.StartHook(this);
+    }
+}
+
+void CMacroManagerDlg::EditSelectedStep() {
+    if (currentMacro == nullptr || steps->selectedRow < 0 ||
+        static_cast<uint32_t>(steps->selectedRow) >= currentMacro->MacroActionNum) {
+        return;
+    }
+    const auto row = static_cast<uint32_t>(steps->selectedRow);
+    MacroAction step = currentMacro->GetAction(row);
+    const uint8_t code = actionByte(step, 0);
+    if (isDelayStep(step)) {
+        if (RunDelayEditor(step)) {
+            currentMacro->SetAction(row, step);
+        }
+    } else if (code < 0xE0 || code > 0xE7) { // mouse buttons and movements keep their step
+        uint8_t key = code;
+        if (RunKeyEditor(key)) {
+            currentMacro->SetAction(row, (step & ~MacroAction{0xFF}) | key);
+        }
+    }
+    RefreshLists();
+}
+
+void CMacroManagerDlg::DeleteSelectedStep() {
+    if (currentMacro == nullptr || steps->selectedRow < 0) {
+        return;
+    }
+    const int next = DeleteStep(*currentMacro, steps->selectedRow);
+    steps->selectedRow = currentMacro->MacroActionNum == 0 ? -1 : next;
+    RefreshLists();
+}
+
+} // namespace varlo

@@ -1,0 +1,65 @@
+#include "macroui/MacroSmallDialog.h"
+
+#include "dialogs/CAttentionDlg.h"
+#include "platform/EditBox.h"
+
+namespace varlo {
+
+MacroSmallDialog::MacroSmallDialog(QWidget* parent, const TextTable& texts, int titleText,
+                                   int titleId)
+    : SubDialog(parent, texts, 319, 102, QStringLiteral("Frame_warning.bmp")),
+      titleText_(titleText), titleId_(titleId) {}
+
+void MacroSmallDialog::CreateControls(Rect) {
+    AddCaption(titleId_, {12, 3, 280, 25}, text(titleText_), TEXT_WHITE, DT_LEFT, 18);
+    AddCloseButton({297, 5, 312, 20});
+    AddPushButton(2010, {160, 72, 229, 92}, 4);
+    AddPushButton(2011, {240, 72, 309, 92}, 5);
+    CreateField();
+}
+
+void MacroSmallDialog::AddField(const QString& initialText, bool digitsOnly) {
+    edit = AddEditBox({40, 36, 279, 58}, initialText);
+    if (digitsOnly) {
+        // Anything but a digit or backspace is answered with a notice; the box still takes it.
+        edit->onCharacter = [this](QChar c) {
+            if (!c.isDigit() && c != QChar(u'\b')) {
+                Notice(175);
+            }
+        };
+    }
+}
+
+void MacroSmallDialog::Notice(int textNumber) {
+    if (notice) {
+        notice(textNumber);
+    } else {
+        ShowNotice(this, texts(), text(textNumber));
+    }
+}
+
+void MacroSmallDialog::Finish(int code) {
+    ReleaseControlImages();
+    EndDialog(code);
+}
+
+bool MacroSmallDialog::PreTranslateKey(int key, Qt::KeyboardModifiers) {
+    if (edit == nullptr) {
+        return false; // the key dialog takes every key through its capture
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Confirm();
+        return true;
+    }
+    return key == Qt::Key_Escape;
+}
+
+LRESULT MacroSmallDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+        Confirm();
+        return 1;
+    }
+    return SubDialog::OnMessage(message, wParam, lParam);
+}
+
+} // namespace varlo

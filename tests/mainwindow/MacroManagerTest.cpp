@@ -1,0 +1,260 @@
+// The macro manager as the user drives it from the main window: the tree, recording through the
+// keyboard capture's reports, inserting, editing and deleting steps, the repeat settings, new,
+// renamed and deleted items, import and export, and what reaches the library file and the mouse.
+#include <QDir>
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "macros/MacroLibraryFile.h"
+#include "macroui/CActionKeyModifyDlg.h"
+#include "macroui/CActionTimeModifyDlg.h"
+#include "macroui/CActionXYModifyDlg.h"
+#include "macroui/CMacroKeyOrFolderNameDlg.h"
+#include "macroui/CMacroKeyRenameDlg.h"
+#include "macroui/CMacroManagerDlg.h"
+#include "macroui/MacroManagerPopups.h"
+#include "mainwindow/ButtonPage.h"
+#include "mainwindow/WindowIds.h"
+#include "platform/EditBox.h"
+#include "platform/KeyboardHook.h"
+#include "ui/CCheckButton.h"
+#include "ui/CMacroLists.h"
+
+using namespace varlo;
+
+namespace {
+
+class MacroManagerTest : public varlo::test::WindowFixture {
+protected:
+    // Games (Reload: 3 steps; Jump), Mail at the top level.
+    void WriteLibrary() {
+        MacroLibrary library;
+        MacroItemLocation games = MacroItemLocation::none();
+        library.AddFolderAtSelection(u"Games", games);
+        for (const char16_t* name : {u"Reload", u"Jump"}) {
+            MacroItemLocation at = games;
+            library.AddMacroAtSelection(name, at);
+            MacroKey& m = *library.ItemAt(at)->macro;
+            m.InsertAction(0, makeAction(0x52, 0, 0, 0));
+            m.InsertAction(1, makeDelay(40));
+            m.InsertAction(2, makeAction(0x52, 0x80, 0, 0));
+            m.MacroCommandActionNum = 2;
+        }
+        MacroItemLocation mail = MacroItemLocation::none();
+        library.AddMacroAtSelection(u"Mail", mail);
+        std::filesystem::create_directories(folder.path() / "config");
+        ASSERT_TRUE(WriteLibraryFile(LibraryFile(), library, MacroItemLocation::none()));
+    }
+    std::filesystem::path LibraryFile() const {
+        return folder.path() / "config" / "MacroLibraryFile.mlf";
+    }
+    // Opens the manager by its button; `act` runs while it is open, then closes it.
+    void InManager(const std::function<void(CMacroManagerDlg&)>& act, bool close = true) {
+        WhenShown<CMacroManagerDlg>([act, close](CMacroManagerDlg& manager) {
+            act(manager);
+            if (close && manager.IsModalRunning()) {
+                ClickIn(manager, 512, 13);
+            }
+        });
+        const Rect r = window->FindControl(ids::MacroManagerButton)->rect;
+        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Settle();
+    }
+    static void ClickRow(CMacroManagerDlg& manager, CRowList* list, int row, bool twice = false) {
+        const int y = list->rect.top + row * list->rowHeight() + list->rowHeight() / 2;
+        const int x = list->rect.left + 60;
+        manager.OnMouseMoveMessage(0, x, y);
+        manager.HandleLButtonDown(MK_LBUTTON, x, y);
+        manager.HandleLButtonUp(0, x, y);
+        if (twice) {
+            manager.HandleLButtonDblClk(MK_LBUTTON, x, y);
+            manager.HandleLButtonUp(0, x, y);
+        }
+        QCoreApplication::processEvents();
+    }
+    // A capture report as the keyboard capture posts it.
+    static void Key(CMacroManagerDlg& manager, uint8_t vk, bool release, uint32_t ms) {
+        manager.SendMessage(WM_HOOKKEY, vk, CKeyboardHook::ReportParam(release, ms));
+    }
+    static std::vector<MacroAction> StepsOf(const MacroKey* macro) {
+        if (macro == nullptr) {
+            return {};
+        }
+        return {macro->steps.begin(), macro->steps.begin() + macro->MacroActionNum};
+    }
+    std::unique_ptr<MacroLibrary> ReadBack() {
+        auto library = std::make_unique<MacroLibrary>();
+        MacroItemLocation ignored;
+        EXPECT_TRUE(ReadLibraryFile(LibraryFile(), *library, ignored));
+        return library;
+    }
+};
+
+} // namespace
+
+TEST_F(MacroManagerTest, Gallery) {
+    WriteLibrary();
+    Start();
+    InManager([](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 0, true); // Games opens
+        ClickRow(manager, manager.tree, 1);       // Reload
+        ClickRow(manager, manager.steps, 1);
+        QDir().mkpath(QStringLiteral(GALLERY_DIR));
+        manager.grab().save(QStringLiteral(GALLERY_DIR "/dialog-macromanager.png"));
+    });
+}
+
+TEST_F(MacroManagerTest, RecordingKeysWithTheirDelaysReachesTheFileAndTheMouse) {
+    WriteLibrary();
+    PrepareFiles([](SettingsStore& store) {
+        store.profiles[0].buttons[4] = {u"Macro: Reload", {0x90, 0, 0}, 1, {}};
+    });
+    Start();
+    Mark();
+    InManager([this](CMacroManagerDlg& manager) {
+        // Without a macro the record button stays off.
+        TakeNotices(1);
+        ClickIn(manager, 384, 65);
+        EXPECT_EQ(manager.recordButton->checked, 0);
+        ClickRow(manager, manager.tree, 0, true);
+        ClickRow(manager, manager.tree, 1); // Reload
+        ASSERT_NE(manager.currentMacro, nullptr);
+        ClickIn(manager, 384, 65);
+        ASSERT_TRUE(manager.recording);
+        ClickIn(manager, 58, 342); // "New" is disabled while recording: nothing opens
+        Key(manager, 0x41, false, 1000);
+        Key(manager, 0x41, false, 1030); // auto-repeat
+        Key(manager, 0x41, true, 1300);
+        Key(manager, 0xA0, false, 9000); // a long pause
+        Key(manager, 0xA0, true, 9010);
+        ClickIn(manager, 384, 65);
+        EXPECT_FALSE(manager.recording);
+    });
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(234)});
+    const std::vector<MacroAction> recorded = {
+        makeAction(0x41, 0, 0, 0), makeDelay(300), makeAction(0x41, 0x80, 0, 0), makeDelay(4095),
+        makeAction(0xA0, 0, 0, 0), makeDelay(10),  makeAction(0xA0, 0x80, 0, 0)};
+    auto library = ReadBack();
+    EXPECT_EQ(StepsOf(library->ItemAt({1, 0, 0, 0})->macro.get()), recorded);
+    EXPECT_EQ(library->ItemAt({1, 0, 0, 0})->macro->MacroCommandActionNum, 4);
+    // The main window took the file again and sent the button's new macro.
+    EXPECT_EQ(StepsOf(window->Library().ItemAt({1, 0, 0, 0})->macro.get()), recorded);
+    const auto sent = Commands();
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
+                            [](const Sent1& report) { return report.command == 0x0E; }));
+}
+
+TEST_F(MacroManagerTest, RecordingStopsAtTheCommandLimitAndSaves) {
+    WriteLibrary();
+    Start();
+    InManager([this](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 1); // Mail (Games is closed)
+        ClickIn(manager, 357, 95);          // delays off
+        ClickIn(manager, 384, 65);
+        TakeNotices(1);
+        for (uint32_t i = 0; i < 200 && manager.recording; ++i) {
+            Key(manager, static_cast<uint8_t>(0x41 + (i / 2) % 26), (i % 2) != 0, i);
+        }
+        EXPECT_FALSE(manager.recording);
+        EXPECT_EQ(manager.recordButton->checked, 0);
+        EXPECT_EQ(manager.currentMacro->MacroCommandActionNum, 168);
+        EXPECT_EQ(manager.currentMacro->MacroActionNum, 168U);
+        EXPECT_EQ(ReadBack()->ItemAt({0, 1, 0, 0})->macro->MacroActionNum, 168U);
+    });
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(235)});
+}
+
+TEST_F(MacroManagerTest, InsertingEditingAndDeletingSteps) {
+    WriteLibrary();
+    Start();
+    InManager([this](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 0, true);
+        ClickRow(manager, manager.tree, 1); // Reload: R down, 40 ms, R up
+        auto insert = [&manager, this](int kind) {
+            ClickIn(manager, 430, 146);
+            Choose(dynamic_cast<MenuPopup*>(manager.Popup(0)), kind);
+            QCoreApplication::processEvents();
+        };
+        // A delay right after a delay edits it.
+        ClickRow(manager, manager.steps, 1);
+        WhenShown<CActionTimeModifyDlg>([](CActionTimeModifyDlg& editor) {
+            EXPECT_EQ(editor.edit->text(), QStringLiteral("40"));
+            editor.edit->selectAll();
+            QTest::keyClicks(editor.edit, QStringLiteral("250"));
+            QTest::keyClick(editor.edit, Qt::Key_Return);
+        });
+        insert(3);
+        EXPECT_EQ(manager.currentMacro->MacroActionNum, 3U);
+        EXPECT_EQ(manager.currentMacro->GetAction(1), makeDelay(250));
+        // A move left of 3 after the first step.
+        ClickRow(manager, manager.steps, 0);
+        WhenShown<CActionXYModifyDlg>([](CActionXYModifyDlg& editor) {
+            EXPECT_EQ(editor.edit->text(), QStringLiteral("1"));
+            editor.edit->selectAll();
+            QTest::keyClicks(editor.edit, QStringLiteral("3"));
+            ClickIn(editor, 194, 82);
+        });
+        insert(5);
+        EXPECT_EQ(manager.currentMacro->GetAction(1), makeAction(0xE5, 0, 0, 0xFD));
+        EXPECT_EQ(manager.currentMacro->MacroCommandActionNum, 3);
+        EXPECT_EQ(manager.steps->selectedRow, 1);
+        // A key inserted and cancelled leaves nothing.
+        WhenShown<CActionKeyModifyDlg>(
+            [](CActionKeyModifyDlg& editor) { ClickIn(editor, 274, 82); });
+        insert(4);
+        EXPECT_EQ(manager.currentMacro->MacroActionNum, 4U);
+        // A key step edited by pressing another key: only its code changes.
+        WhenShown<CActionKeyModifyDlg>([](CActionKeyModifyDlg& editor) {
+            editor.SendMessage(WM_HOOKKEY, 0x53, CKeyboardHook::ReportParam(false, 5));
+            ClickIn(editor, 194, 82);
+        });
+        ClickRow(manager, manager.steps, 3, true); // R up, double click
+        EXPECT_EQ(manager.currentMacro->GetAction(3), makeAction(0x53, 0x80, 0, 0));
+        // Deleting the pressed R keeps its release and counts one command less.
+        ClickRow(manager, manager.steps, 0);
+        ClickIn(manager, 299, 342);
+        EXPECT_EQ(manager.currentMacro->GetAction(0), makeAction(0xE5, 0, 0, 0xFD));
+        EXPECT_EQ(manager.currentMacro->MacroCommandActionNum, 2);
+        // Without a macro there is nothing to insert into.
+        ClickRow(manager, manager.tree, 0, true); // Games closes; nothing selected below
+        ClickRow(manager, manager.tree, 5);
+        TakeNotices(1);
+        insert(0);
+    });
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(236)});
+}
+
+TEST_F(MacroManagerTest, RepeatSettingsAndTheirCount) {
+    WriteLibrary();
+    Start();
+    InManager([this](CMacroManagerDlg& manager) {
+        ClickIn(manager, 359, 205); // no macro: no radio stays selected
+        EXPECT_EQ(ui().radioMask & 0xE000U, 0U);
+        ClickRow(manager, manager.tree, 1); // Mail
+        EXPECT_TRUE(manager.loopEdit->isVisible());
+        ClickIn(manager, 359, 229); // while held
+        EXPECT_EQ(manager.currentMacro->MacroKeyLoopType, 4);
+        EXPECT_FALSE(manager.loopEdit->isVisible());
+        ClickIn(manager, 359, 253); // repeat
+        EXPECT_EQ(manager.currentMacro->MacroKeyLoopType, 2);
+        EXPECT_TRUE(manager.loopEdit->isVisible());
+        manager.loopEdit->selectAll();
+        QTest::keyClicks(manager.loopEdit, QStringLiteral("300"));
+        EXPECT_EQ(manager.loopEdit->text(), QStringLiteral("255"));
+        EXPECT_EQ(manager.currentMacro->MacroKeyLoopNum, 255);
+        manager.loopEdit->clear();
+        EXPECT_EQ(manager.loopEdit->text(), QStringLiteral("1"));
+        EXPECT_EQ(manager.currentMacro->MacroKeyLoopNum, 1);
+        TakeNotices(1);
+        manager.loopEdit->selectAll();
+        QTest::keyClicks(manager.loopEdit, QStringLiteral("7x"));
+        EXPECT_EQ(manager.currentMacro->MacroKeyLoopNum, 7);
+        QTest::keyClick(manager.loopEdit, Qt::Key_Return); // swallowed: the manager stays
+        QTest::keyClick(&manager, Qt::Key_Escape);
+        EXPECT_TRUE(manager.IsModalRunning());
+    });
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(175)});
+    const MacroKey& mail = *ReadBack()->ItemAt({0, 1, 0, 0})->macro;
+    EXPECT_EQ(mail.MacroKeyLoopType, 2);
+    EXPECT_EQ(mail.MacroKeyLoopNum, 7);
+}
