@@ -17,6 +17,7 @@
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
 #include "platform/KeyboardHook.h"
+#include "support/Utf16File.h"
 #include "ui/CCheckButton.h"
 #include "ui/CMacroLists.h"
 
@@ -257,4 +258,183 @@ TEST_F(MacroManagerTest, RepeatSettingsAndTheirCount) {
     const MacroKey& mail = *ReadBack()->ItemAt({0, 1, 0, 0})->macro;
     EXPECT_EQ(mail.MacroKeyLoopType, 2);
     EXPECT_EQ(mail.MacroKeyLoopNum, 7);
+}
+
+TEST_F(MacroManagerTest, NewRenameAndDeleteItems) {
+    WriteLibrary();
+    PrepareFiles([](SettingsStore& store) {
+        store.profiles[0].buttons[4] = {u"Macro: Reload", {0x90, 0, 0}, 1, {}};
+    });
+    Start();
+    InManager([this](CMacroManagerDlg& manager) {
+        auto name = [this](const QString& text) {
+            WhenShown<CMacroKeyOrFolderNameDlg>([text](CMacroKeyOrFolderNameDlg& dialog) {
+                QTest::keyClicks(dialog.edit, text);
+                QTest::keyClick(dialog.edit, Qt::Key_Return);
+            });
+        };
+        auto rightClick = [&manager](int row) {
+            const int y = manager.tree->rect.top + row * manager.tree->rowHeight() + 5;
+            manager.OnMouseMoveMessage(0, manager.tree->rect.left + 40, y);
+            manager.HandleRButtonUp(0, manager.tree->rect.left + 40, y);
+            QCoreApplication::processEvents();
+            return dynamic_cast<MenuPopup*>(manager.Popup(0));
+        };
+        auto command = [&](int row, int command) {
+            MenuPopup* menu = rightClick(row);
+            ASSERT_NE(menu, nullptr);
+            for (size_t i = 0; i < menu->items().size(); ++i) {
+                if (menu->items()[i].code.kind == command) {
+                    Choose(menu, static_cast<int>(i));
+                }
+            }
+            QCoreApplication::processEvents();
+        };
+        // The context menu's entries follow the selection.
+        for (const auto& [row, count] :
+             std::vector<std::pair<int, size_t>>{{0, 7}, {1, 8}, {9, 5}}) {
+            MenuPopup* menu = rightClick(row);
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->items().size(), count) << row;
+            manager.ClosePopup(0);
+        }
+        // A new folder at the top level, then a macro inside it.
+        ClickRow(manager, manager.tree, 9);
+        name(QStringLiteral("Work"));
+        command(9, 1);
+        EXPECT_EQ(manager.tree->selectedRow, 2);
+        name(QStringLiteral("Copy"));
+        ClickIn(manager, 58, 342);
+        ASSERT_NE(manager.currentMacro, nullptr);
+        EXPECT_EQ(manager.currentMacro->name, u"Copy");
+        EXPECT_EQ(manager.tree->selectedRow, 3); // inside the opened folder
+        // Empty and taken names are refused.
+        ClickRow(manager, manager.tree, 2);
+        TakeNotices(2);
+        name(QString());
+        ClickIn(manager, 58, 342);
+        name(QStringLiteral("Copy"));
+        ClickIn(manager, 58, 342);
+        // Rename: the same name is a cancel, a sibling's name is refused, a new one taken.
+        WhenShown<CMacroKeyRenameDlg>([](CMacroKeyRenameDlg& dialog) {
+            EXPECT_EQ(dialog.edit->text(), QStringLiteral("Mail"));
+            QTest::keyClick(dialog.edit, Qt::Key_Return);
+        });
+        command(1, 4);
+        TakeNotices(1);
+        WhenShown<CMacroKeyRenameDlg>([](CMacroKeyRenameDlg& dialog) {
+            dialog.edit->setText(QStringLiteral("Games"));
+            ClickIn(dialog, 194, 82);
+        });
+        command(1, 4);
+        WhenShown<CMacroKeyRenameDlg>([](CMacroKeyRenameDlg& dialog) {
+            dialog.edit->setText(QStringLiteral("Letters"));
+            ClickIn(dialog, 194, 82);
+        });
+        command(1, 4);
+        // Games holds the macro a button of the profile plays: it stays.
+        WhenShown<CAttentionDlg>([](CAttentionDlg& question) { question.EndDialog(IDOK); });
+        TakeNotices(1);
+        ClickRow(manager, manager.tree, 0);
+        ClickIn(manager, 134, 342);
+        // Mail (now Letters) goes after the question.
+        WhenShown<CAttentionDlg>([](CAttentionDlg& question) { question.EndDialog(IDOK); });
+        ClickRow(manager, manager.tree, 1);
+        ClickIn(manager, 134, 342);
+        EXPECT_EQ(manager.currentMacro, nullptr);
+        TakeNotices(1);
+        ClickIn(manager, 134, 342); // nothing selected
+    });
+    EXPECT_EQ(dialogNotices,
+              (std::vector<QString>{window->Text(242), window->Text(241), window->Text(241),
+                                    window->Text(257), window->Text(233)}));
+    std::vector<std::u16string> names;
+    ReadBack()->ForEachItemInFileOrder(
+        [&](const MacroItem& item, const MacroItemLocation&) { names.push_back(item.name); });
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Games", u"Work", u"Reload", u"Jump", u"Copy"}));
+}
+
+TEST_F(MacroManagerTest, ExportAndImportMacrosAndLibraries) {
+    WriteLibrary();
+    Start();
+    std::vector<FileDialogRequest> asked;
+    QString answer;
+    window->Buttons().chooseMacroFile = [&](bool, const FileDialogRequest& request) {
+        asked.push_back(request);
+        return answer;
+    };
+    const auto mkf = folder.path() / "Reload.mkf";
+    const auto mbf = folder.path() / "AllMacroKey.mbf";
+    InManager([&](CMacroManagerDlg& manager) {
+        auto command = [&](int row, int command) {
+            const int y = manager.tree->rect.top + row * manager.tree->rowHeight() + 5;
+            manager.OnMouseMoveMessage(0, manager.tree->rect.left + 40, y);
+            manager.HandleRButtonUp(0, manager.tree->rect.left + 40, y);
+            QCoreApplication::processEvents();
+            auto* menu = dynamic_cast<MenuPopup*>(manager.Popup(0));
+            ASSERT_NE(menu, nullptr);
+            for (size_t i = 0; i < menu->items().size(); ++i) {
+                if (menu->items()[i].code.kind == command) {
+                    Choose(menu, static_cast<int>(i));
+                }
+            }
+            QCoreApplication::processEvents();
+        };
+        ClickRow(manager, manager.tree, 0, true);
+        answer = QString::fromStdString(mkf.string());
+        command(1, 2); // export Reload
+        answer = QString::fromStdString(mbf.string());
+        command(9, 7); // export the library, nothing selected
+        // Reload into the top level, where its name is free.
+        answer = QString::fromStdString(mkf.string());
+        command(9, 3);
+        EXPECT_EQ(manager.currentMacro->name, u"Reload");
+        // Again: the name is taken now.
+        TakeNotices(2);
+        command(9, 3);
+        // A file that is no library changes nothing and says so.
+        test::writeBytes(folder.path() / "junk.mkf", "junk");
+        answer = QString::fromStdString((folder.path() / "junk.mkf").string());
+        command(9, 3);
+    });
+    ASSERT_EQ(asked.size(), 5U);
+    EXPECT_EQ(asked[0].initialName, QStringLiteral("Reload.mkf"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("mkf file(*.mkf)|*.mkf||"));
+    EXPECT_EQ(asked[1].initialName, QStringLiteral("AllMacroKey.mbf"));
+    EXPECT_EQ(asked[2].initialName, QStringLiteral(".mkf"));
+    ASSERT_EQ(dialogNotices.size(), 2U);
+    EXPECT_EQ(dialogNotices[0], window->Text(241));
+    EXPECT_TRUE(dialogNotices[1].contains(QStringLiteral("junk.mkf")));
+    // What the manager wrote is what the library file code writes for that selection.
+    MacroLibrary original;
+    MacroItemLocation ignored;
+    ASSERT_TRUE(ReadLibraryFile(mbf, original, ignored));
+    const auto again = folder.path() / "again.mkf";
+    ASSERT_TRUE(WriteLibraryFile(again, original, {1, 0, 0, 0}));
+    EXPECT_EQ(test::readBytes(again), test::readBytes(mkf));
+    std::vector<std::u16string> names;
+    ReadBack()->ForEachItemInFileOrder(
+        [&](const MacroItem& item, const MacroItemLocation&) { names.push_back(item.name); });
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"Games", u"Mail", u"Reload", u"Reload", u"Jump"}));
+}
+
+TEST_F(MacroManagerTest, ALibraryThatCannotBeSavedStaysInMemoryAndIsSavedLater) {
+    WriteLibrary();
+    Start();
+    // The file's place is taken by a folder: the save fails.
+    std::filesystem::remove(LibraryFile());
+    std::filesystem::create_directory(LibraryFile());
+    InManager([](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 1); // Mail
+        ClickIn(manager, 359, 229);         // while held
+    });
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_TRUE(notices[0].startsWith(window->Text(400))) << notices[0].toStdString();
+    EXPECT_TRUE(window->libraryUnsaved);
+    EXPECT_EQ(window->Library().ItemAt({0, 1, 0, 0})->macro->MacroKeyLoopType, 4);
+    std::filesystem::remove(LibraryFile());
+    window->OnTimer(ids::TIMER_SAVE);
+    EXPECT_FALSE(window->libraryUnsaved);
+    EXPECT_EQ(ReadBack()->ItemAt({0, 1, 0, 0})->macro->MacroKeyLoopType, 4);
 }
