@@ -10,12 +10,15 @@
 #include "common/Clock.h"
 #include "emulator/VirtualMouse.h"
 #include "macros/MacroLibraryFile.h"
+#include "macroui/CMacroManagerDlg.h"
+#include "macroui/ListScroller.h"
 #include "mainwindow/CVarloDlg.h"
 #include "mainwindow/ProfileBar.h"
 #include "platform/Images.h"
 #include "platform/UiGlobals.h"
 #include "settings/ProfileFile.h"
 #include "settings/StartupLoad.h"
+#include "ui/CMacroLists.h"
 
 using namespace varlo;
 
@@ -23,6 +26,31 @@ namespace {
 
 std::filesystem::path languages() {
     return std::filesystem::path(SOURCE_RESOURCES) / "lang";
+}
+
+// 1,000 macros of 60 steps each, in 17 top-level folders (the library file as a user's).
+void writeThousandMacros(const std::filesystem::path& data) {
+    MacroLibrary library;
+    int made = 0;
+    for (int folder = 0; made < 1000; ++folder) {
+        MacroItemLocation selection;
+        library.AddFolderAtSelection(u"Folder " + std::u16string(1, char16_t(u'A' + folder)),
+                                     selection);
+        const MacroItemLocation folderAt = selection;
+        for (int i = 0; i < FOLDER_SLOTS && made < 1000; ++i, ++made) {
+            selection = folderAt;
+            library.AddMacroAtSelection(u"Macro " + std::u16string(1, char16_t(u'0' + i % 10)) +
+                                            std::u16string(1, char16_t(u'a' + i / 10)),
+                                        selection);
+            MacroKey& macro = *library.ItemAt(selection)->macro;
+            for (uint32_t step = 0; step < 60; ++step) {
+                macro.InsertAction(step, step % 2 == 0 ? makeAction(0x41, 0, 0, 0) : makeDelay(30));
+            }
+            macro.MacroCommandActionNum = 30;
+        }
+    }
+    std::filesystem::create_directories(data / "config");
+    WriteLibraryFile(data / "config" / "MacroLibraryFile.mlf", library, MacroItemLocation::none());
 }
 
 // Profile 1 plays two macros of 100 steps each on buttons 3 and 4.
@@ -60,9 +88,12 @@ struct Window {
     std::unique_ptr<VirtualMouse> mouse;
     std::unique_ptr<CVarloDlg> window;
 
-    Window(float scale, bool realClock) {
+    Window(float scale, bool realClock, bool thousandMacros = false) {
         ResetUiGlobals();
         const std::filesystem::path data = folder.path().toStdString();
+        if (thousandMacros) {
+            writeThousandMacros(data);
+        }
         writeMacroProfile(data);
         clock = realClock ? std::unique_ptr<Clock>(std::make_unique<RealClock>())
                           : std::unique_ptr<Clock>(std::make_unique<VirtualClock>());
@@ -213,6 +244,45 @@ void BM_ClickReleaseToWire(benchmark::State& state) {
     state.counters["worst_ms"] = worst;
 }
 BENCHMARK(BM_ClickReleaseToWire)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// The macro manager opened on 1,000 macros, to its first painted frame.
+void BM_MacroManagerOpen(benchmark::State& state) {
+    Window w(1, false, true);
+    for (auto _ : state) {
+        CMacroManagerDlg manager(w.window.get(), w.window->Texts(), w.window->Library(), {});
+        manager.InitDialog();
+        benchmark::DoNotOptimize(manager.RenderToImage());
+    }
+}
+BENCHMARK(BM_MacroManagerOpen)->Unit(benchmark::kMillisecond);
+
+// Its tree with every folder open (1,017 rows), scrolled by one page and painted.
+void BM_MacroTreeScrollPage(benchmark::State& state) {
+    Window w(1, false, true);
+    CMacroManagerDlg manager(w.window.get(), w.window->Texts(), w.window->Library(), {});
+    manager.InitDialog();
+    MacroLibrary& library = w.window->Library();
+    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
+        if (MacroItem* item = library.ItemAt({0, s0, 0, 0}); item != nullptr && !item->isFree()) {
+            item->isOpen = 1;
+        }
+    }
+    const int rows = library.VisibleRowCount();
+    manager.SendMessage(2015, 0, NOTIFY_CLICKED); // the scroll bar takes the new row count
+    QImage canvas(manager.size(), QImage::Format_RGB32);
+    WPARAM part = 9; // the track below the thumb: one page down (8: up)
+    for (auto _ : state) {
+        const int before = manager.tree->firstRow;
+        manager.SendMessage(2021, part, NOTIFY_PRESSED);
+        if (manager.tree->firstRow == before) {
+            part = part == 9 ? 8 : 9; // an end: the other way
+        }
+        QPainter painter(&canvas);
+        manager.tree->Draw(painter, manager.tree->rect);
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_MacroTreeScrollPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -102,6 +102,40 @@ TEST_F(MacroManagerTest, Gallery) {
         ClickRow(manager, manager.steps, 1);
         QDir().mkpath(QStringLiteral(GALLERY_DIR));
         manager.grab().save(QStringLiteral(GALLERY_DIR "/dialog-macromanager.png"));
+        auto shootPopup = [&manager](const QString& name) {
+            auto* menu = dynamic_cast<MenuPopup*>(manager.Popup(0));
+            ASSERT_NE(menu, nullptr);
+            const Point at = menu->ItemCentre(1);
+            menu->HandleMouseMove(at.x, at.y);
+            menu->Render();
+            menu->picture.save(QStringLiteral(GALLERY_DIR "/menu-%1.png").arg(name));
+            manager.ClosePopup(0);
+        };
+        ClickIn(manager, 430, 146);
+        shootPopup(QStringLiteral("macroinsert"));
+        const int y = manager.tree->rect.top + manager.tree->rowHeight() + 5;
+        manager.OnMouseMoveMessage(0, manager.tree->rect.left + 40, y);
+        manager.HandleRButtonUp(0, manager.tree->rect.left + 40, y);
+        QCoreApplication::processEvents();
+        shootPopup(QStringLiteral("macrolist"));
+        // The small dialogs.
+        auto shoot = [](CDlgBase& dialog, const QString& name) {
+            dialog.InitDialog();
+            dialog.grab().save(QStringLiteral(GALLERY_DIR "/dialog-%1.png").arg(name));
+        };
+        uint8_t key = 0x41;
+        CActionKeyModifyDlg keyEditor(&manager, manager.texts(), key);
+        shoot(keyEditor, QStringLiteral("macrokey"));
+        MacroAction delay = makeDelay(250);
+        CActionTimeModifyDlg timeEditor(&manager, manager.texts(), delay);
+        shoot(timeEditor, QStringLiteral("macrodelay"));
+        MacroAction move = makeAction(0xE5, 0, 0, 0xFD);
+        CActionXYModifyDlg moveEditor(&manager, manager.texts(), move, InsertKind::MoveLeft);
+        shoot(moveEditor, QStringLiteral("macromove"));
+        CMacroKeyOrFolderNameDlg newName(&manager, manager.texts(), 1);
+        shoot(newName, QStringLiteral("macronewfolder"));
+        CMacroKeyRenameDlg rename(&manager, manager.texts(), u"Reload");
+        shoot(rename, QStringLiteral("macrorename"));
     });
 }
 
