@@ -14,5 +14,6 @@ void addMacroCommands(CLI::App& app, CliContext& context);
 void addDpiTableCommand(CLI::App& app, CliContext& context);
 void addDeviceCommands(CLI::App& app, CliContext& context);
 void addSetCommand(CLI::App& app, CliContext& context);
+void addDesktopCommands(CLI::App& app, CliContext& context);
 
 } // namespace varlo::cli

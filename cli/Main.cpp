@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     addDpiTableCommand(app, context);
     addDeviceCommands(app, context);
     addSetCommand(app, context);
+    addDesktopCommands(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <future>
 
+#include "desktop/Autostart.h"
 #include "dialogs/CAttentionDlg.h"
 #include "dialogs/CFirmwareResetDlg.h"
 #include "dialogs/CProgressBarDlg.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/PerformancePage.h"
 #include "mainwindow/ProfileBar.h"
 #include "mainwindow/WindowIds.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/Images.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
@@ -170,6 +172,8 @@ void CVarloDlg::Initialise() {
     PlaceWindow();
     Step("placed");
     ui().openDialogs.fill(nullptr);
+    options = LoadVarloOptions(store_.dataFolder);
+    lowBattery.setThreshold(options.lowBatteryPercent);
     AddTrayIcon();
     Step("tray");
     RefreshPages();
@@ -235,9 +239,42 @@ void CVarloDlg::AddTrayIcon() {
     }
     std::vector<TrayIcon::Entry> menu;
     menu.push_back({Text(1), [this] { SendMessage(ids::MSG_TRAY_SHOW); }, false, nullptr});
+    menu.push_back({Text(411), [this] { SetAutostart(!AutostartEnabled(AutostartFolderOfUser())); },
+                    true, [] { return AutostartEnabled(AutostartFolderOfUser()); }});
     menu.push_back({QString(), nullptr, false, nullptr});
     menu.push_back({Text(2), [this] { SendMessage(ids::MSG_TRAY_EXIT); }, false, nullptr});
-    tray_.Show(QStringLiteral("Gaming Mouse"), std::move(menu), [this] { ShowMainWindow(); });
+    tray_.Show(QStringLiteral("Varlo"), std::move(menu), [this] { ShowMainWindow(); });
+}
+
+void CVarloDlg::SetAutostart(bool on) {
+    const std::filesystem::path folder = AutostartFolderOfUser();
+    SaveResult saved =
+        on ? EnableAutostart(folder, QCoreApplication::applicationFilePath().toStdString())
+           : DisableAutostart(folder);
+    options.autostart = on;
+    saved += SaveVarloOptions(store_.dataFolder, options);
+    if (!saved) {
+        saveFailed(saved);
+    }
+}
+
+void CVarloDlg::statusRead() {
+    if (!link_) {
+        return;
+    }
+    if (const auto level = lowBattery.OnStatus(link_->batteryLevel(), link_->chargeState())) {
+        WarnLowBattery(*level);
+    }
+}
+
+void CVarloDlg::WarnLowBattery(int level) {
+    ++lowBatteryWarnings;
+    const QString title = Text(409);
+    const QString body = Text(410).replace(QStringLiteral("%1"), QString::number(level));
+    // The desktop's notification service; the tray's balloon where there is none.
+    if (!SendDesktopNotification(title, body)) {
+        tray_.ShowMessage(title, body);
+    }
 }
 
 void CVarloDlg::CreateControls(Rect) {
@@ -551,6 +588,9 @@ void CVarloDlg::connectionLost() {
 
 void CVarloDlg::batteryDisplay(int level, int chargeState, int animationStep) {
     performance_->ShowBattery(level, chargeState, animationStep);
+    if (tray_.shown()) {
+        tray_.SetToolTip(Text(412).replace(QStringLiteral("%1"), QString::number(level)));
+    }
 }
 
 void CVarloDlg::saveFailed(const SaveResult& result) {

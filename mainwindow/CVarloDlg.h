@@ -5,6 +5,9 @@
 
 #include <QImage>
 #include <functional>
+
+#include "desktop/LowBatteryWatch.h"
+#include "desktop/VarloOptions.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +116,10 @@ public:
     int refreshCount = 0;
     int refreshesOffThread = 0;
     bool quitRequested = false;
+    // Varlo's own settings (autostart, the low-battery level) and the warning they drive.
+    VarloOptions options;
+    LowBatteryWatch lowBattery;
+    int lowBatteryWarnings = 0; // told to the desktop or the tray since the start
     // The macro manager could not write the library file: the next save writes it.
     bool libraryUnsaved = false;
     // How the program ends after EndProgram (the event loop's quit; tests record it).
@@ -136,6 +143,7 @@ public:
     void sensorChanged() override;
     void connectionLost() override;
     void batteryDisplay(int level, int chargeState, int animationStep) override;
+    void statusRead() override;
     void saveFailed(const SaveResult& result) override;
     void reportRefused() override;
 
@@ -162,6 +170,8 @@ private:
     void CloseEveryDialog();
     void PlaceWindow();
     void AddTrayIcon();
+    void SetAutostart(bool on);
+    void WarnLowBattery(int level);
     void FactoryReset();
     QString DescribeSaveFailure(const SaveResult& result) const;
 

@@ -503,22 +503,28 @@ void resourcesFolder() {
     }
     save(resources, QStringLiteral("bmp/287.png"), palette);
 
-    // The application icon (128).
-    QImage icon = blank(128, 128);
-    {
+    // The application icon: 128 embedded, and the icon theme's sizes drawn at each size.
+    auto drawIcon = [](int size) {
+        QImage icon = blank(size, size);
         QPainter p(&icon);
         p.setRenderHint(QPainter::Antialiasing, true);
+        p.scale(size / 128.0, size / 128.0);
         p.setPen(Qt::NoPen);
         p.setBrush(kPanel);
         p.drawRoundedRect(QRectF(4, 4, 120, 120), 26, 26);
         QPainterPath mouse;
         mouse.addRoundedRect(QRectF(40, 22, 48, 84), 24, 24);
         p.setBrush(kRaised);
-        p.setPen(QPen(kAccent, 4));
+        p.setPen(QPen(kAccent, size <= 24 ? 8 : 4));
         p.drawPath(mouse);
         p.drawLine(QPointF(64, 24), QPointF(64, 56));
+        p.end();
+        return icon;
+    };
+    save(resources, QStringLiteral("icon/128.png"), drawIcon(128));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        save(resources, QStringLiteral("hicolor/%1x%1/apps/varlo.png").arg(size), drawIcon(size));
     }
-    save(resources, QStringLiteral("icon/128.png"), icon);
 
     // Scroll-bar arrows (188 up, 187 down): three frames each, normal, hover, pressed.
     for (bool down : {false, true}) {

@@ -1,0 +1,85 @@
+// What varloctl sets of the desktop side: starting with the session, and the low-battery warning.
+#include "cli/Commands.h"
+#include "desktop/Autostart.h"
+#include "desktop/VarloOptions.h"
+#include "settings/StartupLoad.h"
+
+namespace varlo::cli {
+
+namespace {
+
+std::filesystem::path dataFolderOf(const CliContext& context) {
+    std::filesystem::path folder =
+        context.dataDir.empty() ? defaultDataFolder() : std::filesystem::path(context.dataDir);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw CommandError{"cannot create the data folder " + folder.string() + ": " +
+                           error.message()};
+    }
+    return folder;
+}
+
+// The window program installed beside varloctl, else the name PATH finds.
+std::string windowProgram() {
+    const std::filesystem::path beside = executableFolder() / "varlo";
+    std::error_code error;
+    return std::filesystem::is_regular_file(beside, error) ? beside.string() : "varlo";
+}
+
+} // namespace
+
+void addDesktopCommands(CLI::App& app, CliContext& context) {
+    CLI::App* autostart =
+        app.add_subcommand("autostart", "start Varlo with the desktop session, in the tray");
+    autostart->add_option("state", context.args.sensor, "on, off or status")
+        ->check(CLI::IsMember({"on", "off", "status"}))
+        ->default_val("status");
+    autostart->callback([&context] {
+        const std::filesystem::path data = dataFolderOf(context);
+        const std::filesystem::path folder = AutostartFolderOfUser();
+        VarloOptions options = LoadVarloOptions(data);
+        const std::string& wanted = context.args.sensor;
+        if (wanted == "on" || wanted == "off") {
+            options.autostart = wanted == "on";
+            CliContext::requireSaved(options.autostart ? EnableAutostart(folder, windowProgram())
+                                                       : DisableAutostart(folder));
+            CliContext::requireSaved(SaveVarloOptions(data, options));
+        }
+        const bool enabled = AutostartEnabled(folder);
+        if (context.json) {
+            context.print(Json{{"autostart", enabled}, {"entry", AutostartEntry(folder).string()}});
+        } else {
+            context.print(std::string("Autostart is ") + (enabled ? "on" : "off") + " (" +
+                          AutostartEntry(folder).string() + ").\n");
+        }
+    });
+
+    CLI::App* setOption = app.add_subcommand("set-option", "Varlo's own settings: low-battery=PCT");
+    setOption->add_option("assignments", context.args.assignments, "low-battery=PCT (0: off)")
+        ->required();
+    setOption->callback([&context] {
+        const std::filesystem::path data = dataFolderOf(context);
+        VarloOptions options = LoadVarloOptions(data);
+        for (const std::string& assignment : context.args.assignments) {
+            const auto equals = assignment.find('=');
+            const std::string key = assignment.substr(0, equals);
+            if (equals == std::string::npos || key != "low-battery") {
+                throw CommandError{"unknown option \"" + assignment +
+                                   "\" (the options: low-battery=PCT)"};
+            }
+            const int64_t percent = numberArgument(assignment.substr(equals + 1), "low-battery");
+            if (percent < 0 || percent > 100) {
+                throw CommandError{"low-battery takes a percentage from 0 (off) to 100"};
+            }
+            options.lowBatteryPercent = static_cast<int>(percent);
+        }
+        CliContext::requireSaved(SaveVarloOptions(data, options));
+        if (context.json) {
+            context.print(Json{{"lowBatteryPercent", options.lowBatteryPercent},
+                               {"autostart", options.autostart}});
+        }
+    });
+}
+
+} // namespace varlo::cli

@@ -1,0 +1,49 @@
+#include "desktop/VarloOptions.h"
+
+#include <charconv>
+#include <fstream>
+#include <string>
+
+namespace varlo {
+
+std::filesystem::path VarloOptionsFile(const std::filesystem::path& dataFolder) {
+    return dataFolder / "varlo.conf";
+}
+
+VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder) {
+    VarloOptions options;
+    std::ifstream in(VarloOptionsFile(dataFolder));
+    std::string line;
+    for (int lines = 0; lines < 1000 && std::getline(in, line); ++lines) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string key = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        int number = 0;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
+        if (error != std::errc{} || end != value.data() + value.size()) {
+            continue;
+        }
+        if (key == "Autostart" && (number == 0 || number == 1)) {
+            options.autostart = number == 1;
+        } else if (key == "LowBatteryPercent" && number >= 0 && number <= 100) {
+            options.lowBatteryPercent = number;
+        }
+    }
+    return options;
+}
+
+SaveResult SaveVarloOptions(const std::filesystem::path& dataFolder, const VarloOptions& options) {
+    std::string text = "# Varlo's own settings (the mouse maker's files do not hold them)\n";
+    text += "Autostart=" + std::to_string(options.autostart ? 1 : 0) + "\n";
+    text += "LowBatteryPercent=" + std::to_string(options.lowBatteryPercent) + "\n";
+    if (auto failure = WriteFileAtomically(VarloOptionsFile(dataFolder), text)) {
+        return SaveResult::failed(*failure);
+    }
+    return {};
+}
+
+} // namespace varlo

@@ -1,0 +1,24 @@
+// Varlo's own settings, which the maker's files do not hold, in "varlo.conf" of the data folder
+// (UTF-8 "key=value" lines), so that config.ini and the profiles stay as the maker's tool writes
+// them: starting with the session, and the battery level that warns.
+#pragma once
+
+#include <filesystem>
+
+#include "common/SaveResult.h"
+
+namespace varlo {
+
+struct VarloOptions {
+    bool autostart = false;
+    int lowBatteryPercent = 15; // 0: no warning
+
+    bool operator==(const VarloOptions&) const = default;
+};
+
+std::filesystem::path VarloOptionsFile(const std::filesystem::path& dataFolder);
+// Missing file or keys: the defaults; unknown keys and bad values are ignored.
+VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder);
+SaveResult SaveVarloOptions(const std::filesystem::path& dataFolder, const VarloOptions& options);
+
+} // namespace varlo

@@ -1,0 +1,114 @@
+// The low-battery warning on a private session bus: a small notification service records what
+// the window tells it while the virtual mouse's battery runs down, charges and runs down again.
+// Also the tray's autostart entry.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QMenu>
+
+#include "WindowFixture.h"
+#include "desktop/Autostart.h"
+#include "desktop/VarloOptions.h"
+#include "mainwindow/WindowIds.h"
+
+using namespace varlo;
+
+namespace {
+
+// org.freedesktop.Notifications, as much as Notify needs.
+class NotificationListener : public QDBusVirtualObject {
+public:
+    std::vector<std::pair<QString, QString>> received; // summary, body
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QStringLiteral("Notify") || message.arguments().size() < 5) {
+            return false;
+        }
+        received.emplace_back(message.arguments().at(3).toString(),
+                              message.arguments().at(4).toString());
+        connection.send(message.createReply(QVariant::fromValue(uint(received.size()))));
+        return true;
+    }
+};
+
+class LowBattery : public varlo::test::WindowFixture {
+protected:
+    void ReadBattery(int level, int charge) {
+        mouse.setBattery(level, charge);
+        window->Link().setWatchdogCount(20);
+        window->OnTimer(ids::TIMER_WATCHDOG);
+        Settle();
+    }
+};
+
+} // namespace
+
+TEST_F(LowBattery, TheDesktopHearsOncePerStepOfADischarge) {
+    // Only on a bus of its own (ctest runs it under dbus-run-session): never the user's.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!qEnvironmentVariableIsSet("VARLO_PRIVATE_BUS") || !bus.isConnected()) {
+        GTEST_SKIP() << "no private session bus";
+    }
+    NotificationListener listener;
+    ASSERT_TRUE(
+        bus.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &listener));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    ASSERT_TRUE(SaveVarloOptions(folder.path(), VarloOptions{false, 20}));
+    mouse.setBattery(60, 0);
+    Start();
+    for (const auto& [level, charge] : std::vector<std::pair<int, int>>{
+             {40, 0}, {21, 0}, {20, 0}, {18, 0}, {5, 0}, {4, 0}, {4, 1}, {90, 2}, {19, 0}}) {
+        ReadBattery(level, charge);
+    }
+    for (int i = 0; i < 50 && listener.received.size() < 3; ++i) {
+        QTest::qWait(10);
+    }
+    ASSERT_EQ(listener.received.size(), 3U);
+    EXPECT_EQ(listener.received[0].first, window->Text(409));
+    EXPECT_TRUE(listener.received[0].second.contains(QStringLiteral("20%")));
+    EXPECT_TRUE(listener.received[1].second.contains(QStringLiteral("5%")));
+    EXPECT_TRUE(listener.received[2].second.contains(QStringLiteral("19%")));
+    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+}
+
+TEST_F(LowBattery, WithoutTheServiceTheWarningStillCounts) {
+    ASSERT_TRUE(SaveVarloOptions(folder.path(), VarloOptions{false, 15}));
+    mouse.setBattery(60, 0);
+    Start();
+    ReadBattery(12, 0);
+    ReadBattery(11, 0);
+    EXPECT_EQ(window->lowBatteryWarnings, 1);
+    ASSERT_TRUE(SaveVarloOptions(folder.path(), VarloOptions{false, 0})); // off
+    window.reset();
+    ResetUiGlobals();
+    mouse.unplug(MouseUnit::Wired);
+    Start();
+    ReadBattery(3, 0);
+    EXPECT_EQ(window->lowBatteryWarnings, 0);
+}
+
+TEST_F(LowBattery, TheTrayEntryTurnsAutostartOnAndOff) {
+    const auto config = folder.path() / "xdg";
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+    withTray = true;
+    Start();
+    QMenu* menu = window->Tray().menu();
+    ASSERT_NE(menu, nullptr);
+    QAction* autostart = menu->actions().at(1);
+    EXPECT_EQ(autostart->text(), window->Text(411));
+    autostart->trigger();
+    EXPECT_TRUE(AutostartEnabled(config / "autostart"));
+    EXPECT_TRUE(LoadVarloOptions(folder.path()).autostart);
+    autostart->trigger();
+    EXPECT_FALSE(AutostartEnabled(config / "autostart"));
+    EXPECT_FALSE(LoadVarloOptions(folder.path()).autostart);
+    // The tooltip follows the battery.
+    mouse.setBattery(64, 0);
+    window->Link().setWatchdogCount(20);
+    window->OnTimer(ids::TIMER_WATCHDOG);
+    Settle();
+    window->OnTimer(ids::TIMER_WATCHDOG);
+    qunsetenv("XDG_CONFIG_HOME");
+}
