@@ -14,6 +14,9 @@ cmake --build build -j "$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== install, desktop files, Debian package"
+scripts/check-install.sh build
+
 echo "== fuzzing smoke run"
 ./fuzz.sh 3
 

@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
     using namespace varlo::cli;
     CliContext context;
     CLI::App app{"varloctl: configure the Varlo gaming mouse from the command line", "varloctl"};
+    app.set_version_flag("--version", std::string("varloctl ") + VARLO_VERSION);
     app.require_subcommand(1);
     app.add_option("--data-dir", context.dataDir,
                    "data folder (default: $VARLO_DATA_DIR or "
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
     } catch (const CLI::CallForAllHelp& help) {
         return app.exit(help);
     } catch (const CLI::ParseError& error) {

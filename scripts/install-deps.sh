@@ -6,7 +6,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libudev-dev
-  qt6-base-dev fonts-inter xvfb xauth xdotool
+  qt6-base-dev fonts-inter xvfb xauth xdotool dbus
+  desktop-file-utils appstream lintian dpkg-dev
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
