@@ -45,6 +45,15 @@ expected_items=$((macros + (macros + 59) / 60))
 
 count_items() { grep -o '"name"' <<<"$1" | wc -l; }
 
+# Kill moments spread over the length of a whole run of a saving command, measured here: a
+# sanitizer build or a busy machine runs it several times slower than a plain one.
+microseconds() { local t=${EPOCHREALTIME/./}; echo $((10#$t)); }
+start=$(microseconds)
+"$varloctl" --data-dir "$data" macro save >/dev/null
+span=$(($(microseconds) - start))
+((span < 30000)) && span=30000
+echo "a save takes ${span} µs here"
+
 killed=0 torn=0
 for ((run = 1; run <= runs; run++)); do
   case $((RANDOM % 4)) in
@@ -55,7 +64,8 @@ for ((run = 1; run <= runs; run++)); do
   esac
   "$varloctl" --data-dir "$data" "${cmd[@]}" >/dev/null 2>&1 &
   pid=$!
-  sleep "0.0$(printf '%02d' $((RANDOM % 30)))"
+  delay=$(((RANDOM * 32768 + RANDOM) % span))
+  sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
   kill -9 "$pid" 2>/dev/null || true
   status=0
   wait "$pid" 2>/dev/null || status=$?

@@ -12,46 +12,17 @@ if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
 fi
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-export VARLO="$varlo" WORK="$work"
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$(cd "$(dirname "$varlo")" && pwd)
+export VARLO="$varlo" WORK="$work" LIB="$here/lib_window.sh"
+export SHOT="${SHOT:-$bin/screenshot}" SHOT_OUT="${SHOT_OUT:-$bin/../gallery/macro-recording-failure.png}"
 xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
   set -u
-  pid=""
-  fail() { echo "$1"; [ -n "${SHOT:-}" ] && "$SHOT" "$SHOT_OUT"; [ -n "$pid" ] && kill $pid 2>/dev/null; exit 1; }
-  # Xvfb now and then refuses a client while it starts: such a start is tried again.
-  wid=""
-  for attempt in 1 2 3; do
-    XDG_RUNTIME_DIR="$WORK" QT_QPA_PLATFORM=xcb "$VARLO" --simulate --trace --data-dir "$WORK/data" \
-      2>"$WORK/trace" &
-    pid=$!
-    for _ in $(seq 100); do
-      wid=$(xdotool search --onlyvisible --name "^Varlo\$" 2>/dev/null | head -1 || true)
-      [ -n "$wid" ] && break
-      kill -0 $pid 2>/dev/null || break
-      sleep 0.1
-    done
-    [ -n "$wid" ] && break
-    kill $pid 2>/dev/null || true
-  done
-  [ -n "$wid" ] || fail "the window did not appear"
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  MX=$X; MY=$Y
-  at() { xdotool mousemove --sync $(($1)) $(($2)); sleep 0.25; }
-  click() { at $((MX + $1)) $((MY + $2)); xdotool click 1; sleep 0.4; }
-  dialog() {
-    for _ in $(seq 50); do
-      for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$w" | sed "s/^/G_/")"
-        if [ "$G_WIDTH" = "$1" ] && [ "$G_HEIGHT" = "$2" ]; then DX=$G_X; DY=$G_Y; return 0; fi
-      done
-      sleep 0.1
-    done
-    fail "no $1 x $2 window appeared"
-  }
-  inside() { at $((DX + $1)) $((DY + $2)); xdotool click 1; sleep 0.4; }
+  . "$LIB"
+  start_varlo
 
-  click 151 367                  # Macro manager
-  dialog 528 365; MGX=$DX; MGY=$DY
+  open_window 151 367 528 365    # Macro manager
+  MGX=$DX; MGY=$DY
   inside 58 342                  # New
   dialog 319 102
   xdotool type --delay 30 "Typed"; xdotool key Return; sleep 0.4
@@ -71,9 +42,7 @@ xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
   inside 470 342
   sleep 2
 
-  click 1099 19
-  for _ in $(seq 150); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-  if kill -0 $pid 2>/dev/null; then fail "varlo did not end"; fi
+  close_varlo
 '
 library=$(iconv -f UTF-16LE -t UTF-8 "$work/data/config/MacroLibraryFile.mlf")
 grep -q "MacroItemName=Typed" <<<"$library" || { echo "no macro named Typed"; exit 1; }

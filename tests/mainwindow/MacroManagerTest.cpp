@@ -289,7 +289,8 @@ TEST_F(MacroManagerTest, RepeatSettingsAndTheirCount) {
         EXPECT_TRUE(manager.IsModalRunning());
     });
     EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(175)});
-    const MacroKey& mail = *ReadBack()->ItemAt({0, 1, 0, 0})->macro;
+    const auto library = ReadBack();
+    const MacroKey& mail = *library->ItemAt({0, 1, 0, 0})->macro;
     EXPECT_EQ(mail.MacroKeyLoopType, 2);
     EXPECT_EQ(mail.MacroKeyLoopNum, 7);
 }

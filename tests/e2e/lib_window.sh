@@ -1,0 +1,105 @@
+# What the real-window checks share, sourced inside their xvfb-run shell (VARLO, WORK set):
+# starting varlo on the virtual mouse, pointer and clicks at design points of the main window,
+# dialogs and menus found by their size, the progress dialog waited out, and the end.
+# A failure says why and leaves a screenshot in build/gallery/ (SHOT, SHOT_OUT).
+
+pid=""
+fail() {
+  echo "$1"
+  if [ -n "${SHOT:-}" ] && [ -x "$SHOT" ]; then "$SHOT" "$SHOT_OUT" 2>/dev/null || true; fi
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+# Starts varlo and sets MX, MY (its client origin). Xvfb now and then refuses a client while it
+# starts: such a start is tried again.
+start_varlo() {
+  local wid="" attempt
+  for attempt in 1 2 3; do
+    XDG_RUNTIME_DIR="$WORK" QT_QPA_PLATFORM=xcb "$VARLO" --simulate --trace \
+      --data-dir "$WORK/data" "$@" 2>"$WORK/trace" &
+    pid=$!
+    for _ in $(seq 100); do
+      wid=$(xdotool search --onlyvisible --name "^Varlo\$" 2>/dev/null | head -1 || true)
+      [ -n "$wid" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$wid" ] && break
+    kill "$pid" 2>/dev/null || true
+  done
+  [ -n "$wid" ] || fail "the window did not appear"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$wid" | sed "s/^/W_/")"
+  MX=$W_X
+  MY=$W_Y
+}
+
+at() { xdotool mousemove --sync $(($1)) $(($2)); sleep 0.25; }
+click() { at $((MX + $1)) $((MY + $2)); xdotool click "${3:-1}"; sleep 0.4; }
+inside() { at $((DX + $1)) $((DY + $2)); xdotool click 1; sleep 0.4; }
+
+# The newest visible window of a size (a dialog or a menu) within SECONDS, as DX, DY, DID.
+# IGNORE_ID names a window that does not count (a dialog of the same size on its way out).
+find_window() {
+  local until=$((SECONDS + ${3:-5})) w
+  while :; do
+    for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
+      [ "$w" = "${IGNORE_ID:-}" ] && continue
+      eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed "s/^/G_/")"
+      if [ "${G_WIDTH:-}" = "$1" ] && [ "${G_HEIGHT:-}" = "$2" ]; then
+        DX=$G_X
+        DY=$G_Y
+        DID=$w
+        return 0
+      fi
+    done
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.1
+  done
+}
+dialog() { find_window "$1" "$2" 8 || fail "no $1 x $2 window appeared"; }
+# A click that opens a window of a size; on a loaded machine a click can be lost while the
+# window is busy, so it is made once more (and said) before giving up.
+open_window() {
+  click "$1" "$2"
+  if ! find_window "$3" "$4" 4; then
+    echo "(no $3 x $4 window after the click at $1,$2: clicking again)" >&2
+    click "$1" "$2"
+    dialog "$3" "$4"
+  fi
+}
+
+# A visible window whose title matches, within 10 s (the desktop's file dialog).
+titled() {
+  local until=$((SECONDS + 10))
+  until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$until" ] || fail "no window titled \"$1\" appeared"
+    sleep 0.1
+  done
+  sleep 0.3
+}
+
+# The progress dialog follows every change sent to the mouse and is modal: a click made while
+# it shows does not reach the main window. Waits until it has come and gone; the dialog that
+# made the change (DID, of the same size when it is the DPI value dialog) does not count.
+quiet() {
+  local until
+  IGNORE_ID=${DID:-}
+  find_window 429 140 10 || { IGNORE_ID=""; fail "no progress dialog after a change"; }
+  until=$((SECONDS + 20))
+  while xdotool getwindowgeometry "$DID" >/dev/null 2>&1 &&
+    xdotool search --onlyvisible --name "" 2>/dev/null | grep -qx "$DID"; do
+    [ "$SECONDS" -lt "$until" ] || fail "the progress dialog stayed"
+    sleep 0.1
+  done
+  IGNORE_ID=""
+  sleep 0.2
+}
+
+# The close button: without a notification area it saves and ends the program.
+close_varlo() {
+  click 1099 19
+  for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  fail "varlo did not end"
+}
