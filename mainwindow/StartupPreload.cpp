@@ -1,9 +1,14 @@
 #include "mainwindow/StartupPreload.h"
 
+#include <QThread>
+
 namespace varlo {
 
 std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
                                                                 QString skinFolder) {
+    // Qt takes the first thread that asks for its thread data as its main thread; the loaders
+    // below touch Qt before the QApplication exists, so the caller asks first.
+    QThread::currentThread();
     auto files = std::async(std::launch::async, [options] {
         auto bundle = std::make_shared<StartupBundle>();
         StartupOptions atScaleOne = options;
