@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/ThousandMacros.h"
 #include "macros/MacroLibraryFile.h"
 #include "settings/ProfileFile.h"
 #include "settings/StartupLoad.h"
@@ -18,28 +19,6 @@ std::filesystem::path makeTempFolder() {
         std::abort();
     }
     return pattern;
-}
-
-// 1,000 macros of 60 steps each, in 17 top-level folders.
-void fillThousandMacros(MacroLibrary& library) {
-    int made = 0;
-    for (int folder = 0; made < 1000; ++folder) {
-        MacroItemLocation selection;
-        library.AddFolderAtSelection(u"Folder " + std::u16string(1, char16_t(u'A' + folder)),
-                                     selection);
-        const MacroItemLocation folderAt = selection;
-        for (int i = 0; i < FOLDER_SLOTS && made < 1000; ++i, ++made) {
-            selection = folderAt;
-            library.AddMacroAtSelection(u"Macro " + std::u16string(1, char16_t(u'0' + i % 10)) +
-                                            std::u16string(1, char16_t(u'a' + i / 10)),
-                                        selection);
-            MacroKey& macro = *library.ItemAt(selection)->macro;
-            for (uint32_t step = 0; step < 60; ++step) {
-                macro.InsertAction(step, step % 2 == 0 ? makeAction(0x41, 0, 0, 0) : makeDelay(30));
-            }
-            macro.MacroCommandActionNum = 30;
-        }
-    }
 }
 
 // Every slot of every level taken: folders at levels 0 and 1, macros at level 2.
@@ -75,7 +54,7 @@ struct DataFolder {
         options.languageSeedFolder =
             findLanguageSeedFolder(executableFolder().parent_path() / "bin");
         StartupLoad(store, library, table, options);
-        fillThousandMacros(library);
+        FillThousandMacros(library);
         WriteLibraryFile(path / "config" / "MacroLibraryFile.mlf", library,
                          MacroItemLocation::none());
     }

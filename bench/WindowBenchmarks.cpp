@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "bench/ThousandMacros.h"
 #include "common/Clock.h"
 #include "emulator/VirtualMouse.h"
 #include "macros/MacroLibraryFile.h"
@@ -28,27 +29,10 @@ std::filesystem::path languages() {
     return std::filesystem::path(SOURCE_RESOURCES) / "lang";
 }
 
-// 1,000 macros of 60 steps each, in 17 top-level folders (the library file as a user's).
+// The large library as a user's library file.
 void writeThousandMacros(const std::filesystem::path& data) {
     MacroLibrary library;
-    int made = 0;
-    for (int folder = 0; made < 1000; ++folder) {
-        MacroItemLocation selection;
-        library.AddFolderAtSelection(u"Folder " + std::u16string(1, char16_t(u'A' + folder)),
-                                     selection);
-        const MacroItemLocation folderAt = selection;
-        for (int i = 0; i < FOLDER_SLOTS && made < 1000; ++i, ++made) {
-            selection = folderAt;
-            library.AddMacroAtSelection(u"Macro " + std::u16string(1, char16_t(u'0' + i % 10)) +
-                                            std::u16string(1, char16_t(u'a' + i / 10)),
-                                        selection);
-            MacroKey& macro = *library.ItemAt(selection)->macro;
-            for (uint32_t step = 0; step < 60; ++step) {
-                macro.InsertAction(step, step % 2 == 0 ? makeAction(0x41, 0, 0, 0) : makeDelay(30));
-            }
-            macro.MacroCommandActionNum = 30;
-        }
-    }
+    FillThousandMacros(library);
     std::filesystem::create_directories(data / "config");
     WriteLibraryFile(data / "config" / "MacroLibraryFile.mlf", library, MacroItemLocation::none());
 }

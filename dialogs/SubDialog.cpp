@@ -15,7 +15,7 @@ SubDialog::SubDialog(QWidget* parent, const TextTable& texts, int designWidth, i
 }
 
 void SubDialog::DrawBackground(QPainter& dc, Rect client) {
-    DrawFramedBackground(dc, client, frameFile_, designWidth_, designHeight_);
+    DrawFramedBackground(dc, client, frameFile_, designWidth_, designHeight_, darkPanels_);
 }
 
 EditBox* SubDialog::AddEditBox(const Rect& design, const QString& initialText, bool focus) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "mainwindow/ControlTable.h"
 #include "settings/TextTable.h"
@@ -36,6 +37,7 @@ protected:
     int designWidth_;
     int designHeight_;
     QString frameFile_;
+    std::vector<Rect> darkPanels_; // placed; drawn over the frame, under the controls
 
 private:
     const TextTable& texts_;

@@ -4,6 +4,7 @@
 
 #include "dialogs/CAttentionDlg.h"
 #include "macros/MacroLibrary.h"
+#include "macroui/ListPanel.h"
 #include "macroui/ListScroller.h"
 #include "mainwindow/ControlTable.h"
 #include "mainwindow/MenuPopups.h"
@@ -71,43 +72,13 @@ void CMacroManagerDlg::CreateControls(Rect) {
     CreateControl(*this, 0, caption(2026, {189, 30, 334, 50}, 192, TEXT_WHITE), t);
     AddCloseButton({505, 6, 520, 21});
 
-    auto list =
-        std::make_unique<CEditShowList>(this, 2015,
-                                        PlacedRect({kTreePanel.left + 2, kTreePanel.top + 2,
-                                                    kTreePanel.right - 14, kTreePanel.bottom - 2},
-                                                   {}),
-                                        0, 0, QString(), 1, 1, 0);
-    list->library = &library_;
-    list->SetFolderImages(QStringLiteral("foldr_open.png"), QStringLiteral("foldr_close.png"));
-    tree = AddControl(0, std::move(list));
-    auto treeBar =
-        std::make_unique<CVScrollBar>(this, 2021,
-                                      PlacedRect({kTreePanel.right - 12, kTreePanel.top + 2,
-                                                  kTreePanel.right - 2, kTreePanel.bottom - 2},
-                                                 {}),
-                                      QString(), 1, 1, 0);
-    treeBar->LoadArrowImages();
-    CVScrollBar* treeScroll = AddControl(0, std::move(treeBar));
-    treeScroller_ = std::make_unique<ListScroller>(tree, treeScroll,
+    const ListPanel treePanel(*this, darkPanels_, kTreePanel);
+    tree = treePanel.AddLibraryTree(2015, library_);
+    treeScroller_ = std::make_unique<ListScroller>(tree, treePanel.AddScrollBar(2021),
                                                    [this] { return library_.VisibleRowCount(); });
-
-    auto stepList =
-        std::make_unique<CImageShowList>(this, 2020,
-                                         PlacedRect({kStepPanel.left + 2, kStepPanel.top + 2,
-                                                     kStepPanel.right - 14, kStepPanel.bottom - 2},
-                                                    {}),
-                                         0, 0, QString(), 1, 1, 0);
-    stepList->SetStepImages(QStringLiteral("macro_up.png"), QStringLiteral("macro_down.png"),
-                            QStringLiteral("macro_time.png"));
-    steps = AddControl(0, std::move(stepList));
-    auto stepBar =
-        std::make_unique<CVScrollBar>(this, 2022,
-                                      PlacedRect({kStepPanel.right - 12, kStepPanel.top + 2,
-                                                  kStepPanel.right - 2, kStepPanel.bottom - 2},
-                                                 {}),
-                                      QString(), 1, 1, 0);
-    stepBar->LoadArrowImages();
-    CVScrollBar* stepScroll = AddControl(0, std::move(stepBar));
+    const ListPanel stepPanel(*this, darkPanels_, kStepPanel);
+    steps = stepPanel.AddStepList(2020);
+    CVScrollBar* stepScroll = stepPanel.AddScrollBar(2022);
     stepScroller_ = std::make_unique<ListScroller>(steps, stepScroll, [this] {
         return currentMacro != nullptr ? static_cast<int>(currentMacro->MacroActionNum) : 0;
     });
@@ -183,20 +154,6 @@ void CMacroManagerDlg::InitDialog() {
     recording = false;
     UpdateLoopEdit();
     RefreshLists();
-}
-
-void CMacroManagerDlg::DrawBackground(QPainter& dc, Rect client) {
-    FillRect(dc, client, backgroundColor);
-    QImage frame;
-    QSize size;
-    const float s = ui().uiScale;
-    if (LoadBitmapFile(SkinPath(frameFile_), frame, size)) {
-        DrawImage(dc, &frame, 0, 0, designWidth_, designHeight_, 0, 0, scaled(designWidth_, s),
-                  scaled(designHeight_, s));
-    }
-    FillRect(dc, PlacedRect(kTreePanel, {}), 0x000D0D0D);
-    FillRect(dc, PlacedRect(kStepPanel, {}), 0x000D0D0D);
-    DrawControls(dc, client);
 }
 
 void CMacroManagerDlg::SyncCurrentMacro() {

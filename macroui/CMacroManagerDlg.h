@@ -41,7 +41,6 @@ public:
 
     void CreateControls(Rect client) override;
     void InitDialog() override;
-    void DrawBackground(QPainter& dc, Rect client) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnMouseWheel(int delta, int x, int y) override;

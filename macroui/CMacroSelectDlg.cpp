@@ -1,6 +1,7 @@
 #include "macroui/CMacroSelectDlg.h"
 
 #include "dialogs/CAttentionDlg.h"
+#include "macroui/ListPanel.h"
 #include "macroui/ListScroller.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/Painting.h"
@@ -24,7 +25,6 @@ CMacroSelectDlg::CMacroSelectDlg(QWidget* parent, const TextTable& texts, MacroL
 CMacroSelectDlg::~CMacroSelectDlg() = default;
 
 void CMacroSelectDlg::CreateControls(Rect) {
-    const float s = ui().uiScale;
     AddCaption(2025, {24, 28, 300, 48}, text(191), TEXT_WHITE, DT_LEFT);
     AddCloseButton({505, 6, 520, 21});
     ControlRow confirm;
@@ -35,40 +35,11 @@ void CMacroSelectDlg::CreateControls(Rect) {
     confirm.images = {"button3_nr.png", "button3_ov.png"};
     confirm.format = DT_CENTER;
     CreateControl(*this, 0, confirm, texts());
-    auto list =
-        std::make_unique<CEditShowList>(this, 2015,
-                                        PlacedRect({kTreePanel.left + 2, kTreePanel.top + 2,
-                                                    kTreePanel.right - 14, kTreePanel.bottom - 2},
-                                                   {}),
-                                        0, 0, QString(), 1, 1, 0);
-    list->library = &library_;
-    list->SetFolderImages(QStringLiteral("foldr_open.png"), QStringLiteral("foldr_close.png"));
-    tree = AddControl(0, std::move(list));
-    auto bar =
-        std::make_unique<CVScrollBar>(this, 2021,
-                                      PlacedRect({kTreePanel.right - 12, kTreePanel.top + 2,
-                                                  kTreePanel.right - 2, kTreePanel.bottom - 2},
-                                                 {}),
-                                      QString(), 1, 1, 0);
-    bar->LoadArrowImages();
-    CVScrollBar* scrollBar = AddControl(0, std::move(bar));
-    scroller_ = std::make_unique<ListScroller>(tree, scrollBar,
+    const ListPanel panel(*this, darkPanels_, kTreePanel);
+    tree = panel.AddLibraryTree(2015, library_);
+    scroller_ = std::make_unique<ListScroller>(tree, panel.AddScrollBar(2021),
                                                [this] { return library_.VisibleRowCount(); });
     scroller_->Sync();
-    (void)s;
-}
-
-void CMacroSelectDlg::DrawBackground(QPainter& dc, Rect client) {
-    FillRect(dc, client, backgroundColor);
-    QImage frame;
-    QSize size;
-    const float s = ui().uiScale;
-    if (LoadBitmapFile(SkinPath(frameFile_), frame, size)) {
-        DrawImage(dc, &frame, 0, 0, designWidth_, designHeight_, 0, 0, scaled(designWidth_, s),
-                  scaled(designHeight_, s));
-    }
-    FillRect(dc, PlacedRect(kTreePanel, {}), 0x000D0D0D);
-    DrawControls(dc, client);
 }
 
 bool CMacroSelectDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {

@@ -19,7 +19,6 @@ public:
     ~CMacroSelectDlg() override;
 
     void CreateControls(Rect client) override;
-    void DrawBackground(QPainter& dc, Rect client) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnMouseWheel(int delta, int x, int y) override;

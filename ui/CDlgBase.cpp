@@ -275,7 +275,8 @@ void CDlgBase::SetBackgroundFromFile(const QString& path) {
 }
 
 void CDlgBase::DrawFramedBackground(QPainter& dc, Rect client, const QString& frameFile,
-                                    int designWidth, int designHeight) {
+                                    int designWidth, int designHeight,
+                                    std::span<const Rect> darkPanels) {
     FillRect(dc, client, backgroundColor);
     if (!backgroundSurface.isNull()) {
         dc.drawImage(0, 0, backgroundSurface, 0, 0,
@@ -289,6 +290,9 @@ void CDlgBase::DrawFramedBackground(QPainter& dc, Rect client, const QString& fr
         const float s = ui().uiScale;
         DrawImage(dc, &frame, 0, 0, designWidth, designHeight, 0, 0, scaled(designWidth, s),
                   scaled(designHeight, s));
+    }
+    for (const Rect& panel : darkPanels) {
+        FillRect(dc, panel, 0x000D0D0D);
     }
     DrawControls(dc, client);
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/Window.h"
@@ -81,9 +82,9 @@ public:
     void SetBackgroundFromResource(int number);
     void SetBackgroundFromFile(const QString& path);
     // The sub-dialogs' standard background: colour, surface, then the frame bitmap stretched
-    // from its design size.
+    // from its design size, and the dark panels that lists are drawn on (placed rectangles).
     void DrawFramedBackground(QPainter& dc, Rect client, const QString& frameFile, int designWidth,
-                              int designHeight);
+                              int designHeight, std::span<const Rect> darkPanels = {});
 
     // The pointer dispatch (what the window's mouse events call).
     void HandleMouseMove(UINT flags, int x, int y);

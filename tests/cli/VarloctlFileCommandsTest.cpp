@@ -19,6 +19,21 @@ protected:
         return run(args);
     }
     std::filesystem::path config(const char* name) const { return data / "config" / name; }
+    // A library of one folder "Work" holding one macro "Copy" (key index 1, repeat 2x1).
+    void writeWorkCopyLibrary(int actionNum, const std::string& steps) const {
+        varlo::test::writeLines(
+            config("MacroLibraryFile.mlf"),
+            {"[MacroLibrary]", "MacroKeyIndex=2",
+             "Select Locaton:stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;",
+             "++++++++MacroItemName=Work",
+             "MacroItemLocation:stage=0;stage0Index=0;stage1Index=0;stage2Index=0;",
+             "MacroItemIsFolder=1", "MacroItemFolderIsOpen=0", "\t++++++++MacroItemName=Copy",
+             "\tMacroItemLocation:stage=1;stage0Index=0;stage1Index=0;stage2Index=0;",
+             "\tMacroItemIsFolder=0", "\tMacroItemFolderIsOpen=0", "\tMacroKeyIndex=1",
+             "\tMacroKeyLoopType=2", "\tMacroKeyLoopNum=1",
+             "\tMacroActionNum=" + std::to_string(actionNum), "\tMacroCommandActionNum=2",
+             "\tAllAction=" + steps + std::string(2688 - steps.size(), '0')});
+    }
 
     TempFolder folder;
     std::filesystem::path data = folder / "data";
@@ -121,17 +136,7 @@ TEST_F(Varloctl, ExportThenImportCopiesAProfileAndAFailedImportChangesNothing) {
 
 TEST_F(Varloctl, MacroListAndSave) {
     ASSERT_EQ(run({"init"}).exitCode, 0);
-    varlo::test::writeLines(
-        config("MacroLibraryFile.mlf"),
-        {"[MacroLibrary]", "MacroKeyIndex=2",
-         "Select Locaton:stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;",
-         "++++++++MacroItemName=Work",
-         "MacroItemLocation:stage=0;stage0Index=0;stage1Index=0;stage2Index=0;",
-         "MacroItemIsFolder=1", "MacroItemFolderIsOpen=0", "\t++++++++MacroItemName=Copy",
-         "\tMacroItemLocation:stage=1;stage0Index=0;stage1Index=0;stage2Index=0;",
-         "\tMacroItemIsFolder=0", "\tMacroItemFolderIsOpen=0", "\tMacroKeyIndex=1",
-         "\tMacroKeyLoopType=2", "\tMacroKeyLoopNum=1", "\tMacroActionNum=2",
-         "\tMacroCommandActionNum=2", "\tAllAction=A2000000A2800000" + std::string(2672, '0')});
+    writeWorkCopyLibrary(2, "A2000000A2800000");
     const std::string original = varlo::test::readBytes(config("MacroLibraryFile.mlf"));
     auto json = runJson({"macro", "list"}).json();
     EXPECT_EQ(
@@ -172,18 +177,7 @@ TEST_F(Varloctl, BadUsageExitsWithTwo) {
 
 TEST_F(Varloctl, MacroShowExportImportAndLibraries) {
     ASSERT_EQ(run({"init"}).exitCode, 0);
-    varlo::test::writeLines(
-        config("MacroLibraryFile.mlf"),
-        {"[MacroLibrary]", "MacroKeyIndex=2",
-         "Select Locaton:stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;",
-         "++++++++MacroItemName=Work",
-         "MacroItemLocation:stage=0;stage0Index=0;stage1Index=0;stage2Index=0;",
-         "MacroItemIsFolder=1", "MacroItemFolderIsOpen=0", "\t++++++++MacroItemName=Copy",
-         "\tMacroItemLocation:stage=1;stage0Index=0;stage1Index=0;stage2Index=0;",
-         "\tMacroItemIsFolder=0", "\tMacroItemFolderIsOpen=0", "\tMacroKeyIndex=1",
-         "\tMacroKeyLoopType=2", "\tMacroKeyLoopNum=1", "\tMacroActionNum=3",
-         "\tMacroCommandActionNum=2",
-         "\tAllAction=A200000003000064A2800000" + std::string(2664, '0')});
+    writeWorkCopyLibrary(3, "A200000003000064A2800000");
     auto shown = run({"macro", "show", "1"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_NE(shown.out.find("Copy  id=1 commands=2 repeat=2x1\n"), std::string::npos) << shown.out;

@@ -1,13 +1,30 @@
-# What the real-window checks share, sourced inside their xvfb-run shell (VARLO, WORK set):
-# starting varlo on the virtual mouse, pointer and clicks at design points of the main window,
-# dialogs and menus found by their size, the progress dialog waited out, and the end.
-# A failure says why and leaves a screenshot in build/gallery/ (SHOT, SHOT_OUT).
+# What the real-window checks share: running a check in its own Xvfb, and inside it starting
+# varlo on the virtual mouse, pointer and clicks at design points of the main window, dialogs
+# and menus found by their size, the progress dialog waited out, and the end.
+# A failure says why and leaves a screenshot in build/gallery/NAME-failure.png.
 
 pid=""
+
+# Runs SCRIPT in a new Xvfb with this file sourced and VARLO and WORK (a scratch folder, kept
+# with KEEP=1) set; `work` names the folder afterwards. Without xvfb-run or xdotool the check
+# is skipped (77).
+window_check() {
+  local name=$1 varlo=$2 script=$3 bin
+  if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "xvfb-run or xdotool missing"
+    exit 77
+  fi
+  work=$(mktemp -d)
+  trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+  bin=$(cd "$(dirname "$varlo")" && pwd)
+  export VARLO="$varlo" WORK="$work" LIB="${BASH_SOURCE[0]}"
+  export SHOT="${SHOT:-$bin/screenshot}" SHOT_OUT="${SHOT_OUT:-$bin/../gallery/$name-failure.png}"
+  xvfb-run -a -s "-screen 0 1600x900x24" bash -c "set -u; . \"\$LIB\"; $script"
+}
 fail() {
   echo "$1"
   if [ -n "${SHOT:-}" ] && [ -x "$SHOT" ]; then "$SHOT" "$SHOT_OUT" 2>/dev/null || true; fi
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
   exit 1
 }
 

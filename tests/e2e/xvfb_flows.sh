@@ -5,20 +5,8 @@
 # another slot through the file dialog (typed path, Enter). The trace and the saved files show
 # each change.
 set -euo pipefail
-varlo="$1"
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "xvfb-run or xdotool missing"
-  exit 77
-fi
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-here=$(cd "$(dirname "$0")" && pwd)
-bin=$(cd "$(dirname "$varlo")" && pwd)
-export VARLO="$varlo" WORK="$work" LIB="$here/lib_window.sh"
-export SHOT="${SHOT:-$bin/screenshot}" SHOT_OUT="${SHOT_OUT:-$bin/../gallery/flows-failure.png}"
-xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
-  set -u
-  . "$LIB"
+. "$(dirname "$0")/lib_window.sh"
+window_check flows "$1" '
   start_varlo
   wire() { grep -c " > 0c 01 $1 00 .. 01 $2" "$WORK/trace" || true; }
 

@@ -5,20 +5,8 @@
 # keys with their delays. Then the macro is given to button 3 through the macro selection
 # dialog, and its chunks go out on the virtual mouse.
 set -euo pipefail
-varlo="$1"
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "xvfb-run or xdotool missing"
-  exit 77
-fi
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-here=$(cd "$(dirname "$0")" && pwd)
-bin=$(cd "$(dirname "$varlo")" && pwd)
-export VARLO="$varlo" WORK="$work" LIB="$here/lib_window.sh"
-export SHOT="${SHOT:-$bin/screenshot}" SHOT_OUT="${SHOT_OUT:-$bin/../gallery/macro-recording-failure.png}"
-xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
-  set -u
-  . "$LIB"
+. "$(dirname "$0")/lib_window.sh"
+window_check macro-recording "$1" '
   start_varlo
 
   open_window 151 367 528 365    # Macro manager

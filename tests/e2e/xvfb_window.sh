@@ -4,20 +4,8 @@
 # reaches the wire (the trace); a second start only signals the first; once the window's close
 # button ended the program, the profile file holds the new rate.
 set -euo pipefail
-varlo="$1"
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "xvfb-run or xdotool missing"
-  exit 77
-fi
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-here=$(cd "$(dirname "$0")" && pwd)
-bin=$(cd "$(dirname "$varlo")" && pwd)
-export VARLO="$varlo" WORK="$work" LIB="$here/lib_window.sh"
-export SHOT="${SHOT:-$bin/screenshot}" SHOT_OUT="${SHOT_OUT:-$bin/../gallery/window-failure.png}"
-xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
-  set -u
-  . "$LIB"
+. "$(dirname "$0")/lib_window.sh"
+window_check window "$1" '
   start_varlo
   click 900 495    # the Polling rate header (below DPI and Lighting)
   click 1013 384   # the 1000 Hz quarter of the dial, in the section now at 328
