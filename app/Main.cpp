@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <mutex>
 
@@ -55,9 +56,12 @@ int main(int argc, char** argv) {
     startup.dataFolder =
         options.dataDir.empty() ? defaultDataFolder() : std::filesystem::path(options.dataDir);
     startup.exeFolder = executableFolder();
+    std::promise<void> applicationMade;
     auto preload =
-        StartPreload(startup, SkinFolderBeside(QString::fromStdString(startup.exeFolder.string())));
+        StartPreload(startup, SkinFolderBeside(QString::fromStdString(startup.exeFolder.string())),
+                     applicationMade.get_future().share());
     QApplication app(argc, argv);
+    applicationMade.set_value();
     QApplication::setApplicationName(QStringLiteral("varlo"));
     QApplication::setDesktopFileName(QStringLiteral("varlo"));
     QApplication::setQuitOnLastWindowClosed(false);
