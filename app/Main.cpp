@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <iostream>
 #include <mutex>
 
@@ -56,12 +55,9 @@ int main(int argc, char** argv) {
     startup.dataFolder =
         options.dataDir.empty() ? defaultDataFolder() : std::filesystem::path(options.dataDir);
     startup.exeFolder = executableFolder();
-    std::promise<void> applicationMade;
     auto preload =
-        StartPreload(startup, SkinFolderBeside(QString::fromStdString(startup.exeFolder.string())),
-                     applicationMade.get_future().share());
+        StartPreload(startup, SkinFolderBeside(QString::fromStdString(startup.exeFolder.string())));
     QApplication app(argc, argv);
-    applicationMade.set_value();
     QApplication::setApplicationName(QStringLiteral("varlo"));
     QApplication::setDesktopFileName(QStringLiteral("varlo"));
     QApplication::setQuitOnLastWindowClosed(false);

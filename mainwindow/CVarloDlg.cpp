@@ -140,6 +140,14 @@ void CVarloDlg::Initialise() {
     if (!services_.preload.valid()) {
         services_.preload = StartPreload(services_.startup, SkinFolder());
     }
+    // A BMP goes through Qt's image readers, whose first use looks up their plug-ins: off the
+    // path to the first frame (the application exists by now, so another thread may).
+    panelFrameLoad_ = std::async(std::launch::async, [] {
+        QImage frame;
+        QSize size;
+        LoadBitmapFile(SkinPath(QStringLiteral("Frame_Lighting_Setting.bmp")), frame, size);
+        return frame;
+    });
     metrics_ = QueryScreenMetrics();
     ui().uiScale = services_.uiScale > 0 ? services_.uiScale : metrics_.uiScale();
     ui().dpiScale = metrics_.dpiScale();
@@ -167,7 +175,6 @@ void CVarloDlg::Initialise() {
     InitDialog();          // CreatePageControls, then the host's own initialisation
     bundle->skins.clear(); // the controls hold what they show
     Step("controls");
-    setWindowIcon(QIcon(QStringLiteral(":/icon/128.png")));
     setWindowTitle(QStringLiteral("Varlo"));
     PlaceWindow();
     Step("placed");
@@ -446,15 +453,21 @@ void CVarloDlg::MarkDirty(ReportGroup group) {
 
 void CVarloDlg::DrawBackground(QPainter& dc, Rect client) {
     const float s = ui().uiScale;
-    FillRect(dc, client, backgroundColor);
+    // An opaque background picture covering the window leaves nothing to fill under it (on the
+    // first frame that is a whole pass over a fresh backing store).
+    const bool covered = background_.format() == QImage::Format_RGB32 &&
+                         client.right <= scaled(kDesignWidth, s) &&
+                         client.bottom <= scaled(kDesignHeight, s);
+    if (!covered) {
+        FillRect(dc, client, backgroundColor);
+    }
     PlaceSections();
     DrawImage(dc, &background_, 0, 0, kDesignWidth, kDesignHeight, 0, 0, scaled(kDesignWidth, s),
               scaled(kDesignHeight, s));
-    static QImage frame;
-    if (frame.isNull()) {
-        QSize size;
-        LoadBitmapFile(SkinPath(QStringLiteral("Frame_Lighting_Setting.bmp")), frame, size);
+    if (panelFrameLoad_.valid()) {
+        panelFrame_ = panelFrameLoad_.get();
     }
+    const QImage& frame = panelFrame_;
     auto panel = [&](int x, int y, int width, int height) {
         DrawImage(dc, &frame, 0, 0, frame.width(), frame.height(), scaled(x, s), scaled(y, s),
                   scaled(width, s), scaled(height, s));

@@ -192,6 +192,9 @@ private:
     std::unique_ptr<ProfileBar> profiles_;
 
     QImage background_;
+    // The sections' panel frame, decoded on another core while the controls are made.
+    std::future<QImage> panelFrameLoad_;
+    QImage panelFrame_;
     TrayIcon tray_;
     std::unique_ptr<COSDDialog> osd_;
     std::vector<std::string> initSteps_;

@@ -27,10 +27,9 @@ struct StartupBundle {
 };
 
 // The files are loaded at scale 1 (the screen is not known yet): the language's font height is
-// multiplied by the real scale when the window takes the bundle. Started before the QApplication
-// exists, the loaders touch Qt only once `applicationMade` is ready (no future: at once).
-std::shared_future<std::shared_ptr<StartupBundle>>
-StartPreload(StartupOptions options, QString skinFolder,
-             std::shared_future<void> applicationMade = {});
+// multiplied by the real scale when the window takes the bundle. May start before the
+// QApplication exists.
+std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
+                                                                QString skinFolder);
 
 } // namespace varlo

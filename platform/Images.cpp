@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
+#include <QPixmap>
+#include <QResource>
+
+#include "platform/PngDecode.h"
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -44,8 +48,15 @@ ImagePtr LoadImageFile(const QString& path, bool* loaded) {
         }
     }
     auto image = std::make_shared<QImage>();
-    const bool ok = image->load(path);
-    if (ok && image->format() != QImage::Format_ARGB32_Premultiplied) {
+    bool ok = false;
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && !path.startsWith(u':')) {
+        *image = DecodePngFile(path.toStdString());
+        ok = !image->isNull();
+    } else {
+        ok = image->load(path);
+    }
+    if (ok && image->format() != QImage::Format_ARGB32_Premultiplied &&
+        image->format() != QImage::Format_RGB32) {
         *image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     if (loaded != nullptr) {
@@ -59,13 +70,27 @@ ImagePtr LoadImageFile(const QString& path, bool* loaded) {
 }
 
 std::vector<ImagePtr> PreloadSkinImages(const QString& folder) {
+    // Standard-library listing and libpng decoding: this runs before the application exists.
     std::vector<ImagePtr> held;
-    QDirIterator files(folder, {QStringLiteral("*.png")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        held.push_back(LoadImageFile(files.next()));
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder.toStdString(), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->path().extension() == ".png" && it->is_regular_file(error)) {
+            held.push_back(LoadImageFile(QString::fromStdString(it->path().string())));
+        }
     }
     return held;
+}
+
+QImage DecodePngResource(const QString& name) {
+    // The C locale: the default one may ask for the application's state.
+    const QByteArray bytes = QResource(name, QLocale::c()).uncompressedData();
+    return DecodePngBytes(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+QIcon ProgramIcon() {
+    static const QImage image = DecodePngResource(QStringLiteral(":/icon/128.png"));
+    return QIcon(QPixmap::fromImage(image));
 }
 
 ImagePtr LoadPngResource(int number) {
@@ -97,19 +122,23 @@ bool AverageColor(const QImage& bitmap, COLORREF& colour) {
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0) {
         return false;
     }
-    const QImage pixels =
-        bitmap.format() == QImage::Format_RGB32 || bitmap.format() == QImage::Format_ARGB32
-            ? bitmap
-            : bitmap.convertToFormat(QImage::Format_RGB32);
+    // Premultiplied pixels are read in place (a conversion would start Qt's thread pool, and
+    // this runs before the application exists).
+    const bool premultiplied = bitmap.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage pixels = premultiplied || bitmap.format() == QImage::Format_RGB32 ||
+                                  bitmap.format() == QImage::Format_ARGB32
+                              ? bitmap
+                              : bitmap.convertToFormat(QImage::Format_RGB32);
     uint64_t red = 0;
     uint64_t green = 0;
     uint64_t blue = 0;
     for (int y = 0; y < pixels.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
         for (int x = 0; x < pixels.width(); ++x) {
-            red += static_cast<uint64_t>(qRed(line[x]));
-            green += static_cast<uint64_t>(qGreen(line[x]));
-            blue += static_cast<uint64_t>(qBlue(line[x]));
+            const QRgb pixel = premultiplied ? qUnpremultiply(line[x]) : line[x];
+            red += static_cast<uint64_t>(qRed(pixel));
+            green += static_cast<uint64_t>(qGreen(pixel));
+            blue += static_cast<uint64_t>(qBlue(pixel));
         }
     }
     const auto count =

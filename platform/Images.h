@@ -1,6 +1,7 @@
 // Loading the skin images: PNG and BMP files, embedded PNG strips, and a bitmap's mean colour.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -19,6 +20,12 @@ ImagePtr LoadImageFile(const QString& path, bool* loaded = nullptr);
 // Decodes every skin image of a folder into the shared images; the images stay while the
 // returned references are held (a start-up on another core decodes them ahead of the controls).
 std::vector<ImagePtr> PreloadSkinImages(const QString& folder);
+// The program's icon (the embedded ":/icon/128.png"), for windows and the tray. Decoded without
+// Qt's image readers: looking up their plug-ins costs a start several milliseconds.
+QIcon ProgramIcon();
+// An embedded PNG decoded with libpng (usable before the application exists); null when there
+// is no such resource or it does not decode.
+QImage DecodePngResource(const QString& name);
 // An embedded PNG (":/png/<number>.png"); null when there is no such resource.
 ImagePtr LoadPngResource(int number);
 // A bitmap (BMP or PNG) for frames and backgrounds; writes its size. False when unreadable.

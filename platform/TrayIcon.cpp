@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include "platform/Images.h"
+
 namespace varlo {
 
 TrayIcon::TrayIcon() = default;
@@ -41,7 +43,7 @@ void TrayIcon::Show(const QString& tooltip, std::vector<Entry> entries,
                              [action, checked] { action->setChecked(checked()); });
         }
     }
-    icon_ = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/icon/128.png")));
+    icon_ = std::make_unique<QSystemTrayIcon>(ProgramIcon());
     icon_->setToolTip(tooltip);
     icon_->setContextMenu(menu_.get());
     QObject::connect(
@@ -77,7 +79,7 @@ bool TrayIcon::shown() const {
 
 void TrayIcon::ShowMessage(const QString& title, const QString& text) {
     if (icon_) {
-        icon_->showMessage(title, text, QIcon(QStringLiteral(":/icon/128.png")));
+        icon_->showMessage(title, text, ProgramIcon());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/Images.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
 #include "ui/CWndPopup.h"
@@ -40,7 +41,7 @@ CDlgBase::CDlgBase(QWidget* parent, DialogTraits traits)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     // The program's icon, big and small (the window manager picks the size it needs).
-    setWindowIcon(QIcon(QStringLiteral(":/icon/128.png")));
+    setWindowIcon(ProgramIcon());
     hoverTimer_.setSingleShot(true);
     QObject::connect(&hoverTimer_, &QTimer::timeout, [this] { HandleMouseHover(); });
 }

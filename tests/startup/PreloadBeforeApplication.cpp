@@ -1,15 +1,12 @@
 // The window starts loading its files and images on other threads before the QApplication
-// exists. A loader that touches Qt then becomes Qt's main thread, or reads the plug-in paths
-// while the application's constructor rebuilds them (a crash now and then). Run as its own
-// program, without a QApplication made beforehand; the application is made only once the
-// loaders had all the time they need, so that a loader that does not wait shows every time.
+// exists. A loader that touches Qt's application state then becomes Qt's main thread, or uses
+// plug-in paths and a thread pool while the application's constructor sets them up (a crash now
+// and then). Run as its own program, without a QApplication made beforehand: the loaders finish
+// before the application is made, so that any such touch shows every time.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
-#include <future>
-#include <thread>
 
 #include "mainwindow/StartupPreload.h"
 
@@ -28,20 +25,15 @@ int main(int argc, char** argv) {
     varlo::StartupOptions startup;
     startup.dataFolder = data.path().toStdString();
     startup.languageSeedFolder = SOURCE_RESOURCES "/lang";
-    std::promise<void> applicationMade;
-    auto preload = varlo::StartPreload(startup, QStringLiteral(SKIN_FOLDER),
-                                       applicationMade.get_future().share());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto bundle = varlo::StartPreload(startup, QStringLiteral(SKIN_FOLDER)).get();
     qInstallMessageHandler(Catch);
     QApplication app(argc, argv);
-    applicationMade.set_value();
-    const auto bundle = preload.get();
-    if (warnedAboutMainThread || bundle->background.isNull()) {
+    if (warnedAboutMainThread || bundle->background.isNull() || bundle->skins.size() < 100) {
         std::fprintf(stderr, "%s\n",
                      warnedAboutMainThread ? "a loader touched Qt before the application existed"
-                                           : "the background did not load");
+                                           : "the background or the skins did not load");
         return 1;
     }
-    std::puts("the loaders waited for the application; its thread is Qt's main thread");
+    std::puts("the loaders left Qt alone; the application's thread is Qt's main thread");
     return 0;
 }

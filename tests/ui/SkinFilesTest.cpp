@@ -1,9 +1,12 @@
 // Every file the windows load is drawn by skingen.
 #include <QFile>
 #include <QImage>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/Images.h"
+#include "platform/PngDecode.h"
+#include "support/TempFolder.h"
 
 using namespace varlo;
 
@@ -104,4 +107,65 @@ TEST(SkinFiles, AMissingFileStillGivesAnImageObject) {
     COLORREF colour = 0x123456;
     EXPECT_FALSE(AverageColor(QImage(), colour));
     EXPECT_EQ(colour, 0x123456U);
+}
+
+// The start-up loader decodes with libpng; every picture must come out as Qt's own reader gives
+// it, premultiplied alike, for every skin, every alpha value and a file without alpha.
+TEST(SkinFiles, DecodedWithLibpngAsQtDecodesThem) {
+    varlo::test::TempFolder folder;
+    QImage everyAlpha(256, 3, QImage::Format_ARGB32);
+    for (int a = 0; a < 256; ++a) {
+        everyAlpha.setPixel(a, 0, qRgba(255, 128, 1, a));
+        everyAlpha.setPixel(a, 1, qRgba(a, 255 - a, (a * 7) & 255, a));
+        everyAlpha.setPixel(a, 2, qRgba(0, 0, 0, a));
+    }
+    const QString alphas = QString::fromStdString((folder / "alphas.png").string());
+    ASSERT_TRUE(everyAlpha.save(alphas));
+    const QString opaque = QString::fromStdString((folder / "opaque.png").string());
+    ASSERT_TRUE(everyAlpha.convertToFormat(QImage::Format_RGB32).save(opaque));
+    QStringList files{alphas, opaque};
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(SkinFolder().toStdString())) {
+        if (entry.path().extension() == ".png") {
+            files << QString::fromStdString(entry.path().string());
+        }
+    }
+    ASSERT_GT(files.size(), 100);
+    for (const QString& file : files) {
+        const QImage ours = DecodePngFile(file.toStdString());
+        const QImage read(file);
+        ASSERT_FALSE(read.isNull()) << file.toStdString();
+        // Opaque files stay opaque (RGB32), the others are premultiplied.
+        const QImage::Format format =
+            read.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        EXPECT_EQ(ours.format(), format) << file.toStdString();
+        EXPECT_EQ(ours, read.convertToFormat(format)) << file.toStdString();
+    }
+}
+
+TEST(SkinFiles, FilesThatAreNotSmallPngsAreRefused) {
+    varlo::test::TempFolder folder;
+    const auto path = [&](const char* name) {
+        return QString::fromStdString((folder / name).string());
+    };
+    QImage(kMaxPngSide + 1, 1, QImage::Format_ARGB32).save(path("wide.png"));
+    QImage(8, 8, QImage::Format_ARGB32).save(path("small.png"));
+    QFile small(path("small.png"));
+    ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+    const QByteArray whole = small.readAll();
+    for (const auto& [name, bytes] :
+         std::vector<std::pair<const char*, QByteArray>>{{"cut.png", whole.left(whole.size() / 2)},
+                                                         {"text.png", QByteArray("not a picture")},
+                                                         {"empty.png", QByteArray()}}) {
+        QFile out(path(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    for (const char* name : {"wide.png", "cut.png", "text.png", "empty.png", "missing.png"}) {
+        EXPECT_TRUE(DecodePngFile((folder / name)).isNull()) << name;
+        bool loaded = true;
+        EXPECT_TRUE(LoadImageFile(path(name), &loaded)->isNull()) << name;
+        EXPECT_FALSE(loaded) << name;
+    }
+    EXPECT_FALSE(DecodePngFile(folder / "small.png").isNull());
 }

@@ -1,0 +1,61 @@
+#include "platform/PngDecode.h"
+
+#include <png.h>
+
+namespace varlo {
+
+namespace {
+
+// Reads what png_image_begin_read_* found; frees the reader in every case.
+QImage FinishRead(png_image& png) {
+    if (png.width == 0 || png.height == 0 || png.width > kMaxPngSide || png.height > kMaxPngSide) {
+        png_image_free(&png);
+        return {};
+    }
+    const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    // QImage's ARGB32 is one 32-bit word per pixel: B, G, R, A in memory on a little-endian
+    // machine, A, R, G, B on a big-endian one. Without alpha in the file every A is 0xFF.
+    png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_ARGB32);
+    if (image.isNull() ||
+        png_image_finish_read(&png, nullptr, image.bits(),
+                              static_cast<png_int_32>(image.bytesPerLine()), nullptr) == 0) {
+        png_image_free(&png);
+        return {};
+    }
+    if (!alpha) {
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+        return image;
+    }
+    // Premultiplied in place as Qt's own conversion does it, pixel for pixel.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            row[x] = qPremultiply(row[x]);
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+} // namespace
+
+QImage DecodePngFile(const std::filesystem::path& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+        return {};
+    }
+    return FinishRead(png);
+}
+
+QImage DecodePngBytes(const void* bytes, size_t size) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (bytes == nullptr || png_image_begin_read_from_memory(&png, bytes, size) == 0) {
+        return {};
+    }
+    return FinishRead(png);
+}
+
+} // namespace varlo

@@ -1,0 +1,20 @@
+// PNG files decoded with libpng straight into premultiplied ARGB32 (RGB32 for a file without
+// alpha, as Qt's reader gives it): nothing of Qt's application state is touched (no plug-in
+// lookup, no thread data), so a loader may decode skins on another thread while the
+// QApplication is still being made.
+#pragma once
+
+#include <QImage>
+#include <filesystem>
+
+namespace varlo {
+
+// Larger images are refused rather than allocated: skins are a few hundred pixels wide.
+inline constexpr uint32_t kMaxPngSide = 8192;
+
+// A null image when the file cannot be read, is not a PNG or is larger than kMaxPngSide.
+QImage DecodePngFile(const std::filesystem::path& path);
+// The same for a PNG in memory (an embedded resource).
+QImage DecodePngBytes(const void* bytes, size_t size);
+
+} // namespace varlo
