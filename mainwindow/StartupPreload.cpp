@@ -1,5 +1,7 @@
 #include "mainwindow/StartupPreload.h"
 
+#include "platform/FontConfiguration.h"
+
 namespace varlo {
 
 std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
@@ -19,10 +21,13 @@ std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions o
     });
     auto skins = std::async(std::launch::async,
                             [folder = std::move(skinFolder)] { return PreloadSkinImages(folder); });
+    auto fonts = std::async(std::launch::async, LoadFontConfiguration);
     return std::async(std::launch::deferred,
-                      [files = std::move(files), skins = std::move(skins)]() mutable {
+                      [files = std::move(files), skins = std::move(skins),
+                       fonts = std::move(fonts)]() mutable {
                           std::shared_ptr<StartupBundle> bundle = files.get();
                           bundle->skins = skins.get();
+                          fonts.get();
                           return bundle;
                       })
         .share();

@@ -1,0 +1,11 @@
+#include "platform/FontConfiguration.h"
+
+#include <fontconfig/fontconfig.h>
+
+namespace varlo {
+
+void LoadFontConfiguration() {
+    FcInit();
+}
+
+} // namespace varlo
