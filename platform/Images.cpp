@@ -6,11 +6,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResource>
-
-#include "platform/PngDecode.h"
 #include <filesystem>
 #include <map>
 #include <mutex>
+
+#include "platform/PngDecode.h"
 
 namespace varlo {
 
