@@ -114,13 +114,3 @@ void BM_PaintHundredSixtyControls(benchmark::State& state) {
 BENCHMARK(BM_PaintHundredSixtyControls)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetSkinFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/skins"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -268,14 +268,15 @@ void BM_MacroTreeScrollPage(benchmark::State& state) {
 }
 BENCHMARK(BM_MacroTreeScrollPage)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetSkinFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/skins"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+// A whole repaint of the open manager, as a hover or a scroll asks for one.
+void BM_MacroManagerRepaint(benchmark::State& state) {
+    Window w(1, false, true);
+    CMacroManagerDlg manager(w.window.get(), w.window->Texts(), w.window->Library(), {});
+    manager.InitDialog();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(manager.RenderToImage());
+    }
 }
+BENCHMARK(BM_MacroManagerRepaint)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -284,12 +284,19 @@ void CDlgBase::DrawFramedBackground(QPainter& dc, Rect client, const QString& fr
                      std::min(backgroundSurface.width(), client.width()),
                      std::min(backgroundSurface.height(), client.height()));
     }
-    QImage frame;
-    QSize size;
-    if (LoadBitmapFile(SkinPath(frameFile), frame, size)) {
-        backgroundSize = size;
+    // Decoded once per dialog, not on every repaint (hover, scrolling, typing).
+    if (frameFile != frameFile_) {
+        frameFile_ = frameFile;
+        QSize size;
+        if (LoadBitmapFile(SkinPath(frameFile), frame_, size)) {
+            backgroundSize = size;
+        } else {
+            frame_ = QImage();
+        }
+    }
+    if (!frame_.isNull()) {
         const float s = ui().uiScale;
-        DrawImage(dc, &frame, 0, 0, designWidth, designHeight, 0, 0, scaled(designWidth, s),
+        DrawImage(dc, &frame_, 0, 0, designWidth, designHeight, 0, 0, scaled(designWidth, s),
                   scaled(designHeight, s));
     }
     for (const Rect& panel : darkPanels) {

@@ -141,6 +141,8 @@ private:
 
     std::array<QPointer<CWndPopup>, POPUP_SLOTS> popupSlots_{};
     QEventLoop* loop_ = nullptr;
+    QString frameFile_; // the frame bitmap decoded in frame_
+    QImage frame_;
     int endCode_ = IDCANCEL;
     QTimer hoverTimer_;
     bool hoverPending_ = false;

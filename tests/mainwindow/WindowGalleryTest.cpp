@@ -34,28 +34,22 @@ class WindowGallery : public varlo::test::WindowFixture {
 protected:
     // A profile that shows many things at once.
     void WriteShowcaseProfile() {
-        SettingsStore store;
-        MacroLibrary library;
-        DpiTable table;
-        StartupOptions options;
-        options.dataFolder = folder.path();
-        options.languageSeedFolder = test::sourceResources() / "lang";
-        StartupLoad(store, library, table, options);
-        ProfileRecord& p = store.profiles[0];
-        p.setProfileName(u"Shooter");
-        p.buttons[3] = {u"Macro: Reload", {0x90, 0x01, 0x00}, 0, {}};
-        p.buttons[4] = {u"Ctrl+Shift+S", {0x70, 0x03, 0x16}, 0, {}};
-        p.buttons[7] = {u"DPI lock-800", {0x50, 0x07, 0x00}, 0, {}};
-        p.dpi.dpiEnableMask = 0x1F;
-        p.dpi.currentDpiLevel = 3;
-        p.lighting.lighting1Mode = {6, 0, 0};
-        p.lighting.lighting1Name = store.texts[105];
-        p.pollingRate = {3, 0, 0};
-        p.setPowerDownTime(8);
-        p.setMotionWakeup(0);
-        store.profiles[1].setProfileName(u"Office");
-        store.profiles[2].setProfileName(u"Photo editing");
-        ASSERT_TRUE(SaveAllProfiles(store));
+        PrepareFiles([](SettingsStore& store) {
+            ProfileRecord& p = store.profiles[0];
+            p.setProfileName(u"Shooter");
+            p.buttons[3] = {u"Macro: Reload", {0x90, 0x01, 0x00}, 0, {}};
+            p.buttons[4] = {u"Ctrl+Shift+S", {0x70, 0x03, 0x16}, 0, {}};
+            p.buttons[7] = {u"DPI lock-800", {0x50, 0x07, 0x00}, 0, {}};
+            p.dpi.dpiEnableMask = 0x1F;
+            p.dpi.currentDpiLevel = 3;
+            p.lighting.lighting1Mode = {6, 0, 0};
+            p.lighting.lighting1Name = store.texts[105];
+            p.pollingRate = {3, 0, 0};
+            p.setPowerDownTime(8);
+            p.setMotionWakeup(0);
+            store.profiles[1].setProfileName(u"Office");
+            store.profiles[2].setProfileName(u"Photo editing");
+        });
     }
 };
 

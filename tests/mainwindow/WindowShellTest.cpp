@@ -154,14 +154,7 @@ TEST_F(WindowShell, ARefusedReportShowsANoticeInsteadOfProgress) {
 }
 
 TEST_F(WindowShell, UnusualProfileValuesAreShownWithinTheControlsRanges) {
-    {
-        SettingsStore store;
-        MacroLibrary library;
-        DpiTable table;
-        StartupOptions options;
-        options.dataFolder = folder.path();
-        options.languageSeedFolder = test::sourceResources() / "lang";
-        StartupLoad(store, library, table, options);
+    PrepareFiles([](SettingsStore& store) {
         ProfileRecord& p = store.profiles[0];
         p.lighting.lighting1Mode = {12, 0, 0};
         p.dpi.dpiEnableMask = 0;
@@ -173,8 +166,7 @@ TEST_F(WindowShell, UnusualProfileValuesAreShownWithinTheControlsRanges) {
         p.setPointerSpeed(20);
         p.setXDpi(9);
         p.setLiftDetectionHeight(0);
-        ASSERT_TRUE(SaveAllProfiles(store));
-    }
+    });
     Start();
     (void)window->RenderToImage();
     EXPECT_EQ(window->Find<CCheckButton>(ids::DpiEnable)->checked, 1); // level 1 stands in
