@@ -1,5 +1,6 @@
-// varlo: the window. Chooses the platform, makes sure one instance runs per user and display,
-// builds the window on the real mouse or the virtual one, and ends through one path that saves.
+// varlo: the window. Chooses the platform, makes sure one window owns the data folder (a second
+// start shows the first and creates nothing), builds the window on the real mouse or the virtual
+// one, carries out varloctl's commands for it, and ends through one path that saves.
 #include <QApplication>
 #include <QTimer>
 #include <chrono>
@@ -11,9 +12,13 @@
 #include "app/AppOptions.h"
 #include "device/WireTrace.h"
 #include "device/hid/HidrawBackend.h"
+#include "instance/FolderLock.h"
+#include "instance/OwnerClient.h"
+#include "instance/OwnerPaths.h"
 #include "mainwindow/CVarloDlg.h"
+#include "mainwindow/RemoteCommands.h"
 #include "mainwindow/WindowIds.h"
-#include "platform/SingleInstance.h"
+#include "platform/InstanceServer.h"
 #include "platform/UnixSignals.h"
 
 using namespace varlo;
@@ -38,6 +43,13 @@ bool choosePlatform() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+// Another window already owns the folder: it was asked to show itself.
+bool ownerShown(const OwnerPaths& paths) {
+    OwnerConnection owner;
+    return owner.Connect(paths.socket, std::chrono::seconds(1)) &&
+           owner.AskToShow(std::chrono::seconds(1));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,10 +62,35 @@ int main(int argc, char** argv) {
                              "varloctl, or run varlo under xvfb-run\n");
         return 1;
     }
-    // The files and images load on the other cores while the display is connected.
     StartupOptions startup;
     startup.dataFolder =
         options.dataDir.empty() ? defaultDataFolder() : std::filesystem::path(options.dataDir);
+    // One window per data folder: a start on a folder that a window owns shows that window and
+    // creates nothing; a varloctl busy with the folder is waited for.
+    const OwnerPaths owner = OwnerPathsFor(startup.dataFolder);
+    if (!owner) {
+        std::fprintf(stderr, "varlo: %s\n", owner.error.c_str());
+        return 1;
+    }
+    if (ownerShown(owner)) {
+        return 0;
+    }
+    FolderLock folderLock;
+    bool shownMeanwhile = false;
+    if (!folderLock.Acquire(owner.lock, std::chrono::seconds(10), [&] {
+            shownMeanwhile = ownerShown(owner);
+            return !shownMeanwhile;
+        })) {
+        if (shownMeanwhile) {
+            return 0;
+        }
+        std::fprintf(stderr, "varlo: %s is in use (%s); try again in a moment\n",
+                     startup.dataFolder.c_str(),
+                     folderLock.error() == "busy" ? "a varloctl holds it for over 10 seconds"
+                                                  : folderLock.error().c_str());
+        return 1;
+    }
+    // The files and images load on the other cores while the display is connected.
     startup.exeFolder = executableFolder();
     auto preload =
         StartPreload(startup, SkinFolderBeside(QString::fromStdString(startup.exeFolder.string())));
@@ -62,9 +99,10 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("varlo"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance;
-    if (!instance.Claim(SingleInstance::SocketPath())) {
-        return 0; // the running window was asked to show itself
+    InstanceServer server;
+    if (std::string error; !server.Listen(owner.socket, &error)) {
+        // The window still works; varloctl then waits for the lock and says the folder is busy.
+        std::fprintf(stderr, "varlo: %s\n", error.c_str());
     }
 
     RealClock clock;
@@ -109,7 +147,12 @@ int main(int argc, char** argv) {
         };
     }
     window.Initialise();
-    instance.onShowRequest = [&window] { window.SendMessage(ids::MSG_SHOW_WINDOW); };
+    server.onShowRequest = [&window] { window.SendMessage(ids::MSG_SHOW_WINDOW); };
+    RemoteCommands commands(window);
+    server.onCommand = [&commands](const CommandRequest& request,
+                                   std::shared_ptr<CommandReply> reply) {
+        commands.Run(request, std::move(reply));
+    };
     UnixSignals unixSignals([&window](int) { window.EndProgram(); });
     // The desktop session ends: what is pending is saved now, before it may kill the program.
     QObject::connect(&app, &QGuiApplication::commitDataRequest,

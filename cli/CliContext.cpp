@@ -13,7 +13,29 @@
 
 namespace varlo::cli {
 
+struct CliContext::Owned {
+    SettingsStore store;
+    MacroLibrary library;
+    DpiTable dpiTable;
+};
+
+CliContext::CliContext()
+    : owned_(std::make_unique<Owned>()), host(nullptr), store(owned_->store),
+      library(&owned_->library), dpiTable(owned_->dpiTable) {}
+
+CliContext::CliContext(CommandHost& commandHost)
+    : host(&commandHost), store(commandHost.store()), library(&commandHost.library()),
+      dpiTable(commandHost.dpiTable()) {}
+
+CliContext::~CliContext() {
+    session.reset(); // threads end before the objects they use
+}
+
 void CliContext::load() {
+    if (host != nullptr || loaded_) {
+        return;
+    }
+    loaded_ = true;
     StartupOptions options;
     options.dataFolder = dataDir.empty() ? defaultDataFolder() : std::filesystem::path(dataDir);
     options.exeFolder = executableFolder();
@@ -30,7 +52,7 @@ void CliContext::load() {
 
 void CliContext::reportNotices() {
     for (const std::string& notice : store.notices) {
-        std::cerr << "varloctl: " << notice << '\n';
+        *err << "varloctl: " << notice << '\n';
     }
     store.notices.clear();
 }
@@ -42,6 +64,9 @@ void CliContext::requireSaved(const SaveResult& saved) {
 }
 
 void CliContext::startDevice() {
+    if (host != nullptr) {
+        return;
+    }
     load();
     loadedSettings_ = store.appSettings.pairs;
     loadedProfiles_ = store.profiles;
@@ -73,6 +98,42 @@ void CliContext::startDevice() {
     session->start();
 }
 
+void CliContext::settle() {
+    if (session) {
+        session->settle();
+    }
+}
+
+DeviceLink& CliContext::link() {
+    return host != nullptr ? host->link() : session->link();
+}
+
+HidBackend& CliContext::hidBackend() {
+    return host != nullptr ? host->backend() : *backend;
+}
+
+bool CliContext::statusKnown() const {
+    if (host != nullptr) {
+        return host->link().connected();
+    }
+    return session && session->statusReads > 0;
+}
+
+std::filesystem::path CliContext::dataFolder() const {
+    if (host != nullptr) {
+        return store.dataFolder;
+    }
+    return dataDir.empty() ? defaultDataFolder() : std::filesystem::path(dataDir);
+}
+
+std::filesystem::path CliContext::fileArgument(const std::string& file) const {
+    const std::filesystem::path path(file);
+    if (path.is_absolute() || workingFolder.empty()) {
+        return path;
+    }
+    return workingFolder / path;
+}
+
 void CliContext::finishDevice() {
     if (!session) {
         return;
@@ -95,7 +156,7 @@ void CliContext::finishDevice() {
 }
 
 bool CliContext::deviceWanted() const {
-    if (device.simulate) {
+    if (host != nullptr || device.simulate) {
         return true;
     }
     HidrawBackend hidraw;
@@ -108,9 +169,9 @@ bool CliContext::deviceWanted() const {
     return false;
 }
 
-void CliContext::requireMouse() const {
-    if (!session || !session->link().connected()) {
-        throw CommandError{device.simulate
+void CliContext::requireMouse() {
+    if ((host == nullptr && !session) || !link().connected()) {
+        throw CommandError{host == nullptr && device.simulate
                                ? "the virtual mouse is not plugged in"
                                : "no Varlo mouse found (USB vendor 248a, product 5b2e or 5b2f); "
                                  "run \"varloctl devices\" to see what is connected"};
@@ -130,11 +191,13 @@ int64_t numberArgument(const std::string& text, const std::string& what) {
 }
 
 void CliContext::print(const std::string& text) const {
-    std::cout << text;
+    *out << text;
+    out->flush(); // a watch's lines reach the caller as they happen
 }
 
 void CliContext::print(const Json& json) const {
-    std::cout << json.dump() << '\n';
+    *out << json.dump() << '\n';
+    out->flush();
 }
 
 int CliContext::profileIndexArgument(int index) {

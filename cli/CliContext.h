@@ -2,11 +2,13 @@
 #pragma once
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "cli/CommandHost.h"
 #include "common/Clock.h"
 #include "device/DeviceSession.h"
 #include "emulator/SimulationOptions.h"
@@ -25,8 +27,20 @@ struct CommandError {
 };
 
 struct CliContext {
+    // varloctl on its own: it loads the folder and talks to the mouse itself.
+    CliContext();
+    // Inside the program that owns the folder: the command works on the host's objects.
+    explicit CliContext(CommandHost& host);
+    ~CliContext();
+    CliContext(const CliContext&) = delete;
+    CliContext& operator=(const CliContext&) = delete;
+
     std::string dataDir; // --data-dir
     bool json = false;   // --json
+    std::ostream* out = &std::cout;
+    std::ostream* err = &std::cerr;
+    // Relative file arguments are the caller's: they resolve against its working folder.
+    std::filesystem::path workingFolder;
 
     // Positional arguments; only one command runs per process.
     struct Arguments {
@@ -38,10 +52,18 @@ struct CliContext {
         std::vector<std::string> assignments;
     } args;
 
-    SettingsStore store;
-    std::unique_ptr<MacroLibrary> library = std::make_unique<MacroLibrary>();
-    DpiTable dpiTable;
+private:
+    struct Owned; // the objects of a varloctl that runs alone
+    std::unique_ptr<Owned> owned_;
+
+public:
+    CommandHost* const host;
+    SettingsStore& store;
+    MacroLibrary* const library;
+    DpiTable& dpiTable;
     StartupReport startup;
+    // The library was changed by the command (the host sends the macros again).
+    bool libraryChanged = false;
 
     SimulationOptions device;
     std::unique_ptr<Clock> clock;
@@ -49,26 +71,36 @@ struct CliContext {
     VirtualMouse* virtualMouse = nullptr; // the backend, when simulating
     std::unique_ptr<DeviceSession> session;
 
-    // The same start-up load as the window's.
+    // The same start-up load as the window's (the host has loaded already).
     void load();
     // The load, then the window's device start-up: image, scan, status on first connection.
     void startDevice();
+    // What was scheduled goes out now (the host sends on its own timers, as after a click).
+    void settle();
     // The delayed save, done at once when anything changed; a failed save or reports the mouse
-    // refused make the command fail (CommandError).
+    // refused make the command fail (CommandError). The host saves after the command.
     void finishDevice();
+    DeviceLink& link();
+    HidBackend& hidBackend();
+    // The mouse answered a status request since it was connected.
+    bool statusKnown() const;
+    std::filesystem::path dataFolder() const;
+    // A file argument as a path the program can open.
+    std::filesystem::path fileArgument(const std::string& file) const;
     // What the load repaired, on standard error.
     void reportNotices();
     static void requireSaved(const SaveResult& saved);
     // --simulate, or a mouse is plugged in: the command also talks to the mouse.
     bool deviceWanted() const;
     // A connected mouse, or CommandError.
-    void requireMouse() const;
+    void requireMouse();
     void print(const std::string& text) const;
     void print(const Json& json) const;
     // Profile index 0..4 from a command argument, or CommandError.
     static int profileIndexArgument(int index);
 
 private:
+    bool loaded_ = false;
     std::array<TextSetting, APP_SETTING_COUNT> loadedSettings_;
     std::array<ProfileRecord, PROFILE_COUNT> loadedProfiles_;
 };

@@ -9,8 +9,7 @@ namespace varlo::cli {
 namespace {
 
 std::filesystem::path dataFolderOf(const CliContext& context) {
-    std::filesystem::path folder =
-        context.dataDir.empty() ? defaultDataFolder() : std::filesystem::path(context.dataDir);
+    const std::filesystem::path folder = context.dataFolder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {

@@ -24,16 +24,16 @@ const char* chargeText(int state) {
     return state == 1 ? "charging" : state == 2 ? "charged" : "on battery";
 }
 
-Json statusJson(const CliContext& context) {
-    const DeviceLink& link = context.session->link();
+Json statusJson(CliContext& context) {
+    const DeviceLink& link = context.link();
     return Json{{"sensorId", toUtf8(sensorHexText(context.store.sensorId))},
                 {"sensorCode", link.sensorCode()},
                 {"battery", link.batteryLevel()},
                 {"chargeState", link.chargeState()}};
 }
 
-std::string statusText(const CliContext& context) {
-    const DeviceLink& link = context.session->link();
+std::string statusText(CliContext& context) {
+    const DeviceLink& link = context.link();
     std::ostringstream out;
     out << "sensor " << toUtf8(sensorHexText(context.store.sensorId)) << " (code 0x" << std::hex
         << link.sensorCode() << std::dec << "), battery " << link.batteryLevel() << "%, "
@@ -43,8 +43,8 @@ std::string statusText(const CliContext& context) {
 
 void devices(CliContext& context) {
     context.startDevice();
-    const std::vector<HidInterfaceInfo> interfaces = context.backend->enumerate();
-    const DeviceLink& link = context.session->link();
+    const std::vector<HidInterfaceInfo> interfaces = context.hidBackend().enumerate();
+    const DeviceLink& link = context.link();
     bool noAccess = false;
     if (context.json) {
         Json list = Json::array();
@@ -71,7 +71,7 @@ void devices(CliContext& context) {
         const HidInterfaceInfo& info = interfaces[i];
         const InterfaceRole role = RoleOf(info);
         std::string roleText = RoleName(role);
-        if (role != InterfaceRole::Ignored && !context.backend->open(info.path)) {
+        if (role != InterfaceRole::Ignored && !context.hidBackend().open(info.path)) {
             roleText += " (no access)";
             noAccess = true;
         }
@@ -109,20 +109,26 @@ void printEvent(const CliContext& context, const Json& json, const std::string& 
 void watch(CliContext& context, double seconds) {
     context.startDevice();
     context.requireMouse();
-    DeviceSession& session = *context.session;
-    static constexpr const char* kRates[] = {"125Hz", "250Hz", "500Hz", "1000Hz"};
-    session.onPush = [&context] {
+    const auto onPush = [&context] {
+        static constexpr const char* kRates[] = {"125Hz", "250Hz", "500Hz", "1000Hz"};
         const ProfileRecord& profile = context.store.activeProfile();
         const int level = profile.dpi.currentDpiLevel + 1;
         const char* rate = kRates[std::min<int>(profile.pollingRate[0], 3)];
         printEvent(context, Json{{"event", "push"}, {"level", level}, {"rate", rate}},
                    "push: DPI level " + std::to_string(level) + ", report rate " + rate);
     };
-    session.onStatus = [&context] {
+    const auto onStatus = [&context] {
         Json json = statusJson(context);
         json["event"] = "status";
         printEvent(context, json, "status: " + statusText(context));
     };
+    if (context.host != nullptr) {
+        context.host->watch(seconds, onPush, onStatus);
+        return;
+    }
+    DeviceSession& session = *context.session;
+    session.onPush = onPush;
+    session.onStatus = onStatus;
 
     // Pushes of the virtual mouse's own buttons, 100 ms apart.
     std::vector<SimulatedPush> pushes;
@@ -175,7 +181,7 @@ void addDeviceCommands(CLI::App& app, CliContext& context) {
     app.add_subcommand("status", "the mouse's sensor and battery")->callback([&context] {
         context.startDevice();
         context.requireMouse();
-        if (context.session->statusReads == 0) {
+        if (!context.statusKnown()) {
             throw CommandError{"the mouse did not answer the status request"};
         }
         if (context.json) {
@@ -192,7 +198,7 @@ void addDeviceCommands(CLI::App& app, CliContext& context) {
     apply->callback([&context] {
         context.startDevice();
         context.requireMouse();
-        DeviceLink& link = context.session->link();
+        DeviceLink& link = context.link();
         if (context.args.full) {
             link.ForgetDeviceImage();
         }
@@ -200,7 +206,7 @@ void addDeviceCommands(CLI::App& app, CliContext& context) {
                                   ReportGroup::MotionWake}) {
             link.ScheduleApply(group);
         }
-        context.session->settle();
+        context.settle();
         context.finishDevice();
     });
 
@@ -208,7 +214,7 @@ void addDeviceCommands(CLI::App& app, CliContext& context) {
         ->callback([&context] {
             context.startDevice();
             context.requireMouse();
-            CliContext::requireSaved(context.session->link().FactoryReset());
+            CliContext::requireSaved(context.link().FactoryReset());
             context.finishDevice();
         });
 

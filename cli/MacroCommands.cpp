@@ -126,6 +126,7 @@ const char* iconName(StepIcon icon) {
 }
 
 void saveLibrary(CliContext& context) {
+    context.libraryChanged = true;
     CliContext::requireSaved(WriteLibraryFile(context.store.configFile("MacroLibraryFile.mlf"),
                                               *context.library, MacroItemLocation::none()));
 }
@@ -212,7 +213,8 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
     exportMacro->callback([&context] {
         context.load();
         const MacroItemLocation at = macroLocation(*context.library, context.args.sensor);
-        CliContext::requireSaved(WriteLibraryFile(context.args.file, *context.library, at));
+        CliContext::requireSaved(
+            WriteLibraryFile(context.fileArgument(context.args.file), *context.library, at));
     });
 
     CLI::App* importMacro =
@@ -229,7 +231,8 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         library.selection = context.args.assignments.empty()
                                 ? MacroItemLocation::none()
                                 : folderLocation(library, context.args.assignments.front());
-        reportImport(ImportMacroFile(library, context.args.file), context.args.file);
+        reportImport(ImportMacroFile(library, context.fileArgument(context.args.file)),
+                     context.args.file);
         saveLibrary(context);
         const MacroItem* added = library.ItemAt(library.selection);
         if (context.json) {
@@ -247,7 +250,8 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         context.load();
         MacroLibrary& library = *context.library;
         library.selection = MacroItemLocation::none();
-        const ImportResult result = ImportLibraryFile(library, context.args.file);
+        const ImportResult result =
+            ImportLibraryFile(library, context.fileArgument(context.args.file));
         reportImport(result, context.args.file);
         saveLibrary(context);
         if (context.json) {
@@ -262,8 +266,8 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
     exportLibrary->add_option("file", context.args.file, "the .mbf file to write")->required();
     exportLibrary->callback([&context] {
         context.load();
-        CliContext::requireSaved(
-            WriteLibraryFile(context.args.file, *context.library, MacroItemLocation::none()));
+        CliContext::requireSaved(WriteLibraryFile(context.fileArgument(context.args.file),
+                                                  *context.library, MacroItemLocation::none()));
     });
 
     macro->add_subcommand("save", "write the library back to its file")->callback([&context] {

@@ -9,6 +9,14 @@ namespace varlo::cli {
 
 namespace {
 
+// A profile that becomes the mouse's: every group is compared, only what differs goes out.
+void ScheduleWholeProfile(DeviceLink& link) {
+    for (ReportGroup group :
+         {ReportGroup::Buttons, ReportGroup::Main, ReportGroup::Power, ReportGroup::MotionWake}) {
+        link.ScheduleApply(group);
+    }
+}
+
 // Which profiles the profile bar shows: the first ProfileShowCount entries of the show list that
 // name a profile; a count or entry out of range never indexes anything.
 std::array<bool, PROFILE_COUNT> shownProfiles(const AppSettingsTable& settings) {
@@ -85,15 +93,17 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
     CLI::Option* activeOption = active->add_option("index", context.args.index, "profile 0..4");
     active->callback([&context, activeOption] {
         if (activeOption->count() != 0 && context.deviceWanted()) {
-            // A switch as the profile bar makes it: buttons and main settings go to the mouse.
+            // A switch as the profile bar makes it: the mouse gets whatever differs.
             context.startDevice();
             const int index = CliContext::profileIndexArgument(context.args.index);
-            context.store.appSettings.setCurrentProfile(index);
-            context.session->refreshPages();
-            context.session->link().ScheduleApply(ReportGroup::Buttons);
-            context.session->link().ScheduleApply(ReportGroup::Main);
-            context.session->settle();
-            context.finishDevice();
+            if (context.host != nullptr) {
+                context.host->switchProfile(index);
+            } else {
+                context.store.appSettings.setCurrentProfile(index);
+                ScheduleWholeProfile(context.link());
+                context.settle();
+                context.finishDevice();
+            }
         } else {
             context.load();
             if (activeOption->count() != 0) {
@@ -116,21 +126,33 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
     exportCommand->callback([&context] {
         context.load();
         const int index = CliContext::profileIndexArgument(context.args.index);
-        CliContext::requireSaved(ExportProfile(context.store, index, context.args.file));
+        CliContext::requireSaved(
+            ExportProfile(context.store, index, context.fileArgument(context.args.file)));
     });
 
     CLI::App* importCommand = profile->add_subcommand("import", "read a .psf file into a profile");
     importCommand->add_option("index", context.args.index, "profile 0..4")->required();
     importCommand->add_option("file", context.args.file, "the .psf file to read")->required();
     importCommand->callback([&context] {
-        context.load();
         const int index = CliContext::profileIndexArgument(context.args.index);
-        const ImportOutcome outcome = ImportProfile(context.store, index, context.args.file);
+        context.load();
+        const bool toMouse = index == context.store.activeProfileIndex() && context.deviceWanted();
+        if (toMouse) {
+            context.startDevice();
+        }
+        const ImportOutcome outcome =
+            ImportProfile(context.store, index, context.fileArgument(context.args.file));
         if (!outcome.parsed) {
             throw CommandError{context.args.file + " is not a readable profile file; profile " +
                                std::to_string(index) + " is unchanged"};
         }
         CliContext::requireSaved(outcome.saved);
+        if (toMouse && index == context.store.activeProfileIndex()) {
+            // The imported profile is the one the mouse plays: it gets what differs.
+            ScheduleWholeProfile(context.link());
+            context.settle();
+            context.finishDevice();
+        }
     });
 }
 

@@ -273,9 +273,9 @@ void addSetCommand(CLI::App& app, CliContext& context) {
         }
         context.store.activeProfile() = edited;
         for (ReportGroup group : editor.groups) {
-            context.session->link().ScheduleApply(group);
+            context.link().ScheduleApply(group);
         }
-        context.session->settle();
+        context.settle();
         context.finishDevice();
     });
 }

@@ -272,6 +272,9 @@ void CVarloDlg::statusRead() {
     if (const auto level = lowBattery.OnStatus(link_->batteryLevel(), link_->chargeState())) {
         WarnLowBattery(*level);
     }
+    if (afterStatus) {
+        afterStatus();
+    }
 }
 
 void CVarloDlg::WarnLowBattery(int level) {
@@ -585,6 +588,9 @@ void CVarloDlg::showProgress() {
 
 void CVarloDlg::showOsd() {
     PostMessage(ids::MSG_SHOW_OSD, 1, 0);
+    if (afterPush) {
+        afterPush();
+    }
 }
 
 void CVarloDlg::sensorChanged() {
@@ -634,17 +640,18 @@ SaveResult CVarloDlg::SaveLibraryIfUnsaved() {
     return saved;
 }
 
-void CVarloDlg::SaveNow() {
+SaveResult CVarloDlg::SaveNow() {
     KillTimer(ids::TIMER_SAVE);
     SaveResult saved = link_->SaveSettings();
     saved += SaveLibraryIfUnsaved();
     if (saved) {
         saveFailureShown_ = false;
-        return;
+        return saved;
     }
     // Nothing is lost: the save stays pending and is tried again at the next save.
     link_->setSavePending(true);
     saveFailed(saved);
+    return saved;
 }
 
 void CVarloDlg::HideWindow() {

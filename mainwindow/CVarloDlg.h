@@ -100,6 +100,7 @@ public:
     DpiTable& Table() { return table_; }
     MacroLibrary& Library() { return *library_; }
     DeviceLink& Link() { return *link_; }
+    HidBackend& Backend() { return *services_.backend; }
     const StartupReport& Startup() const { return startupReport_; }
     const ScreenMetrics& Metrics() const { return metrics_; }
     // The steps of the initialisation as they ran (tests read the order).
@@ -124,6 +125,12 @@ public:
     bool libraryUnsaved = false;
     // How the program ends after EndProgram (the event loop's quit; tests record it).
     std::function<void()> onEndProgram;
+    // After a press of the mouse's own buttons was shown, and after each status reply (a
+    // varloctl watch through the window).
+    std::function<void()> afterPush;
+    std::function<void()> afterStatus;
+    // Saves what is pending now; a failure is said once and stays pending.
+    SaveResult SaveNow();
     // Called once, after the first frame reached the screen (the start-up benchmark).
     std::function<void()> onFirstFrame;
 
@@ -163,7 +170,6 @@ protected:
 private:
     void Step(const char* name) { initSteps_.emplace_back(name); }
     bool HasTray() const;
-    void SaveNow();
     SaveResult SaveLibraryIfUnsaved();
     void ShowOnScreenDisplay();
     void HideWindow();

@@ -1,0 +1,242 @@
+#include "mainwindow/RemoteCommands.h"
+
+#include <QApplication>
+#include <sstream>
+
+#include "cli/CommandLine.h"
+#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/ProfileBar.h"
+#include "mainwindow/WindowIds.h"
+
+namespace varlo {
+
+namespace {
+
+constexpr int kPollMs = 20;
+// Reports a command started and that are still not out by then: the mouse is not answering.
+constexpr int kMouseLimitMs = 30000;
+
+// Text the command writes, handed to the caller at each flush.
+class ReplyBuffer : public std::stringbuf {
+public:
+    explicit ReplyBuffer(std::function<void(std::string_view)> send) : send_(std::move(send)) {}
+
+protected:
+    int sync() override {
+        const std::string text = str();
+        if (!text.empty()) {
+            str(std::string());
+            send_(text);
+        }
+        return 0;
+    }
+
+private:
+    std::function<void(std::string_view)> send_;
+};
+
+} // namespace
+
+struct RemoteCommands::Command {
+    explicit Command(std::shared_ptr<CommandReply> to)
+        : reply(std::move(to)), outBuffer([this](std::string_view text) { reply->Output(text); }),
+          errBuffer([this](std::string_view text) { reply->Error(text); }) {}
+
+    std::shared_ptr<CommandReply> reply;
+    ReplyBuffer outBuffer;
+    ReplyBuffer errBuffer;
+    std::ostream out{&outBuffer};
+    std::ostream err{&errBuffer};
+    std::unique_ptr<cli::CliContext> context;
+    int status = 0;
+    int refusedBefore = 0;
+    int waitedMs = 0;
+    bool watching = false;
+    std::function<void()> onPush;
+    std::function<void()> onStatus;
+    QTimer watchEnd;
+};
+
+RemoteCommands::RemoteCommands(CVarloDlg& window) : window_(window) {
+    poll_.setInterval(kPollMs);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { CheckFinished(); });
+    window_.afterPush = [this] {
+        for (auto& command : running_) {
+            if (command->watching && command->onPush) {
+                command->onPush();
+            }
+        }
+    };
+    window_.afterStatus = [this] {
+        for (auto& command : running_) {
+            if (command->watching && command->onStatus) {
+                command->onStatus();
+            }
+        }
+    };
+}
+
+RemoteCommands::~RemoteCommands() {
+    window_.afterPush = nullptr;
+    window_.afterStatus = nullptr;
+    for (auto& command : running_) {
+        command->reply->onClosed = nullptr;
+    }
+}
+
+SettingsStore& RemoteCommands::store() {
+    return window_.Store();
+}
+MacroLibrary& RemoteCommands::library() {
+    return window_.Library();
+}
+DpiTable& RemoteCommands::dpiTable() {
+    return window_.Table();
+}
+DeviceLink& RemoteCommands::link() {
+    return window_.Link();
+}
+HidBackend& RemoteCommands::backend() {
+    return window_.Backend();
+}
+
+void RemoteCommands::switchProfile(int index) {
+    window_.Profiles().SwitchTo(index);
+}
+
+void RemoteCommands::watch(double seconds, std::function<void()> onPush,
+                           std::function<void()> onStatus) {
+    if (current_ == nullptr) {
+        return;
+    }
+    Command& command = *current_;
+    command.watching = true;
+    command.onPush = std::move(onPush);
+    command.onStatus = std::move(onStatus);
+    if (seconds > 0) {
+        command.watchEnd.setSingleShot(true);
+        QObject::connect(&command.watchEnd, &QTimer::timeout, [this, &command] { End(&command); });
+        command.watchEnd.start(static_cast<int>(seconds * 1000));
+    }
+}
+
+void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandReply> reply) {
+    if (QApplication::activeModalWidget() != nullptr) {
+        // A dialog edits the window's objects now; a command must not change them under it.
+        reply->Error("varloctl: the Varlo window has a dialog open; finish it there and try "
+                     "again\n");
+        reply->Finish(1);
+        return;
+    }
+    auto owned = std::make_unique<Command>(std::move(reply));
+    Command& command = *owned;
+    command.context = std::make_unique<cli::CliContext>(*this);
+    command.context->out = &command.out;
+    command.context->err = &command.err;
+    command.context->workingFolder = request.workingFolder;
+
+    SettingsStore& settings = store();
+    const auto settingsBefore = settings.appSettings.pairs;
+    const auto profilesBefore = settings.profiles;
+    const int activeBefore = settings.activeProfileIndex();
+    command.refusedBefore = link().refusedReports();
+
+    current_ = &command;
+    command.status = cli::RunCommandLine(request.arguments, *command.context);
+    current_ = nullptr;
+
+    // What the command changed reaches the pages, the mouse and the files as a click's change.
+    const int active = settings.activeProfileIndex();
+    if (active != activeBefore ||
+        settings.activeProfile() != profilesBefore[static_cast<size_t>(active)]) {
+        for (ReportGroup group : {ReportGroup::Buttons, ReportGroup::Main, ReportGroup::Power,
+                                  ReportGroup::MotionWake}) {
+            window_.ScheduleApply(group);
+        }
+    }
+    if (command.context->libraryChanged) {
+        link().setRefreshMacroCopies();
+        window_.ScheduleApply(ReportGroup::Buttons);
+    }
+    const VarloOptions options = LoadVarloOptions(settings.dataFolder);
+    window_.options.autostart = options.autostart;
+    window_.options.lowBatteryPercent = options.lowBatteryPercent;
+    window_.lowBattery.setThreshold(options.lowBatteryPercent);
+    window_.RefreshPages();
+    if (settings.appSettings.pairs != settingsBefore || settings.profiles != profilesBefore) {
+        if (const SaveResult saved = window_.SaveNow(); !saved) {
+            command.err << "varloctl: " << saved.describe() << '\n';
+            command.status = 1;
+        }
+    }
+    command.out.flush();
+    command.err.flush();
+
+    Command* raw = owned.get();
+    raw->reply->onClosed = [this, raw] {
+        if (raw->watching) {
+            End(raw);
+        }
+    };
+    running_.push_back(std::move(owned));
+    if (!raw->watching) {
+        CheckFinished();
+    }
+}
+
+void RemoteCommands::CheckFinished() {
+    const bool mouseDone = !window_.TimerRunning(ids::TIMER_APPLY) &&
+                           link().waitForWorker(std::chrono::milliseconds(0)) &&
+                           !link().statusPending();
+    bool waiting = false;
+    for (size_t i = 0; i < running_.size();) {
+        Command& command = *running_[i];
+        if (command.watching) {
+            ++i;
+            continue;
+        }
+        command.waitedMs += kPollMs;
+        if (!mouseDone && command.waitedMs < kMouseLimitMs) {
+            waiting = true;
+            ++i;
+            continue;
+        }
+        if (!mouseDone) {
+            command.err << "varloctl: the mouse did not take the reports within 30 seconds; the "
+                           "profile is saved and is sent again at the next apply\n";
+            command.status = 1;
+        } else if (const int refused = link().refusedReports() - command.refusedBefore;
+                   refused > 0) {
+            command.err << "varloctl: the mouse refused " << refused
+                        << (refused == 1 ? " report" : " reports")
+                        << "; the profile is saved and is sent again at the next apply\n";
+            command.status = 1;
+        }
+        command.err.flush();
+        command.reply->onClosed = nullptr;
+        command.reply->Finish(command.status);
+        running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (waiting && !poll_.isActive()) {
+        poll_.start();
+    } else if (!waiting) {
+        poll_.stop();
+    }
+}
+
+void RemoteCommands::End(Command* command) {
+    for (auto it = running_.begin(); it != running_.end(); ++it) {
+        if (it->get() == command) {
+            std::shared_ptr<Command> ending = std::move(*it);
+            running_.erase(it);
+            ending->out.flush();
+            ending->reply->onClosed = nullptr;
+            ending->reply->Finish(ending->status);
+            // Its own timer or its caller's socket may be what called: freed once they returned.
+            QTimer::singleShot(0, qApp, [ending] {});
+            return;
+        }
+    }
+}
+
+} // namespace varlo

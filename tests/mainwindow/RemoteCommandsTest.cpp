@@ -1,0 +1,170 @@
+// varloctl's commands carried out by the running window: what the command changes is on the
+// window's page, on the mouse's wire and in the files, and the window never writes it back.
+#include "WindowFixture.h"
+
+#include "mainwindow/ProfileBar.h"
+#include "mainwindow/RemoteCommands.h"
+#include "mainwindow/WindowIds.h"
+#include "ui/CPowerManageButton.h"
+
+namespace varlo::test {
+namespace {
+
+class RecordedReply : public CommandReply {
+public:
+    void Output(std::string_view text) override { out.append(text); }
+    void Error(std::string_view text) override { err.append(text); }
+    void Finish(int code) override { status = code; }
+    bool open() const override { return !gone; }
+    void Leave() {
+        gone = true;
+        if (onClosed) {
+            auto closed = std::move(onClosed);
+            closed();
+        }
+    }
+    std::string out;
+    std::string err;
+    std::optional<int> status;
+    bool gone = false;
+};
+
+class RemoteCommandsTest : public WindowFixture {
+protected:
+    void StartWithCommands(const std::function<void(SettingsStore&)>& prepare = nullptr) {
+        if (prepare) {
+            PrepareFiles(prepare);
+        }
+        Start();
+        commands = std::make_unique<RemoteCommands>(*window);
+        Mark();
+    }
+    ~RemoteCommandsTest() override { commands.reset(); }
+
+    std::shared_ptr<RecordedReply> Run(std::vector<std::string> arguments,
+                                       const std::string& workingFolder = "/") {
+        auto reply = std::make_shared<RecordedReply>();
+        commands->Run({workingFolder, std::move(arguments)}, reply);
+        for (int waited = 0; !reply->status && waited < 5000; waited += 10) {
+            QTest::qWait(10);
+        }
+        return reply;
+    }
+    std::vector<uint8_t> CommandBytes() {
+        std::vector<uint8_t> bytes;
+        for (const Sent1& report : Commands()) {
+            bytes.push_back(report.command);
+        }
+        return bytes;
+    }
+    // The files as the next start reads them.
+    SettingsStore Reloaded() {
+        SettingsStore saved;
+        MacroLibrary library;
+        DpiTable table;
+        StartupOptions options;
+        options.dataFolder = folder.path();
+        options.languageSeedFolder = sourceResources() / "lang";
+        StartupLoad(saved, library, table, options);
+        return saved;
+    }
+    int PowerDialLevel() { return window->Find<CPowerManageButton>(ids::PowerDial)->level; }
+
+    std::unique_ptr<RemoteCommands> commands;
+};
+
+TEST_F(RemoteCommandsTest, ACommandReachesThePageTheWireAndTheFilesAndIsNeverUndone) {
+    StartWithCommands([](SettingsStore& store) {
+        store.profiles[0].setPowerDownTime(9);
+        store.profiles[2].setPowerDownTime(4);
+        store.profiles[2].buttons[2] = {u"Mute", {0x80, 0xE2, 0x00}, 0, {}};
+    });
+    // A profile that only an import brings, with another power time and button.
+    const std::filesystem::path imported = folder / "from-elsewhere.psf";
+    {
+        SettingsStore other = Reloaded();
+        other.profiles[0].setPowerDownTime(6);
+        other.profiles[0].buttons[3] = {u"Play/Pause", {0x80, 0xCD, 0x00}, 0, {}};
+        ASSERT_TRUE(ExportProfile(other, 0, imported));
+    }
+    struct Case {
+        std::vector<std::string> arguments;
+        int power;                    // on the page and in the active profile afterwards
+        int active;                   // the active profile afterwards
+        std::vector<uint8_t> reports; // command bytes on the wire
+    } cases[] = {
+        {{"set", "power=3"}, 3, 0, {CMD_POWER}},
+        {{"profile", "active", "2"}, 4, 2, {CMD_BUTTON, CMD_POWER}},
+        {{"profile", "active", "0"}, 3, 0, {CMD_BUTTON, CMD_POWER}},
+        // Relative to the caller's working folder, into the active profile.
+        {{"profile", "import", "0", imported.filename().string()}, 6, 0, {CMD_BUTTON, CMD_POWER}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.arguments[0] + " " + c.arguments[1];
+        const auto reply = Run(c.arguments, folder.path().string());
+        ASSERT_EQ(reply->status, 0) << name << ": " << reply->err;
+        EXPECT_EQ(window->Store().activeProfileIndex(), c.active) << name;
+        EXPECT_EQ(PowerDialLevel(), c.power) << name;
+        EXPECT_EQ(CommandBytes(), c.reports) << name;
+        // Saved before the answer: the files hold it while the window runs.
+        const SettingsStore saved = Reloaded();
+        EXPECT_EQ(saved.activeProfileIndex(), c.active) << name;
+        EXPECT_EQ(saved.activeProfile().settingNumber(PS_PowerDownTime), c.power) << name;
+    }
+    EXPECT_EQ(Profile().buttons[3].label, u"Play/Pause");
+
+    // The window's own later save keeps all of it.
+    window->Shutdown();
+    const SettingsStore saved = Reloaded();
+    EXPECT_EQ(saved.activeProfileIndex(), 0);
+    EXPECT_EQ(saved.profiles[0].settingNumber(PS_PowerDownTime), 6);
+    EXPECT_EQ(saved.profiles[0].buttons[3].label, u"Play/Pause");
+    EXPECT_EQ(saved.profiles[2].buttons[2].label, u"Mute");
+}
+
+TEST_F(RemoteCommandsTest, AnswersAreVarloctlsOwn) {
+    StartWithCommands();
+    const int power = Profile().settingNumber(PS_PowerDownTime);
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* out; // a part of the standard output
+        const char* err; // a part of the standard error
+    } cases[] = {
+        {{"--json", "profile", "active"}, 0, "{\"active\":0}", ""},
+        {{"set", "power=11"}, 1, "", "varloctl: power=11: must be 1 to 10"},
+        {{"profile", "show", "x"}, 2, "", "Could not convert"},
+        {{"profile", "import", "1", "/nonexistent.psf"}, 1, "", "is not a readable profile"},
+        {{"--help"}, 0, "varloctl", ""},
+    };
+    for (const auto& c : cases) {
+        const auto reply = Run(c.arguments);
+        const std::string name = c.arguments.back();
+        EXPECT_EQ(reply->status, c.status) << name << ": " << reply->err;
+        EXPECT_NE(reply->out.find(c.out), std::string::npos) << name << ": " << reply->out;
+        EXPECT_NE(reply->err.find(c.err), std::string::npos) << name << ": " << reply->err;
+    }
+    EXPECT_EQ(Profile().settingNumber(PS_PowerDownTime), power); // a refused value changes nothing
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(RemoteCommandsTest, AWatchStreamsTheMousesOwnChangesUntilTheCallerLeaves) {
+    StartWithCommands();
+    auto reply = std::make_shared<RecordedReply>();
+    commands->Run({"/", {"watch"}}, reply);
+    mouse.pressDpiButton(MouseUnit::Wired, 3, 2);
+    for (int waited = 0; reply->out.find("push") == std::string::npos && waited < 5000;
+         waited += 10) {
+        QTest::qWait(10);
+    }
+    EXPECT_NE(reply->out.find("push: DPI level 3, report rate 500Hz"), std::string::npos)
+        << reply->out;
+    EXPECT_FALSE(reply->status);
+    EXPECT_EQ(commands->running(), 1);
+    reply->Leave();
+    QTest::qWait(10);
+    EXPECT_EQ(commands->running(), 0);
+}
+
+} // namespace
+} // namespace varlo::test
