@@ -9,14 +9,6 @@ namespace varlo::cli {
 
 namespace {
 
-// A profile that becomes the mouse's: every group is compared, only what differs goes out.
-void ScheduleWholeProfile(DeviceLink& link) {
-    for (ReportGroup group :
-         {ReportGroup::Buttons, ReportGroup::Main, ReportGroup::Power, ReportGroup::MotionWake}) {
-        link.ScheduleApply(group);
-    }
-}
-
 // Which profiles the profile bar shows: the first ProfileShowCount entries of the show list that
 // name a profile; a count or entry out of range never indexes anything.
 std::array<bool, PROFILE_COUNT> shownProfiles(const AppSettingsTable& settings) {
@@ -100,7 +92,7 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
                 context.host->switchProfile(index);
             } else {
                 context.store.appSettings.setCurrentProfile(index);
-                ScheduleWholeProfile(context.link());
+                context.link().ScheduleWholeProfile();
                 context.settle();
                 context.finishDevice();
             }
@@ -149,7 +141,7 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
         CliContext::requireSaved(outcome.saved);
         if (toMouse && index == context.store.activeProfileIndex()) {
             // The imported profile is the one the mouse plays: it gets what differs.
-            ScheduleWholeProfile(context.link());
+            context.link().ScheduleWholeProfile();
             context.settle();
             context.finishDevice();
         }

@@ -4,7 +4,11 @@ namespace varlo {
 
 namespace {
 constexpr int kLastWarning = 5;
-}
+// A discharging level this far above the threshold was charged in between (the charge was not
+// seen: another computer, a charger, Varlo not running); readings never climb so far by
+// themselves.
+constexpr int kRechargedMargin = 10;
+} // namespace
 
 std::optional<int> LowBatteryWatch::OnStatus(int level, int chargeState) {
     if (chargeState != 0) {
@@ -12,6 +16,10 @@ std::optional<int> LowBatteryWatch::OnStatus(int level, int chargeState) {
         return std::nullopt;
     }
     if (threshold_ <= 0 || level < 0 || level > 100) {
+        return std::nullopt;
+    }
+    if (level >= threshold_ + kRechargedMargin) {
+        warned_ = 0;
         return std::nullopt;
     }
     if (warned_ == 0 && level <= threshold_) {

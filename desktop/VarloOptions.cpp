@@ -31,6 +31,8 @@ VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder) {
             options.autostart = number == 1;
         } else if (key == "LowBatteryPercent" && number >= 0 && number <= 100) {
             options.lowBatteryPercent = number;
+        } else if (key == "LowBatteryWarned" && number >= 0 && number <= 2) {
+            options.lowBatteryWarned = number;
         }
     }
     return options;
@@ -40,6 +42,7 @@ SaveResult SaveVarloOptions(const std::filesystem::path& dataFolder, const Varlo
     std::string text = "# Varlo's own settings (the mouse maker's files do not hold them)\n";
     text += "Autostart=" + std::to_string(options.autostart ? 1 : 0) + "\n";
     text += "LowBatteryPercent=" + std::to_string(options.lowBatteryPercent) + "\n";
+    text += "LowBatteryWarned=" + std::to_string(options.lowBatteryWarned) + "\n";
     if (auto failure = WriteFileAtomically(VarloOptionsFile(dataFolder), text)) {
         return SaveResult::failed(*failure);
     }

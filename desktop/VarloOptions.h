@@ -1,6 +1,7 @@
 // Varlo's own settings, which the maker's files do not hold, in "varlo.conf" of the data folder
 // (UTF-8 "key=value" lines), so that config.ini and the profiles stay as the maker's tool writes
-// them: starting with the session, and the battery level that warns.
+// them: starting with the session, the battery level that warns, and the warnings already given
+// in the discharge under way (so that a restart does not warn again).
 #pragma once
 
 #include <filesystem>
@@ -12,6 +13,7 @@ namespace varlo {
 struct VarloOptions {
     bool autostart = false;
     int lowBatteryPercent = 15; // 0: no warning
+    int lowBatteryWarned = 0;   // LowBatteryWatch::warned(): 0, 1 (threshold) or 2 (5 %)
 
     bool operator==(const VarloOptions&) const = default;
 };

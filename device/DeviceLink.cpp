@@ -252,6 +252,14 @@ void DeviceLink::ScheduleApply(ReportGroup group) {
     services_.listener.startApplyTimer();
 }
 
+void DeviceLink::ScheduleWholeProfile() {
+    for (ReportGroup group :
+         {ReportGroup::Buttons, ReportGroup::Main, ReportGroup::Power, ReportGroup::MotionWake}) {
+        MarkDirty(group);
+    }
+    services_.listener.startApplyTimer();
+}
+
 void DeviceLink::MarkDirty(ReportGroup group) {
     switch (group) {
     case ReportGroup::Buttons:

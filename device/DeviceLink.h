@@ -77,6 +77,11 @@ public:
     void ScheduleApply(ReportGroup group);
     // The group needs sending, without starting the apply timer (a slider still dragged).
     void MarkDirty(ReportGroup group);
+    // The active profile is another one as a whole (a profile switch, an import into the active
+    // profile): every report group (buttons, main, power, motion wake-up) is scheduled, and the
+    // apply sends only the reports whose image differs from what the mouse holds (and the macros
+    // that differ, as every apply does).
+    void ScheduleWholeProfile();
     void ApplyToDevice();
     void PrepareDeviceImage();
     void SendFactoryReset();

@@ -10,7 +10,9 @@ CAttentionDlg::CAttentionDlg(const QString&, QString message, QWidget* parent,
 void CAttentionDlg::CreateControls(Rect) {
     AddCloseButton({300, 4, 315, 19});
     AddPushButton(2010, {240, 70, 309, 90}, 4);
-    AddCaption(2013, {0, 40, 319, 60}, message_, TEXT_GREY, DT_CENTER | DT_WORDBREAK);
+    // Centred where a one-line text always was (y 50), tall enough for three lines between the
+    // title bar and the button (a question naming a profile and a file takes two).
+    AddCaption(2013, {6, 28, 313, 72}, message_, TEXT_GREY, DT_CENTER | DT_WORDBREAK);
 }
 
 LRESULT CAttentionDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -181,6 +181,7 @@ void CVarloDlg::Initialise() {
     ui().openDialogs.fill(nullptr);
     options = LoadVarloOptions(store_.dataFolder);
     lowBattery.setThreshold(options.lowBatteryPercent);
+    lowBattery.setWarned(options.lowBatteryWarned); // once per discharge, not once per start
     AddTrayIcon();
     Step("tray");
     RefreshPages();
@@ -269,7 +270,19 @@ void CVarloDlg::statusRead() {
     if (!link_) {
         return;
     }
-    if (const auto level = lowBattery.OnStatus(link_->batteryLevel(), link_->chargeState())) {
+    const int warnedBefore = lowBattery.warned();
+    const auto level = lowBattery.OnStatus(link_->batteryLevel(), link_->chargeState());
+    if (lowBattery.warned() != warnedBefore) {
+        // The warnings of this discharge outlive the program. Only that key changes: the file
+        // as it is now (another program may have changed its other settings) gets it.
+        VarloOptions current = LoadVarloOptions(store_.dataFolder);
+        current.lowBatteryWarned = options.lowBatteryWarned = lowBattery.warned();
+        const SaveResult saved = SaveVarloOptions(store_.dataFolder, current);
+        if (!saved) {
+            saveFailed(saved);
+        }
+    }
+    if (level) {
         WarnLowBattery(*level);
     }
     if (afterStatus) {
@@ -449,6 +462,12 @@ void CVarloDlg::ScheduleApply(ReportGroup group) {
 void CVarloDlg::MarkDirty(ReportGroup group) {
     if (link_) {
         link_->MarkDirty(group);
+    }
+}
+
+void CVarloDlg::ScheduleWholeProfile() {
+    if (link_) {
+        link_->ScheduleWholeProfile();
     }
 }
 

@@ -69,6 +69,8 @@ public:
     void CollectPageValues();
     void ScheduleApply(ReportGroup group);
     void MarkDirty(ReportGroup group);
+    // Every group of the active profile, only what differs sent (DeviceLink::ScheduleWholeProfile).
+    void ScheduleWholeProfile();
     void ShowOpenSections();
     // Places the sections by the open headers (what every paint does first).
     void PlaceSections();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "dialogs/CAddProfileDlg.h"
+#include "dialogs/CAttentionDlg.h"
 #include "dialogs/CEditProfileDlg.h"
 #include "mainwindow/ControlTable.h"
 #include "mainwindow/MenuPopups.h"
@@ -163,8 +164,20 @@ void ProfileBar::SwitchTo(int profile) {
     // Saved by the delayed save the apply restarts.
     w_.Store().appSettings.setCurrentProfile(profile);
     w_.RefreshPages();
-    w_.MarkDirty(ReportGroup::Buttons);
-    w_.ScheduleApply(ReportGroup::Main);
+    // Every group that differs between the two profiles (power and wake-up too) reaches the
+    // mouse, so that it holds what the pages now show.
+    w_.ScheduleWholeProfile();
+}
+
+QString ProfileBar::ProfileName(int profile) const {
+    return QString::fromStdU16String(
+        w_.Store().profiles[static_cast<size_t>(profile)].settingValue(PS_ProfileName));
+}
+
+bool ProfileBar::Ask(const QString& question) {
+    // The skin's notice dialog: its OK goes on; its close button and Escape change nothing.
+    CAttentionDlg dialog(w_.Text(150), question, &w_, w_.Texts());
+    return dialog.DoModal() == IDOK;
 }
 
 void ProfileBar::SaveAndRefresh() {
@@ -190,16 +203,36 @@ void ProfileBar::ImportInto(int profile) {
     if (file.isEmpty()) {
         return;
     }
+    const QString fileName = QFileInfo(file).fileName();
+    auto unreadable = [&] {
+        // Nothing changed; the user hears why instead of silence.
+        w_.ShowNotice(w_.Text(405) + QStringLiteral(" ") + fileName);
+    };
+    // A file that is no profile is said at once, before any question.
+    ProfileRecord probe = w_.Store().profiles[static_cast<size_t>(profile)];
+    if (!ReadProfileFile(file.toStdString(), probe)) {
+        unreadable();
+        return;
+    }
+    // The import replaces the whole profile: the user agrees first.
+    if (!Ask(w_.Text(414)
+                 .replace(QStringLiteral("%1"), ProfileName(profile))
+                 .replace(QStringLiteral("%2"), fileName))) {
+        return;
+    }
     const ImportOutcome outcome = ImportProfile(w_.Store(), profile, file.toStdString());
     if (!outcome.parsed) {
-        // Nothing changed; the user hears why instead of silence.
-        w_.ShowNotice(w_.Text(405) + QStringLiteral(" ") + QFileInfo(file).fileName());
+        unreadable(); // gone or changed since it was read
         return;
     }
     if (!outcome.saved) {
         w_.saveFailed(outcome.saved);
     }
     w_.RefreshPages();
+    if (profile == w_.Store().activeProfileIndex()) {
+        // What the pages now show reaches the mouse: every group that differs.
+        w_.ScheduleWholeProfile();
+    }
 }
 
 void ProfileBar::ExportFrom(int profile) {
@@ -234,14 +267,26 @@ void ProfileBar::RunOperation(int operation, int profile) {
         return;
     }
     case Remove: {
+        auto shownAt = [profile](ShowList& list) {
+            return std::find(list.order.begin(), list.order.begin() + list.count, profile);
+        };
         if (profile == store.activeProfileIndex()) {
             w_.ShowNotice(w_.Text(152));
             return;
         }
         ShowList list = ReadShowList(store.appSettings);
-        const auto at = std::find(list.order.begin(), list.order.begin() + list.count, profile);
-        if (at == list.order.begin() + list.count) {
+        if (shownAt(list) == list.order.begin() + list.count) {
             return; // not shown: nothing to remove
+        }
+        // A removed profile's slot is the one the next "New" resets to defaults.
+        if (!Ask(w_.Text(413).replace(QStringLiteral("%1"), ProfileName(profile)))) {
+            return;
+        }
+        // The list as it is after the question (the window went on meanwhile).
+        list = ReadShowList(store.appSettings);
+        const auto at = shownAt(list);
+        if (profile == store.activeProfileIndex() || at == list.order.begin() + list.count) {
+            return;
         }
         std::rotate(at, at + 1, list.order.end()); // the following entries move up
         list.count = std::max(1, list.count - 1);

@@ -45,6 +45,9 @@ private:
     void OpenProfileMenu(Rect anchor);
     void OpenActionMenu(int profile, Rect at);
     void SaveAndRefresh();
+    QString ProfileName(int profile) const;
+    // A yes/no question in the notice dialog; true when the user chose OK.
+    bool Ask(const QString& question);
     QString ChooseFile(bool save, int title);
     void ImportInto(int profile);
     void ExportFrom(int profile);

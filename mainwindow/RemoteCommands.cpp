@@ -149,10 +149,7 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
     const int active = settings.activeProfileIndex();
     if (active != activeBefore ||
         settings.activeProfile() != profilesBefore[static_cast<size_t>(active)]) {
-        for (ReportGroup group : {ReportGroup::Buttons, ReportGroup::Main, ReportGroup::Power,
-                                  ReportGroup::MotionWake}) {
-            window_.ScheduleApply(group);
-        }
+        window_.ScheduleWholeProfile();
     }
     if (command.context->libraryChanged) {
         link().setRefreshMacroCopies();

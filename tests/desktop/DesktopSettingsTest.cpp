@@ -13,13 +13,15 @@ using varlo::test::TempFolder;
 TEST(VarloOptions, DefaultsRoundTripAndBadValues) {
     TempFolder folder;
     EXPECT_EQ(LoadVarloOptions(folder.path()), VarloOptions{});
-    const VarloOptions changed{true, 25};
+    const VarloOptions changed{true, 25, 2};
     ASSERT_TRUE(SaveVarloOptions(folder.path(), changed));
     EXPECT_EQ(LoadVarloOptions(folder.path()), changed);
     test::writeBytes(VarloOptionsFile(folder.path()),
                      "Autostart=7\nLowBatteryPercent=250\nLowBatteryPercent=x\nOther=1\nno line\n"
-                     "LowBatteryPercent=10\n");
-    EXPECT_EQ(LoadVarloOptions(folder.path()), (VarloOptions{false, 10}));
+                     "LowBatteryPercent=10\nLowBatteryWarned=3\nLowBatteryWarned=-1\n");
+    EXPECT_EQ(LoadVarloOptions(folder.path()), (VarloOptions{false, 10, 0}));
+    test::writeBytes(VarloOptionsFile(folder.path()), "LowBatteryWarned=1\n");
+    EXPECT_EQ(LoadVarloOptions(folder.path()), (VarloOptions{false, 15, 1}));
     // Nothing else of the data folder is written.
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "config"));
 }

@@ -3,6 +3,7 @@
 #include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -94,6 +95,50 @@ TEST_F(DeviceProtocol, FullApplySendsEveryGroupInOrderSixtyMillisecondsApart) {
     link().ScanDevices();
     session->settle();
     EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(DeviceProtocol, AWholeProfileSendsEveryGroupThatDiffersAndNothingElse) {
+    // A switch (or an import into the active profile) schedules every group; the images decide.
+    struct Case {
+        const char* name;
+        std::function<void(ProfileRecord&)> edit;
+        std::vector<uint8_t> commands; // either way
+    };
+    const Case cases[] = {
+        {"power time", [](ProfileRecord& p) { p.setPowerDownTime(9); }, {11}},
+        {"moving light (the power report)",
+         [](ProfileRecord& p) { p.setMoveLightingOnOffMode(0); },
+         {11}},
+        {"motion wake-up", [](ProfileRecord& p) { p.setMotionWakeup(0); }, {12}},
+        {"a button and the report rate",
+         [](ProfileRecord& p) {
+             p.buttons[1].code = {0x10, 0x04, 0x00};
+             p.pollingRate = {0, 0, 0};
+         },
+         {4, 7}},
+        {"nothing", [](ProfileRecord&) {}, {}},
+    };
+    startWith({MouseUnit::Wired});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.profiles[1] = store.profiles[0];
+        c.edit(store.profiles[1]);
+        mark();
+        store.appSettings.setCurrentProfile(1);
+        link().ScheduleWholeProfile();
+        session->settle();
+        EXPECT_EQ(commands(sent()), c.commands);
+        const VirtualFirmware held = mouse.firmware(MouseUnit::Wired);
+        EXPECT_EQ(held.power[0], store.profiles[1].settingNumber(PS_PowerDownTime));
+        EXPECT_EQ(held.power[1], store.profiles[1].settingNumber(PS_MoveLightingOnOffMode));
+        EXPECT_EQ(held.motionWake, store.profiles[1].settingNumber(PS_MotionWakeup));
+        store.appSettings.setCurrentProfile(0);
+        link().ScheduleWholeProfile();
+        session->settle();
+        EXPECT_EQ(commands(sent()), c.commands);
+        EXPECT_EQ(mouse.firmware(MouseUnit::Wired).power, (std::array<uint8_t, 2>{6, 1}));
+        EXPECT_EQ(mouse.firmware(MouseUnit::Wired).motionWake, 1);
+    }
 }
 
 TEST_F(DeviceProtocol, OnlyTheActiveModesValuesAreSent) {

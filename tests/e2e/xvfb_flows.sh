@@ -2,8 +2,8 @@
 # Whole flows in the real window under Xvfb, driven with xdotool at design coordinates: a
 # multimedia key through the button menu and its submenu, a typed DPI value, a colour from the
 # palette, a profile switch through the profile menu, and a profile exported and imported into
-# another slot through the file dialog (typed path, Enter). The trace and the saved files show
-# each change.
+# another slot through the file dialog (typed path, Enter) and the question that follows. The
+# trace and the saved files show each change.
 set -euo pipefail
 . "$(dirname "$0")/lib_window.sh"
 window_check flows "$1" '
@@ -47,6 +47,9 @@ window_check flows "$1" '
   click 342 606        # import
   titled "^Import a profile\$"
   xdotool key ctrl+a; xdotool type --delay 20 "$WORK/exported.psf"; xdotool key Return
+  # The notice dialog asks before profile 3 is replaced: OK.
+  dialog 319 102
+  inside 274 80
   # An import is saved at once.
   for _ in $(seq 50); do
     iconv -f UTF-16LE -t UTF-8 "$WORK/data/config/default2.psf" 2>/dev/null |

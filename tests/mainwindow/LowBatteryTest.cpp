@@ -89,6 +89,52 @@ TEST_F(LowBattery, WithoutTheServiceTheWarningStillCounts) {
     EXPECT_EQ(window->lowBatteryWarnings, 0);
 }
 
+TEST_F(LowBattery, OnceAStepOfADischargeAcrossStarts) {
+    // Each row is a start of the window on the same data folder with the mouse as it says.
+    struct Start1 {
+        const char* name;
+        int level;
+        int charge;
+        int warnings;     // told in this run
+        int warnedInFile; // the warnings of the discharge that varlo.conf keeps afterwards
+    };
+    const Start1 starts[] = {
+        {"first start at 10 %: told", 10, 0, 1, 1},
+        {"second start at 10 %: already told", 10, 0, 0, 1},
+        {"a third at 9 %: still the same discharge", 9, 0, 0, 1},
+        {"down to 4 %: the second step", 4, 0, 1, 2},
+        {"again at 4 %: nothing", 4, 0, 0, 2},
+        {"a start while charging: nothing, the discharge is over", 30, 1, 0, 0},
+        {"after the charge, at 10 % again: told again", 10, 0, 1, 1},
+        {"charged while Varlo did not run: back at 60 %", 60, 0, 0, 0},
+        {"and down to 12 % in a later session: told", 12, 0, 1, 1},
+    };
+    ASSERT_TRUE(SaveVarloOptions(folder.path(), VarloOptions{false, 15}));
+    for (const Start1& run : starts) {
+        SCOPED_TRACE(run.name);
+        if (window) {
+            window.reset();
+            ResetUiGlobals();
+            mouse.unplug(MouseUnit::Wired);
+        }
+        mouse.setBattery(static_cast<uint8_t>(run.level), static_cast<uint8_t>(run.charge));
+        Start(); // the first status read of the connection
+        Settle();
+        EXPECT_EQ(window->Link().batteryLevel(), run.level);
+        EXPECT_EQ(window->lowBatteryWarnings, run.warnings);
+        const VarloOptions saved = LoadVarloOptions(folder.path());
+        EXPECT_EQ(saved.lowBatteryWarned, run.warnedInFile);
+        EXPECT_EQ(saved.lowBatteryPercent, 15); // the other settings stay
+    }
+    // Within a run: charging is seen, the next discharge warns again, once.
+    ReadBattery(10, 1);
+    EXPECT_EQ(LoadVarloOptions(folder.path()).lowBatteryWarned, 0);
+    ReadBattery(11, 0);
+    ReadBattery(10, 0);
+    EXPECT_EQ(window->lowBatteryWarnings, 2);
+    EXPECT_EQ(LoadVarloOptions(folder.path()).lowBatteryWarned, 1);
+}
+
 TEST_F(LowBattery, TheTrayEntryTurnsAutostartOnAndOff) {
     const auto config = folder.path() / "xdg";
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));

@@ -1,15 +1,19 @@
 // The profile bar as the user drives it: the profile menu and its action menu, switching,
-// removing, adding, renaming, importing and exporting; then the show list, the profiles, the
-// files and the reports.
+// removing, adding, renaming, importing and exporting; the questions before a profile is put
+// aside or replaced; then the show list, the profiles, the files, the reports and what the
+// mouse holds afterwards.
 #include <fstream>
 
 #include "WindowFixture.h"
+#include "device/DeviceImage.h"
 #include "dialogs/CAddProfileDlg.h"
 #include "dialogs/CEditProfileDlg.h"
 #include "mainwindow/ProfileBar.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
 #include "settings/ConfigFile.h"
+#include "ui/CCheckButton.h"
+#include "ui/CPowerManageButton.h"
 
 using namespace varlo;
 
@@ -63,6 +67,64 @@ protected:
         window->ClosePopup(ids::SLOT_PROFILE_MENU);
         return labels;
     }
+    // How the user answers the next question of the notice dialog; its text is kept.
+    enum class Answer { Ok, CloseButton, Escape };
+    void AnswerQuestion(Answer answer) {
+        WhenShown<CAttentionDlg>([this, answer](CAttentionDlg& question) {
+            questions.push_back(question.message());
+            switch (answer) {
+            case Answer::Ok:
+                ClickIn(question, 274, 80);
+                break;
+            case Answer::CloseButton:
+                ClickIn(question, 307, 11);
+                break;
+            case Answer::Escape:
+                QTest::keyClick(&question, Qt::Key_Escape);
+                break;
+            }
+        });
+    }
+    // The mouse holds the images of the window's active profile: buttons, report rate, power
+    // (time and moving light) and motion wake-up.
+    void ExpectMouseHoldsTheActiveProfile() {
+        const VirtualFirmware held = mouse.firmware(MouseUnit::Wired);
+        ImageBytes image{};
+        BuildButtonsImage(Profile(), image);
+        for (size_t slot = 0; slot < 8; ++slot) {
+            EXPECT_EQ(held.buttons[slot],
+                      (std::array<uint8_t, 3>{image[2 + 3 * slot], image[3 + 3 * slot],
+                                              image[4 + 3 * slot]}))
+                << "slot " << slot;
+        }
+        BuildPollingImage(Profile(), image);
+        EXPECT_EQ(held.reportInterval, image[0]);
+        BuildPowerImage(Profile(), image);
+        EXPECT_EQ(held.power, (std::array<uint8_t, 2>{image[0], image[1]}));
+        BuildMotionWakeImage(Profile(), image);
+        EXPECT_EQ(held.motionWake, image[0]);
+    }
+    // The performance page shows the active profile's power time and wake-up.
+    void ExpectPagesShow(int powerMinutes, bool wake) {
+        const auto* dial = window->Find<CPowerManageButton>(ids::PowerDial);
+        ASSERT_NE(dial, nullptr);
+        EXPECT_EQ(dial->level, powerMinutes);
+        const auto* check = window->Find<CCheckButton>(ids::MotionWakeCheck);
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->checked, wake ? 1 : 0);
+    }
+    std::vector<uint8_t> CommandBytes() {
+        std::vector<uint8_t> commands;
+        for (const Sent1& report : Commands()) {
+            commands.push_back(report.command);
+        }
+        return commands;
+    }
+    QString Quoted(const char16_t* name) {
+        return QStringLiteral("\"") + QString::fromStdU16String(name) + QStringLiteral("\"");
+    }
+    std::vector<QString> questions;
+
     std::pair<int, std::array<int, 5>> ListInFile() {
         SettingsStore store;
         store.dataFolder = folder.path();
@@ -77,38 +139,78 @@ protected:
 
 } // namespace
 
-TEST_F(ProfileBarTest, SwitchingSendsButtonsAndMainSettingsOnly) {
-    StartWithList(3, {0, 1, 2, 3, 4}, 0, [](SettingsStore& store) {
+TEST_F(ProfileBarTest, SwitchingBringsEveryGroupThatDiffersInLine) {
+    // Profile 0 holds the defaults (what the mouse holds at the start); profiles 1..4 differ
+    // from it as each case says. Each case switches there and back through the profile menu.
+    struct Case {
+        const char* name;
+        int profile;
+        std::vector<uint8_t> commands; // command bytes of the reports, either way
+        int powerMinutes;
+        bool wake;
+    };
+    const Case cases[] = {
+        {"power time 9 (the window said 9, the mouse kept 6)", 1, {0x0B}, 9, true},
+        {"wake-up off", 2, {0x0C}, 6, false},
+        {"buttons, report rate, power and wake-up", 3, {0x04, 0x07, 0x0B, 0x0C}, 4, false},
+        {"nothing differs but the name", 4, {}, 6, true},
+    };
+    StartWithList(5, {0, 1, 2, 3, 4}, 0, [](SettingsStore& store) {
         store.profiles[1].setPowerDownTime(9);
-        store.profiles[1].buttons[2] = {u"Mute", {0x80, 0xE2, 0x00}, 0, {}};
-        store.profiles[1].pollingRate = {3, 0, 0};
+        store.profiles[2].setMotionWakeup(0);
+        store.profiles[3].setPowerDownTime(4);
+        store.profiles[3].setMoveLightingOnOffMode(0);
+        store.profiles[3].setMotionWakeup(0);
+        store.profiles[3].buttons[2] = {u"Mute", {0x80, 0xE2, 0x00}, 0, {}};
+        store.profiles[3].pollingRate = {3, 0, 0};
     });
-    Mark();
-    Choose(OpenProfileMenu(), 2);
-    Settle(120);
-    EXPECT_EQ(window->Popup(ids::SLOT_PROFILE_MENU), nullptr);
-    EXPECT_EQ(window->Store().activeProfileIndex(), 1);
-    EXPECT_EQ(Profile().buttons[2].label, u"Mute");
-    std::vector<uint8_t> commands;
-    for (const Sent1& report : Commands()) {
-        commands.push_back(report.command);
+    ExpectMouseHoldsTheActiveProfile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mark();
+        Choose(OpenProfileMenu(), 1 + c.profile);
+        Settle(120);
+        EXPECT_EQ(window->Popup(ids::SLOT_PROFILE_MENU), nullptr);
+        EXPECT_EQ(window->Store().activeProfileIndex(), c.profile);
+        EXPECT_EQ(CommandBytes(), c.commands);
+        ExpectPagesShow(c.powerMinutes, c.wake);
+        ExpectMouseHoldsTheActiveProfile();
+        // And back to the defaults: the same groups again.
+        Choose(OpenProfileMenu(), 1);
+        Settle(120);
+        EXPECT_EQ(window->Store().activeProfileIndex(), 0);
+        EXPECT_EQ(CommandBytes(), c.commands);
+        ExpectPagesShow(6, true);
+        ExpectMouseHoldsTheActiveProfile();
     }
-    EXPECT_EQ(commands, (std::vector<uint8_t>{0x04, 0x07})); // no power report
+    EXPECT_EQ(Profile().buttons[2].label, window->Texts()[22]);
+    Choose(OpenProfileMenu(), 4);
+    Settle(120);
+    EXPECT_EQ(Profile().buttons[2].label, u"Mute");
     // The switch is saved with the delayed save.
     window->OnTimer(ids::TIMER_SAVE);
     SettingsStore saved;
     saved.dataFolder = folder.path();
     ASSERT_TRUE(LoadConfiguration(saved).configValid);
-    EXPECT_EQ(saved.activeProfileIndex(), 1);
-    // The heading and the empty entries take no click.
+    EXPECT_EQ(saved.activeProfileIndex(), 3);
+    // The heading takes no click.
     Choose(OpenProfileMenu(), 0);
-    Choose(PopupIn<MenuPopup>(ids::SLOT_PROFILE_MENU), 4);
+    Settle();
+    EXPECT_EQ(window->Store().activeProfileIndex(), 3);
+    window->ClosePopup(ids::SLOT_PROFILE_MENU);
+    // Nor does an empty entry.
+    window.reset();
+    ResetUiGlobals();
+    mouse.unplug(MouseUnit::Wired);
+    StartWithList(3, {0, 1, 2, 3, 4}, 1);
+    Choose(OpenProfileMenu(), 4);
     Settle();
     EXPECT_EQ(window->Store().activeProfileIndex(), 1);
 }
 
 TEST_F(ProfileBarTest, RemovingAndAddingBackKeepTheListWhole) {
     StartWithList(5, {0, 1, 2, 3, 4});
+    AnswerQuestion(Answer::Ok);
     Action(2, 3); // remove profile 1
     EXPECT_EQ(ListInFile(), (std::pair<int, std::array<int, 5>>{4, {0, 2, 3, 4, 1}}));
     EXPECT_EQ(MenuLabels(), (std::vector<std::u16string>{window->Texts()[10], u"P0", u"P2", u"P3",
@@ -142,6 +244,7 @@ TEST_F(ProfileBarTest, ListValuesFromAFileNeverReachPastTheFiveProfiles) {
     // A sound list: the valid entries in their order, then the missing ones.
     EXPECT_EQ(MenuLabels(), (std::vector<std::u16string>{window->Texts()[10], u"P2", u"P0", u"P1",
                                                          u"P3", u"P4", window->Texts()[200]}));
+    AnswerQuestion(Answer::Ok);
     Action(3, 3); // remove profile 1
     EXPECT_EQ(ListInFile(), (std::pair<int, std::array<int, 5>>{4, {2, 0, 3, 4, 1}}));
     window.reset();
@@ -185,10 +288,11 @@ TEST_F(ProfileBarTest, ExportAndImportSayWhenTheyFail) {
     answer = QString::fromStdString((folder.path() / "out.psf").string());
     Action(1, 1);
     ASSERT_TRUE(std::filesystem::exists(folder.path() / "out.psf"));
+    AnswerQuestion(Answer::Ok);
     Action(3, 0);
     EXPECT_EQ(window->Store().profiles[2].settingValue(PS_ProfileName), u"P0");
     EXPECT_TRUE(notices.empty());
-    // A file that is no profile changes nothing and says so.
+    // A file that is no profile changes nothing and says so (and asks nothing).
     std::ofstream(folder.path() / "broken.psf") << "not a profile";
     answer = QString::fromStdString((folder.path() / "broken.psf").string());
     const ProfileRecord before = window->Store().profiles[1];
@@ -209,4 +313,125 @@ TEST_F(ProfileBarTest, ExportAndImportSayWhenTheyFail) {
     Action(2, 1);
     EXPECT_EQ(notices.size(), 2U);
     EXPECT_EQ(saves, (std::vector<bool>{true, false, false, true, false, true}));
+    EXPECT_EQ(questions.size(), 1U);
+}
+
+TEST_F(ProfileBarTest, RemovingAsksFirstAndCancelKeepsTheProfile) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"the close button keeps it", Answer::CloseButton, false},
+        {"Escape keeps it", Answer::Escape, false},
+        {"OK removes it", Answer::Ok, true},
+    };
+    StartWithList(5, {0, 1, 2, 3, 4}, 0, [](SettingsStore& store) {
+        store.profiles[1].setPowerDownTime(9); // the user's own profile
+    });
+    const auto config = folder.path() / "config.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = test::readBytes(config);
+        questions.clear();
+        AnswerQuestion(c.answer);
+        Action(2, 3); // remove "P1"
+        ASSERT_EQ(questions.size(), 1U);
+        EXPECT_TRUE(questions[0].contains(Quoted(u"P1"))) << questions[0].toStdString();
+        EXPECT_EQ(questions[0],
+                  window->Text(413).replace(QStringLiteral("%1"), QStringLiteral("P1")));
+        if (c.removed) {
+            EXPECT_EQ(ListInFile(), (std::pair<int, std::array<int, 5>>{4, {0, 2, 3, 4, 1}}));
+        } else {
+            EXPECT_EQ(test::readBytes(config), before);
+            EXPECT_EQ(MenuLabels(),
+                      (std::vector<std::u16string>{window->Texts()[10], u"P0", u"P1", u"P2", u"P3",
+                                                   u"P4", window->Texts()[200]}));
+        }
+        EXPECT_EQ(window->Store().profiles[1].settingNumber(PS_PowerDownTime), 9);
+        EXPECT_TRUE(notices.empty());
+    }
+    // The active profile is not removed: a notice, no question.
+    questions.clear();
+    Action(1, 3);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(notices, std::vector<QString>{window->Text(152)});
+}
+
+TEST_F(ProfileBarTest, ImportAsksFirstAndSendsWhatDiffersOnlyIntoTheActiveProfile) {
+    struct Case {
+        const char* name;
+        int profile;           // 0 is the active one
+        const char16_t* named; // the name the question gives
+        Answer answer;
+        bool replaced;
+        std::vector<uint8_t> commands;
+    };
+    const Case cases[] = {
+        {"another profile, closed: nothing", 2, u"P2", Answer::CloseButton, false, {}},
+        {"another profile, OK: saved, nothing sent", 2, u"P2", Answer::Ok, true, {}},
+        {"the active profile, Escape: nothing", 0, u"P0", Answer::Escape, false, {}},
+        {"the active profile, OK: every group that differs",
+         0,
+         u"P0",
+         Answer::Ok,
+         true,
+         {0x04, 0x0B, 0x0C}},
+        {"the same file again: nothing differs", 0, u"Imported", Answer::Ok, true, {}},
+    };
+    StartWithList(3, {0, 1, 2, 3, 4});
+    // A profile made elsewhere: another button 3, nine minutes, no wake-up.
+    ProfileRecord made = window->Store().profiles[1];
+    made.setProfileName(u"Imported");
+    made.setPowerDownTime(9);
+    made.setMotionWakeup(0);
+    made.buttons[2] = {u"Mute", {0x80, 0xE2, 0x00}, 0, {}};
+    const auto source = folder.path() / "import.psf";
+    ASSERT_TRUE(WriteProfileFile(made, source));
+    window->Profiles().chooseFile = [&](bool, const FileDialogRequest&) {
+        return QString::fromStdString(source.string());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file =
+            folder.path() / "config" / ("default" + std::to_string(c.profile) + ".psf");
+        const std::string before = test::readBytes(file);
+        const ProfileRecord old = window->Store().profiles[static_cast<size_t>(c.profile)];
+        questions.clear();
+        Mark();
+        AnswerQuestion(c.answer);
+        Action(1 + c.profile, 0);
+        Settle(120);
+        ASSERT_EQ(questions.size(), 1U);
+        EXPECT_EQ(questions[0],
+                  window->Text(414)
+                      .replace(QStringLiteral("%1"), QString::fromStdU16String(c.named))
+                      .replace(QStringLiteral("%2"), QStringLiteral("import.psf")));
+        EXPECT_TRUE(questions[0].contains(Quoted(c.named)));
+        const ProfileRecord& now = window->Store().profiles[static_cast<size_t>(c.profile)];
+        if (c.replaced) {
+            EXPECT_EQ(now.settingValue(PS_ProfileName), u"Imported");
+            EXPECT_EQ(now.settingNumber(PS_PowerDownTime), 9);
+            const auto lines = test::readLines(file);
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "PowerDownTime=9"), lines.end());
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "ProfileName=Imported"), lines.end());
+        } else {
+            EXPECT_EQ(now, old);
+            EXPECT_EQ(test::readBytes(file), before);
+        }
+        EXPECT_EQ(CommandBytes(), c.commands);
+        EXPECT_EQ(window->Store().activeProfileIndex(), 0);
+        // The pages and the mouse: the active profile's values, at once.
+        const bool activeReplaced = c.profile == 0 && c.replaced;
+        const bool importedActive = Profile().settingValue(PS_ProfileName) == u"Imported";
+        ExpectPagesShow(importedActive ? 9 : 6, !importedActive);
+        ExpectMouseHoldsTheActiveProfile();
+        if (activeReplaced) {
+            EXPECT_EQ(Profile().buttons[2].label, u"Mute");
+            EXPECT_EQ(mouse.firmware(MouseUnit::Wired).power[0], 9);
+            EXPECT_EQ(mouse.firmware(MouseUnit::Wired).motionWake, 0);
+        }
+        EXPECT_TRUE(notices.empty());
+    }
 }

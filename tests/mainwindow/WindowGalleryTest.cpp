@@ -115,6 +115,21 @@ TEST_F(WindowGallery, NoticeResetProgressAndOnScreenDisplay) {
     CAttentionDlg notice(window->Text(150), window->Text(151), nullptr, window->Texts());
     notice.InitDialog();
     save(notice.RenderToImage(), QStringLiteral("dialog-attention.png"));
+    // A notice of two lines, and the profile bar's questions with a long profile and file name.
+    const std::pair<QString, const char*> shots[] = {
+        {window->Text(413).replace(QStringLiteral("%1"), QStringLiteral("Racing profile")),
+         "dialog-question-remove.png"},
+        {window->Text(414)
+             .replace(QStringLiteral("%1"), QStringLiteral("Racing profile"))
+             .replace(QStringLiteral("%2"), QStringLiteral("tournament-2024.psf")),
+         "dialog-question-import.png"},
+        {window->Text(401), "dialog-attention-two-lines.png"},
+    };
+    for (const auto& [text, name] : shots) {
+        CAttentionDlg question(window->Text(150), text, nullptr, window->Texts());
+        question.InitDialog();
+        save(question.RenderToImage(), QString::fromLatin1(name));
+    }
     CFirmwareResetDlg reset(nullptr, window->Texts());
     reset.InitDialog();
     save(reset.RenderToImage(), QStringLiteral("dialog-factoryreset.png"));
