@@ -31,6 +31,7 @@ bool CStdioFileEx::Open(const std::filesystem::path& path, uint32_t flags) {
     bufferPos_ = bufferEnd_ = 0;
     atEnd_ = false;
     memory_ = false;
+    readHash_ = {};
     path_ = path;
     if ((flags & modeUnicode) == 0 || path.empty()) {
         error_ = EINVAL;
@@ -78,6 +79,34 @@ void CStdioFileEx::OpenBuffer(std::vector<unsigned char> bytes) {
     writing_ = false;
 }
 
+void CStdioFileEx::OpenMemoryOutput() {
+    Close();
+    failed_ = false;
+    error_ = 0;
+    position_ = 0;
+    path_.clear();
+    buffer_.resize(kBufferSize);
+    bufferPos_ = bufferEnd_ = 0;
+    memoryOutput_.clear();
+    toMemory_ = true;
+    writing_ = true;
+}
+
+Fingerprint CStdioFileEx::FingerprintToEnd() {
+    if (memory_) {
+        return FingerprintOf(
+            std::string_view(reinterpret_cast<const char*>(buffer_.data()), buffer_.size()));
+    }
+    if (fd_ < 0 || writing_) {
+        return {};
+    }
+    while (!atEnd_) {
+        bufferPos_ = bufferEnd_; // what is unread is hashed already
+        fillBuffer();
+    }
+    return readHash_.Result();
+}
+
 // Moves the unread bytes (at most one) to the front and reads more after them.
 bool CStdioFileEx::fillBuffer() {
     if (atEnd_) {
@@ -103,6 +132,7 @@ bool CStdioFileEx::fillBuffer() {
             atEnd_ = true;
             return false;
         }
+        readHash_.Add(buffer_.data() + kept, static_cast<size_t>(got));
         bufferEnd_ = kept + static_cast<size_t>(got);
         return true;
     }
@@ -155,7 +185,9 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
 }
 
 bool CStdioFileEx::flushBuffer() {
-    if (bufferEnd_ > 0 && !output_.Write(buffer_.data(), bufferEnd_)) {
+    if (toMemory_) {
+        memoryOutput_.append(reinterpret_cast<const char*>(buffer_.data()), bufferEnd_);
+    } else if (bufferEnd_ > 0 && !output_.Write(buffer_.data(), bufferEnd_)) {
         failWith(output_.error());
     }
     bufferEnd_ = 0;
@@ -189,6 +221,12 @@ bool CStdioFileEx::WriteString(std::u16string_view text) {
 bool CStdioFileEx::Close() {
     if (memory_) {
         memory_ = false;
+        return !failed_;
+    }
+    if (toMemory_) {
+        writing_ = false;
+        flushBuffer();
+        toMemory_ = false;
         return !failed_;
     }
     if (writing_) {

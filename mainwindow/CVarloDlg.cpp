@@ -8,6 +8,7 @@
 #include <QThread>
 #include <future>
 
+#include "common/GuardedSave.h"
 #include "desktop/Autostart.h"
 #include "dialogs/CAttentionDlg.h"
 #include "dialogs/CFirmwareResetDlg.h"
@@ -179,7 +180,7 @@ void CVarloDlg::Initialise() {
     PlaceWindow();
     Step("placed");
     ui().openDialogs.fill(nullptr);
-    options = LoadVarloOptions(store_.dataFolder);
+    options = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
     lowBattery.setThreshold(options.lowBatteryPercent);
     AddTrayIcon();
     Step("tray");
@@ -258,8 +259,20 @@ void CVarloDlg::SetAutostart(bool on) {
     SaveResult saved =
         on ? EnableAutostart(folder, QCoreApplication::applicationFilePath().toStdString())
            : DisableAutostart(folder);
+    // Another program's newer varlo.conf is read first; the toggle goes on top of it.
+    const std::filesystem::path file = VarloOptionsFile(store_.dataFolder);
+    if (SaveUnlessChangedElsewhere(store_.fingerprints, file, VarloOptionsBytes(options)).outcome ==
+        SaveOutcome::TheirsNewer) {
+        options = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
+        lowBattery.setThreshold(options.lowBatteryPercent);
+    }
     options.autostart = on;
-    saved += SaveVarloOptions(store_.dataFolder, options);
+    const GuardedSave save =
+        SaveUnlessChangedElsewhere(store_.fingerprints, file, VarloOptionsBytes(options));
+    saved += save.saved;
+    if (save.outcome == SaveOutcome::WrittenBesideTheirs) {
+        SayTheirsKept({DescribeTheirsKept(save, file)}, true);
+    }
     if (!saved) {
         saveFailed(saved);
     }
@@ -624,20 +637,9 @@ void CVarloDlg::reportRefused() {
 
 // ---- saving and ending -----------------------------------------------------------------------
 
-SaveResult CVarloDlg::SaveLibraryIfUnsaved() {
-    if (!libraryUnsaved) {
-        return {};
-    }
-    SaveResult saved = WriteLibraryFile(store_.configFile("MacroLibraryFile.mlf"), *library_,
-                                        MacroItemLocation::none());
-    libraryUnsaved = !saved;
-    return saved;
-}
-
 void CVarloDlg::SaveNow() {
     KillTimer(ids::TIMER_SAVE);
-    SaveResult saved = link_->SaveSettings();
-    saved += SaveLibraryIfUnsaved();
+    const SaveResult saved = SaveDataFolder(true);
     if (saved) {
         saveFailureShown_ = false;
         return;
@@ -698,8 +700,7 @@ void CVarloDlg::Shutdown() {
     osd_.reset();
     if (link_ && (link_->savePending() || libraryUnsaved)) {
         KillTimer(ids::TIMER_SAVE);
-        SaveResult saved = link_->SaveSettings();
-        saved += SaveLibraryIfUnsaved();
+        const SaveResult saved = SaveDataFolder(false);
         if (!saved) {
             std::fprintf(stderr, "varlo: %s\n", saved.describe().c_str());
         }
