@@ -2,6 +2,9 @@
 // window's next save never writes its older copy over it: without a change of its own the window
 // takes the other version (page, mouse, memory); with one, the other version is kept beside the
 // file as a numbered copy and a notice says where.
+#include <algorithm>
+#include <cctype>
+
 #include "WindowFixture.h"
 #include "common/GuardedSave.h"
 #include "macros/MacroLibraryFile.h"
@@ -78,6 +81,9 @@ struct ProfileCase {
     const char16_t* wakeOnDisk;       // in their profile's file
     bool copyKept;                    // their version beside the file, with a notice
     std::vector<uint8_t> sentToMouse; // commands of the reports the save brought about
+    // Their profile's file was first laid out by another tool (lower-case hex): the same
+    // values, other bytes than the window would write.
+    bool foreignLayout = false;
 };
 void PrintTo(const ProfileCase& c, std::ostream* out) {
     *out << c.name;
@@ -88,6 +94,17 @@ class ProfileChangedElsewhere : public FilesChangedElsewhere,
 
 TEST_P(ProfileChangedElsewhere, TheSaveNeverWritesTheWindowsOlderCopyOverIt) {
     const ProfileCase& c = GetParam();
+    if (c.foreignLayout) {
+        PrepareFiles([](SettingsStore&) {});
+        std::vector<std::string> lines = test::readLines(ProfileFile(c.theirProfile));
+        for (std::string& line : lines) {
+            if (line.find("Valuer=") != std::string::npos) {
+                std::transform(line.begin(), line.end(), line.begin(),
+                               [](unsigned char ch) { return std::tolower(ch); });
+            }
+        }
+        test::writeLines(ProfileFile(c.theirProfile), lines);
+    }
     Start();
     if (c.windowChanges) {
         ClickDesign(57, 665); // lighting while moving, profile 0
@@ -133,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProfileCase{"TheActiveProfileOnly", 0, false, u"0", false, {0x0C}},
                     ProfileCase{"AnotherProfileOnly", 1, false, u"0", false, {}},
                     ProfileCase{"TheActiveProfileChangedByBoth", 0, true, u"1", true, {}},
-                    ProfileCase{"EachChangedAnotherProfile", 1, true, u"0", false, {}}),
+                    ProfileCase{"EachChangedAnotherProfile", 1, true, u"0", false, {}},
+                    ProfileCase{"AFileAnotherToolLaidOut", 1, false, u"0", false, {}, true}),
     [](const testing::TestParamInfo<ProfileCase>& info) { return info.param.name; });
 
 TEST_F(FilesChangedElsewhere, AProfileSwitchMadeElsewhereIsTakenWhenTheWindowSwitchedNothing) {
