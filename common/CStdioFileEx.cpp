@@ -1,5 +1,6 @@
 #include "common/CStdioFileEx.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -198,22 +199,28 @@ bool CStdioFileEx::WriteString(std::u16string_view text) {
     if (!writing_ || failed_) {
         return false;
     }
-    auto put = [this](char16_t unit) {
-        if (bufferEnd_ + 2 > buffer_.size() && !flushBuffer()) {
+    if (position_ == 0) {
+        if (buffer_.size() - bufferEnd_ < 2 && !flushBuffer()) {
             return false;
         }
-        buffer_[bufferEnd_++] = static_cast<unsigned char>(unit & 0xFF);
-        buffer_[bufferEnd_++] = static_cast<unsigned char>(unit >> 8);
+        buffer_[bufferEnd_++] = 0xFF;
+        buffer_[bufferEnd_++] = 0xFE;
         position_ += 2;
-        return true;
-    };
-    if (position_ == 0 && !put(0xFEFF)) {
-        return false;
     }
-    for (char16_t unit : text) {
-        if (!put(unit)) {
+    // Whole runs of units at a time: the library is megabytes of text.
+    while (!text.empty()) {
+        if (buffer_.size() - bufferEnd_ < 2 && !flushBuffer()) {
             return false;
         }
+        const size_t units = std::min(text.size(), (buffer_.size() - bufferEnd_) / 2);
+        unsigned char* out = buffer_.data() + bufferEnd_;
+        for (size_t i = 0; i < units; ++i) {
+            out[2 * i] = static_cast<unsigned char>(text[i] & 0xFF);
+            out[2 * i + 1] = static_cast<unsigned char>(text[i] >> 8);
+        }
+        bufferEnd_ += 2 * units;
+        position_ += 2 * units;
+        text.remove_prefix(units);
     }
     return true;
 }

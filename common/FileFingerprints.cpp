@@ -1,6 +1,8 @@
 #include "common/FileFingerprints.h"
 
 #include <cerrno>
+#include <cstring>
+#include <endian.h>
 
 #include "common/CStdioFileEx.h"
 
@@ -14,12 +16,34 @@ std::string keyOf(const std::filesystem::path& path) {
 
 void FingerprintHasher::Add(const void* data, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
+    size_ += size;
+    while (size > 0 && pendingBytes_ > 0) {
+        pending_ |= static_cast<uint64_t>(*bytes++) << (8 * pendingBytes_);
+        --size;
+        if (++pendingBytes_ == 8) {
+            hash_ = mix(hash_, pending_);
+            pending_ = 0;
+            pendingBytes_ = 0;
+        }
+    }
     uint64_t hash = hash_;
-    for (size_t i = 0; i < size; ++i) {
-        hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    for (; size >= 8; size -= 8, bytes += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        hash = mix(hash, le64toh(word));
     }
     hash_ = hash;
-    size_ += size;
+    for (; size > 0; --size) {
+        pending_ |= static_cast<uint64_t>(*bytes++) << (8 * pendingBytes_++);
+    }
+}
+
+Fingerprint FingerprintHasher::Result() const {
+    uint64_t hash = hash_;
+    if (pendingBytes_ > 0) {
+        hash = mix(hash, pending_ | (uint64_t{1} << (8 * pendingBytes_)));
+    }
+    return {true, size_, mix(hash, size_)};
 }
 
 Fingerprint FingerprintOf(std::string_view bytes) {

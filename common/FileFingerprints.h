@@ -25,15 +25,23 @@ struct Fingerprint {
     static Fingerprint Absent() { return {false, 0, 0}; }
 };
 
-// FNV-1a over the bytes, fed in pieces of any size.
+// A multiply-and-fold hash over 64-bit words (a library of thousands of macros is megabytes, and
+// a byte at a time was the larger part of reading it), fed in pieces of any size.
 class FingerprintHasher {
 public:
     void Add(const void* data, size_t size);
-    Fingerprint Result() const { return {true, size_, hash_}; }
+    Fingerprint Result() const;
 
 private:
-    uint64_t hash_ = 14695981039346656037ULL;
+    static uint64_t mix(uint64_t hash, uint64_t word) {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        return hash ^ (hash >> 32);
+    }
+
+    uint64_t hash_ = 0xCBF29CE484222325ULL;
     uint64_t size_ = 0;
+    uint64_t pending_ = 0; // the bytes of an unfinished word, first byte lowest
+    unsigned pendingBytes_ = 0;
 };
 
 Fingerprint FingerprintOf(std::string_view bytes);
