@@ -301,7 +301,9 @@ void ButtonPage::MacroManager() {
     bool saved = true;
     {
         CMacroManagerDlg manager(&w_, w_.Texts(), w_.Library(), std::move(services));
+        w_.macroManagerOpen = true;
         manager.DoModal();
+        w_.macroManagerOpen = false;
         saved = manager.librarySaved();
     }
     if (saved) {

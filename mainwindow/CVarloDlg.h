@@ -123,6 +123,8 @@ public:
     int lowBatteryWarnings = 0; // told to the desktop or the tray since the start
     // The macro manager could not write the library file: the next save writes it.
     bool libraryUnsaved = false;
+    // The macro manager shows the library: nothing may replace it in memory meanwhile.
+    bool macroManagerOpen = false;
     // The macro manager's saves of the library: never over another program's newer file (the
     // manager's owner reads that file once the manager is closed).
     SaveResult SaveLibraryForManager();

@@ -13,7 +13,7 @@ SaveResult CVarloDlg::SaveDataFolder(bool follow) {
     const int activeBefore = store_.activeProfileIndex();
     DataFolderSave result = SaveSettingsFiles(store_);
     if (libraryUnsaved) {
-        const DataFolderSave library = SaveLibraryFile(store_, *library_, true);
+        const DataFolderSave library = SaveLibraryFile(store_, *library_, !macroManagerOpen);
         libraryUnsaved = !library.saved;
         result += library;
     }
