@@ -261,18 +261,20 @@ void CVarloDlg::SetAutostart(bool on) {
            : DisableAutostart(folder);
     // Another program's newer varlo.conf is read first; the toggle goes on top of it.
     const std::filesystem::path file = VarloOptionsFile(store_.dataFolder);
-    if (SaveUnlessChangedElsewhere(store_.fingerprints, file, VarloOptionsBytes(options)).outcome ==
-        SaveOutcome::TheirsNewer) {
-        options = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
-        lowBattery.setThreshold(options.lowBatteryPercent);
+    std::vector<std::string> kept;
+    for (const bool toggled : {false, true}) {
+        options.autostart = toggled ? on : options.autostart;
+        const GuardedSave save =
+            SaveUnlessChangedElsewhere(store_.fingerprints, file, VarloOptionsBytes(options));
+        saved += save.saved;
+        if (save.outcome == SaveOutcome::TheirsNewer) {
+            options = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
+            lowBattery.setThreshold(options.lowBatteryPercent);
+        } else if (save.outcome == SaveOutcome::WrittenBesideTheirs) {
+            kept.push_back(DescribeTheirsKept(save, file));
+        }
     }
-    options.autostart = on;
-    const GuardedSave save =
-        SaveUnlessChangedElsewhere(store_.fingerprints, file, VarloOptionsBytes(options));
-    saved += save.saved;
-    if (save.outcome == SaveOutcome::WrittenBesideTheirs) {
-        SayTheirsKept({DescribeTheirsKept(save, file)}, true);
-    }
+    SayTheirsKept(kept, true);
     if (!saved) {
         saveFailed(saved);
     }

@@ -1,12 +1,16 @@
 // Another program (varloctl, say) rewrites a file of the data folder while the window runs. The
 // window's next save never writes its older copy over it: without a change of its own the window
 // takes the other version (page, mouse, memory); with one, the other version is kept beside the
-// file as a numbered copy and a notice says where.
+// file as a numbered copy and a notice says where. Profiles, config.ini, the library (through
+// the macro manager) and varlo.conf (through the tray's autostart entry).
 #include <algorithm>
 #include <cctype>
 
 #include "WindowFixture.h"
+#include <QMenu>
+
 #include "common/GuardedSave.h"
+#include "desktop/VarloOptions.h"
 #include "macros/MacroLibraryFile.h"
 #include "macroui/CMacroManagerDlg.h"
 #include "mainwindow/WindowIds.h"
@@ -233,6 +237,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, LibraryChangedElsewhere,
                          [](const testing::TestParamInfo<LibraryCase>& info) {
                              return info.param.name;
                          });
+
+TEST_F(FilesChangedElsewhere, TheTraysAutostartGoesOnTopOfAnotherProgramsVarloConf) {
+    const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder.path() / "xdg").string()));
+    withTray = true;
+    Start();
+    VarloOptions theirs;
+    theirs.lowBatteryPercent = 30; // varloctl's doing
+    ASSERT_TRUE(SaveVarloOptions(folder.path(), theirs));
+    window->Tray().menu()->actions().at(1)->trigger(); // autostart on
+    const VarloOptions onDisk = LoadVarloOptions(folder.path());
+    EXPECT_TRUE(onDisk.autostart);
+    EXPECT_EQ(onDisk.lowBatteryPercent, 30);
+    EXPECT_EQ(window->options, onDisk);
+    EXPECT_FALSE(std::filesystem::exists(Copy(VarloOptionsFile(folder.path()))));
+    EXPECT_TRUE(notices.empty());
+    qputenv("XDG_CONFIG_HOME", home);
+}
 
 TEST_F(FilesChangedElsewhere, ASecondConflictKeepsAnotherNumberedCopy) {
     Start();
