@@ -1,4 +1,4 @@
-// Start-up load, library clearing and reading, and profile saving.
+// Start-up load, library clearing and reading, profile saving, and the guarded library save.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -6,6 +6,7 @@
 
 #include "bench/ThousandMacros.h"
 #include "macros/MacroLibraryFile.h"
+#include "settings/DataFolderSave.h"
 #include "settings/ProfileFile.h"
 #include "settings/StartupLoad.h"
 
@@ -137,5 +138,37 @@ void BM_SaveAllProfiles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveAllProfiles)->Unit(benchmark::kMillisecond);
+
+// What the start-up load adds to read the thousand macros: their fingerprint, and the library
+// written out once more to know what the window's own copy looks like.
+void BM_LibraryFingerprints(benchmark::State& state) {
+    DataFolder data;
+    MacroLibrary library;
+    MacroItemLocation selection;
+    ReadLibraryFile(data.path / "config" / "MacroLibraryFile.mlf", library, selection);
+    for (auto _ : state) {
+        const std::string bytes = LibraryFileBytes(library, MacroItemLocation::none());
+        benchmark::DoNotOptimize(FingerprintOf(bytes));
+    }
+}
+BENCHMARK(BM_LibraryFingerprints)->Unit(benchmark::kMillisecond);
+
+// The macro manager closed without an edit: the library is written out in memory and compared
+// with the file, which is not written.
+void BM_GuardedLibrarySaveUnchanged(benchmark::State& state) {
+    DataFolder data;
+    SettingsStore store;
+    MacroLibrary library;
+    DpiTable table;
+    StartupOptions options;
+    options.dataFolder = data.path;
+    StartupLoad(store, library, table, options);
+    for (auto _ : state) {
+        if (!SaveLibraryFile(store, library, true).saved) {
+            state.SkipWithError("save failed");
+        }
+    }
+}
+BENCHMARK(BM_GuardedLibrarySaveUnchanged)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -220,23 +220,106 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::sec
     return removed;
 }
 
-std::optional<std::filesystem::path> KeepAsBad(const std::filesystem::path& path) {
+namespace {
+
+// Tries "<path><suffix>", then "<path><suffix>.2", ... until `place` does not find the name taken.
+template <typename Place>
+std::optional<std::filesystem::path> keepNumbered(const std::filesystem::path& path,
+                                                  const std::string& suffix, Place place) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
     }
     for (int number = 1; number < 10000; ++number) {
-        std::filesystem::path bad = path;
-        bad += number == 1 ? std::string(".bad") : ".bad." + std::to_string(number);
-        if (renameNoReplace(path, bad)) {
+        std::filesystem::path copy = path;
+        copy += number == 1 ? suffix : suffix + "." + std::to_string(number);
+        if (place(copy)) {
             syncFolder(path.parent_path());
-            return bad;
+            return copy;
         }
         if (errno != EEXIST) {
             return std::nullopt;
         }
     }
     return std::nullopt;
+}
+
+// A copy under a name nobody has: written to a temporary, then renamed without replacing.
+bool copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::string bytes;
+    {
+        const int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        char chunk[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                const int error = got < 0 ? errno : 0;
+                ::close(fd);
+                if (error != 0) {
+                    errno = error;
+                    return false;
+                }
+                break;
+            }
+            bytes.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    std::filesystem::path temporary = to;
+    temporary += std::string(kTemporaryMarker) + std::to_string(::getpid()) + "-" + randomSuffix();
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            errno = error;
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    const bool flushed = ::fdatasync(fd) == 0;
+    ::close(fd);
+    if (!flushed || !renameNoReplace(temporary, to)) {
+        const int error = flushed ? errno : EIO;
+        ::unlink(temporary.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> KeepAsBad(const std::filesystem::path& path) {
+    return keepNumbered(path, ".bad", [&path](const std::filesystem::path& bad) {
+        return renameNoReplace(path, bad);
+    });
+}
+
+std::optional<std::filesystem::path> KeepCopyBeside(const std::filesystem::path& path,
+                                                    const std::string& suffix) {
+    return keepNumbered(path, suffix, [&path](const std::filesystem::path& copy) {
+        if (::link(path.c_str(), copy.c_str()) == 0) {
+            return true;
+        }
+        // Filesystems without hard links (EPERM on FAT, for one) get a copy of the bytes.
+        return errno != EEXIST && copyNoReplace(path, copy);
+    });
 }
 
 } // namespace varlo

@@ -66,4 +66,10 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::sec
 // exist: a copy never replaces another. Returns the name it was kept under.
 std::optional<std::filesystem::path> KeepAsBad(const std::filesystem::path& path);
 
+// Keeps a copy of `path` as "<name><suffix>", or "<name><suffix>.2", ".3", ... in the same way,
+// and leaves `path` in place (the copy is a second link to the same bytes where the filesystem
+// allows). Returns the copy's name.
+std::optional<std::filesystem::path> KeepCopyBeside(const std::filesystem::path& path,
+                                                    const std::string& suffix);
+
 } // namespace varlo

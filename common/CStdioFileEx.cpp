@@ -1,5 +1,6 @@
 #include "common/CStdioFileEx.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,6 +32,7 @@ bool CStdioFileEx::Open(const std::filesystem::path& path, uint32_t flags) {
     bufferPos_ = bufferEnd_ = 0;
     atEnd_ = false;
     memory_ = false;
+    readHash_ = {};
     path_ = path;
     if ((flags & modeUnicode) == 0 || path.empty()) {
         error_ = EINVAL;
@@ -78,6 +80,34 @@ void CStdioFileEx::OpenBuffer(std::vector<unsigned char> bytes) {
     writing_ = false;
 }
 
+void CStdioFileEx::OpenMemoryOutput() {
+    Close();
+    failed_ = false;
+    error_ = 0;
+    position_ = 0;
+    path_.clear();
+    buffer_.resize(kBufferSize);
+    bufferPos_ = bufferEnd_ = 0;
+    memoryOutput_.clear();
+    toMemory_ = true;
+    writing_ = true;
+}
+
+Fingerprint CStdioFileEx::FingerprintToEnd() {
+    if (memory_) {
+        return FingerprintOf(
+            std::string_view(reinterpret_cast<const char*>(buffer_.data()), buffer_.size()));
+    }
+    if (fd_ < 0 || writing_) {
+        return {};
+    }
+    while (!atEnd_) {
+        bufferPos_ = bufferEnd_; // what is unread is hashed already
+        fillBuffer();
+    }
+    return readHash_.Result();
+}
+
 // Moves the unread bytes (at most one) to the front and reads more after them.
 bool CStdioFileEx::fillBuffer() {
     if (atEnd_) {
@@ -103,6 +133,7 @@ bool CStdioFileEx::fillBuffer() {
             atEnd_ = true;
             return false;
         }
+        readHash_.Add(buffer_.data() + kept, static_cast<size_t>(got));
         bufferEnd_ = kept + static_cast<size_t>(got);
         return true;
     }
@@ -155,7 +186,9 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
 }
 
 bool CStdioFileEx::flushBuffer() {
-    if (bufferEnd_ > 0 && !output_.Write(buffer_.data(), bufferEnd_)) {
+    if (toMemory_) {
+        memoryOutput_.append(reinterpret_cast<const char*>(buffer_.data()), bufferEnd_);
+    } else if (bufferEnd_ > 0 && !output_.Write(buffer_.data(), bufferEnd_)) {
         failWith(output_.error());
     }
     bufferEnd_ = 0;
@@ -166,22 +199,28 @@ bool CStdioFileEx::WriteString(std::u16string_view text) {
     if (!writing_ || failed_) {
         return false;
     }
-    auto put = [this](char16_t unit) {
-        if (bufferEnd_ + 2 > buffer_.size() && !flushBuffer()) {
+    if (position_ == 0) {
+        if (buffer_.size() - bufferEnd_ < 2 && !flushBuffer()) {
             return false;
         }
-        buffer_[bufferEnd_++] = static_cast<unsigned char>(unit & 0xFF);
-        buffer_[bufferEnd_++] = static_cast<unsigned char>(unit >> 8);
+        buffer_[bufferEnd_++] = 0xFF;
+        buffer_[bufferEnd_++] = 0xFE;
         position_ += 2;
-        return true;
-    };
-    if (position_ == 0 && !put(0xFEFF)) {
-        return false;
     }
-    for (char16_t unit : text) {
-        if (!put(unit)) {
+    // Whole runs of units at a time: the library is megabytes of text.
+    while (!text.empty()) {
+        if (buffer_.size() - bufferEnd_ < 2 && !flushBuffer()) {
             return false;
         }
+        const size_t units = std::min(text.size(), (buffer_.size() - bufferEnd_) / 2);
+        unsigned char* out = buffer_.data() + bufferEnd_;
+        for (size_t i = 0; i < units; ++i) {
+            out[2 * i] = static_cast<unsigned char>(text[i] & 0xFF);
+            out[2 * i + 1] = static_cast<unsigned char>(text[i] >> 8);
+        }
+        bufferEnd_ += 2 * units;
+        position_ += 2 * units;
+        text.remove_prefix(units);
     }
     return true;
 }
@@ -189,6 +228,12 @@ bool CStdioFileEx::WriteString(std::u16string_view text) {
 bool CStdioFileEx::Close() {
     if (memory_) {
         memory_ = false;
+        return !failed_;
+    }
+    if (toMemory_) {
+        writing_ = false;
+        flushBuffer();
+        toMemory_ = false;
         return !failed_;
     }
     if (writing_) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/AtomicFile.h"
+#include "common/FileFingerprints.h"
 
 namespace varlo {
 
@@ -39,6 +40,9 @@ public:
     bool Open(const std::filesystem::path& path, uint32_t flags);
     // Reads lines from bytes in memory as if they were a file (parsers are fuzzed this way).
     void OpenBuffer(std::vector<unsigned char> bytes);
+    // Writes go to memory instead of a file; Close() ends them and TakeOutput() returns them.
+    void OpenMemoryOutput();
+    std::string TakeOutput() { return std::move(memoryOutput_); }
 
     // The next line without its final line feed (a lone line feed stays "\n"); true when the
     // line is not empty. The first two bytes of the file are skipped as the byte-order mark.
@@ -50,7 +54,10 @@ public:
     // Ends the file; for a write, replaces the target. False when anything failed.
     bool Close();
 
-    bool isOpen() const { return fd_ >= 0 || memory_ || output_.isOpen(); }
+    // While reading: reads what is left and returns the fingerprint of the whole file.
+    Fingerprint FingerprintToEnd();
+
+    bool isOpen() const { return fd_ >= 0 || memory_ || toMemory_ || output_.isOpen(); }
     // A read or write error happened; the caller treats the file as unreadable/unwritten.
     bool failed() const { return failed_; }
     // The file and errno of the first failure (also of a failed Open).
@@ -64,6 +71,9 @@ private:
     int fd_ = -1;
     bool memory_ = false;
     bool writing_ = false;
+    bool toMemory_ = false;
+    std::string memoryOutput_;
+    FingerprintHasher readHash_;
     bool failed_ = false;
     int error_ = 0;
     uint64_t position_ = 0;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace varlo {
@@ -10,9 +12,13 @@ std::filesystem::path VarloOptionsFile(const std::filesystem::path& dataFolder) 
     return dataFolder / "varlo.conf";
 }
 
-VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder) {
+VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder, FileFingerprints* prints) {
     VarloOptions options;
-    std::ifstream in(VarloOptionsFile(dataFolder));
+    const std::filesystem::path path = VarloOptionsFile(dataFolder);
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    std::istringstream in(bytes);
     std::string line;
     for (int lines = 0; lines < 1000 && std::getline(in, line); ++lines) {
         const auto equals = line.find('=');
@@ -35,18 +41,24 @@ VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder) {
             options.lowBatteryWarned = number;
         }
     }
+    if (prints != nullptr) {
+        prints->Record(path, file.is_open() ? FingerprintOf(bytes) : Fingerprint::Absent(),
+                       FingerprintOf(VarloOptionsBytes(options)));
+    }
     return options;
 }
 
-SaveResult SaveVarloOptions(const std::filesystem::path& dataFolder, const VarloOptions& options) {
+std::string VarloOptionsBytes(const VarloOptions& options) {
     std::string text = "# Varlo's own settings (the mouse maker's files do not hold them)\n";
     text += "Autostart=" + std::to_string(options.autostart ? 1 : 0) + "\n";
     text += "LowBatteryPercent=" + std::to_string(options.lowBatteryPercent) + "\n";
     text += "LowBatteryWarned=" + std::to_string(options.lowBatteryWarned) + "\n";
-    if (auto failure = WriteFileAtomically(VarloOptionsFile(dataFolder), text)) {
-        return SaveResult::failed(*failure);
-    }
-    return {};
+    return text;
+}
+
+SaveResult SaveVarloOptions(const std::filesystem::path& dataFolder, const VarloOptions& options,
+                            FileFingerprints* prints) {
+    return WriteRecorded(VarloOptionsFile(dataFolder), VarloOptionsBytes(options), prints);
 }
 
 } // namespace varlo

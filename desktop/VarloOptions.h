@@ -5,7 +5,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
+#include "common/FileFingerprints.h"
 #include "common/SaveResult.h"
 
 namespace varlo {
@@ -19,8 +21,12 @@ struct VarloOptions {
 };
 
 std::filesystem::path VarloOptionsFile(const std::filesystem::path& dataFolder);
-// Missing file or keys: the defaults; unknown keys and bad values are ignored.
-VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder);
-SaveResult SaveVarloOptions(const std::filesystem::path& dataFolder, const VarloOptions& options);
+std::string VarloOptionsBytes(const VarloOptions& options);
+// Missing file or keys: the defaults; unknown keys and bad values are ignored. What was read is
+// recorded in `prints`.
+VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder,
+                              FileFingerprints* prints = nullptr);
+SaveResult SaveVarloOptions(const std::filesystem::path& dataFolder, const VarloOptions& options,
+                            FileFingerprints* prints = nullptr);
 
 } // namespace varlo

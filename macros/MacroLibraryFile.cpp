@@ -1,6 +1,7 @@
 #include "macros/MacroLibraryFile.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "common/CStdioFileEx.h"
 #include "common/LineFields.h"
@@ -98,30 +99,42 @@ bool ParseAllAction(std::u16string_view text, MacroKey& macro) {
     return true;
 }
 
-SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,
-                            const MacroItemLocation& selectionLine) {
+std::string LibraryFileBytes(const MacroLibrary& library, const MacroItemLocation& selectionLine) {
     CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::kWriteFlags)) {
-        return SaveResult::failed(file.failure());
-    }
+    file.OpenMemoryOutput();
     file.WriteString(u"[MacroLibrary]\n");
     file.WriteString(u"MacroKeyIndex=" + decimalText(library.nextMacroKeyIndex) + u"\n");
     file.WriteString(u"Select Locaton:" + LocationText(selectionLine) + u"\n");
     library.ForEachItemInFileOrder(
         [&file](const MacroItem& item, const MacroItemLocation& at) { writeItem(file, item, at); });
-    if (!file.Close()) {
-        return SaveResult::failed(file.failure());
-    }
-    return {};
+    file.Close();
+    return file.TakeOutput();
+}
+
+SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,
+                            const MacroItemLocation& selectionLine, FileFingerprints* prints) {
+    return WriteRecorded(path, LibraryFileBytes(library, selectionLine), prints);
 }
 
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine) {
+                     MacroItemLocation& selectionLine, FileFingerprints* prints) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::kReadFlags)) {
+        if (prints != nullptr && file.failure().error == ENOENT) {
+            // No file yet: one that appears later is another program's.
+            prints->Record(path, Fingerprint::Absent(),
+                           FingerprintOf(LibraryFileBytes(destination, MacroItemLocation::none())));
+        }
         return false;
     }
-    return ReadLibraryFile(file, destination, selectionLine);
+    if (!ReadLibraryFile(file, destination, selectionLine)) {
+        return false;
+    }
+    if (prints != nullptr) {
+        prints->Record(path, file.FingerprintToEnd(),
+                       FingerprintOf(LibraryFileBytes(destination, MacroItemLocation::none())));
+    }
+    return true;
 }
 
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,

@@ -2,20 +2,27 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
+#include "common/FileFingerprints.h"
 #include "common/SaveResult.h"
 #include "macros/MacroLibrary.h"
 
 namespace varlo {
 
-// Replaces the file with the whole library; `selectionLine` is written as the selection line.
+// The whole library as the file holds it; `selectionLine` is written as the selection line.
+std::string LibraryFileBytes(const MacroLibrary& library, const MacroItemLocation& selectionLine);
+// Replaces the file with the whole library. The library file of the data folder is recorded in
+// `prints`.
 SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,
-                            const MacroItemLocation& selectionLine);
+                            const MacroItemLocation& selectionLine,
+                            FileFingerprints* prints = nullptr);
 
 // Clears `destination` and fills it from the file. Items read before a failure stay.
 // `selectionLine` receives the file's selection line. A missing file leaves everything untouched.
+// A file read whole (or found missing) is recorded in `prints`.
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine);
+                     MacroItemLocation& selectionLine, FileFingerprints* prints = nullptr);
 class CStdioFileEx;
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
                      MacroItemLocation& selectionLine);

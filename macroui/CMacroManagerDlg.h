@@ -31,6 +31,9 @@ public:
         const ProfileRecord* profile = nullptr; // the active profile: its macros stay
         // A save that failed (the main window says so once, naming the file).
         std::function<void(const SaveResult&)> saveFailed;
+        // Writes the library file in the owner's way (which never writes over another
+        // program's newer file); without it the manager writes `libraryFile` itself.
+        std::function<SaveResult()> saveLibrary;
         // The desktop's file dialogs; tests answer themselves.
         std::function<QString(bool save, const FileDialogRequest&)> chooseFile;
     };

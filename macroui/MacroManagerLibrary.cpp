@@ -210,7 +210,9 @@ void CMacroManagerDlg::ImportFile(bool wholeLibrary) {
 
 bool CMacroManagerDlg::SaveLibrary() {
     const SaveResult saved =
-        WriteLibraryFile(services_.libraryFile, library_, MacroItemLocation::none());
+        services_.saveLibrary
+            ? services_.saveLibrary()
+            : WriteLibraryFile(services_.libraryFile, library_, MacroItemLocation::none());
     unsaved_ = !saved;
     if (!saved && services_.saveFailed) {
         services_.saveFailed(saved);

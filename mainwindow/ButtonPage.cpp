@@ -296,16 +296,21 @@ void ButtonPage::MacroManager() {
     services.libraryFile = w_.Store().configFile("MacroLibraryFile.mlf");
     services.profile = &w_.Profile();
     services.saveFailed = [this](const SaveResult& saved) { w_.saveFailed(saved); };
+    services.saveLibrary = [this] { return w_.SaveLibraryForManager(); };
     services.chooseFile = chooseMacroFile;
     bool saved = true;
     {
         CMacroManagerDlg manager(&w_, w_.Texts(), w_.Library(), std::move(services));
+        w_.macroManagerOpen = true;
         manager.DoModal();
+        w_.macroManagerOpen = false;
         saved = manager.librarySaved();
     }
     if (saved) {
+        // The file holds the manager's library, or another program's newer one.
         MacroItemLocation ignored;
-        ReadLibraryFile(w_.Store().configFile("MacroLibraryFile.mlf"), w_.Library(), ignored);
+        ReadLibraryFile(w_.Store().configFile("MacroLibraryFile.mlf"), w_.Library(), ignored,
+                        &w_.Store().fingerprints);
     } else {
         // The file does not hold the edits: keep them in memory and save them again later.
         w_.libraryUnsaved = true;

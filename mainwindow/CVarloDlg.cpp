@@ -8,6 +8,7 @@
 #include <QThread>
 #include <future>
 
+#include "common/GuardedSave.h"
 #include "desktop/Autostart.h"
 #include "dialogs/CAttentionDlg.h"
 #include "dialogs/CFirmwareResetDlg.h"
@@ -179,7 +180,7 @@ void CVarloDlg::Initialise() {
     PlaceWindow();
     Step("placed");
     ui().openDialogs.fill(nullptr);
-    options = LoadVarloOptions(store_.dataFolder);
+    options = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
     lowBattery.setThreshold(options.lowBatteryPercent);
     lowBattery.setWarned(options.lowBatteryWarned); // once per discharge, not once per start
     AddTrayIcon();
@@ -259,8 +260,22 @@ void CVarloDlg::SetAutostart(bool on) {
     SaveResult saved =
         on ? EnableAutostart(folder, QCoreApplication::applicationFilePath().toStdString())
            : DisableAutostart(folder);
-    options.autostart = on;
-    saved += SaveVarloOptions(store_.dataFolder, options);
+    // Another program's newer varlo.conf is read first; the toggle goes on top of it.
+    const std::filesystem::path file = VarloOptionsFile(store_.dataFolder);
+    std::vector<std::string> kept;
+    for (const bool toggled : {false, true}) {
+        options.autostart = toggled ? on : options.autostart;
+        const GuardedSave save =
+            SaveUnlessChangedElsewhere(store_.fingerprints, file, VarloOptionsBytes(options));
+        saved += save.saved;
+        if (save.outcome == SaveOutcome::TheirsNewer) {
+            options = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
+            lowBattery.setThreshold(options.lowBatteryPercent);
+        } else if (save.outcome == SaveOutcome::WrittenBesideTheirs) {
+            kept.push_back(DescribeTheirsKept(save, file));
+        }
+    }
+    SayTheirsKept(kept, true);
     if (!saved) {
         saveFailed(saved);
     }
@@ -275,9 +290,10 @@ void CVarloDlg::statusRead() {
     if (lowBattery.warned() != warnedBefore) {
         // The warnings of this discharge outlive the program. Only that key changes: the file
         // as it is now (another program may have changed its other settings) gets it.
-        VarloOptions current = LoadVarloOptions(store_.dataFolder);
+        VarloOptions current = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
         current.lowBatteryWarned = options.lowBatteryWarned = lowBattery.warned();
-        const SaveResult saved = SaveVarloOptions(store_.dataFolder, current);
+        const SaveResult saved =
+            SaveVarloOptions(store_.dataFolder, current, &store_.fingerprints);
         if (!saved) {
             saveFailed(saved);
         }
@@ -649,20 +665,9 @@ void CVarloDlg::reportRefused() {
 
 // ---- saving and ending -----------------------------------------------------------------------
 
-SaveResult CVarloDlg::SaveLibraryIfUnsaved() {
-    if (!libraryUnsaved) {
-        return {};
-    }
-    SaveResult saved = WriteLibraryFile(store_.configFile("MacroLibraryFile.mlf"), *library_,
-                                        MacroItemLocation::none());
-    libraryUnsaved = !saved;
-    return saved;
-}
-
 SaveResult CVarloDlg::SaveNow() {
     KillTimer(ids::TIMER_SAVE);
-    SaveResult saved = link_->SaveSettings();
-    saved += SaveLibraryIfUnsaved();
+    const SaveResult saved = SaveDataFolder(true);
     if (saved) {
         saveFailureShown_ = false;
         return saved;
@@ -724,8 +729,7 @@ void CVarloDlg::Shutdown() {
     osd_.reset();
     if (link_ && (link_->savePending() || libraryUnsaved)) {
         KillTimer(ids::TIMER_SAVE);
-        SaveResult saved = link_->SaveSettings();
-        saved += SaveLibraryIfUnsaved();
+        const SaveResult saved = SaveDataFolder(false);
         if (!saved) {
             std::fprintf(stderr, "varlo: %s\n", saved.describe().c_str());
         }

@@ -8,6 +8,7 @@
 
 #include "desktop/LowBatteryWatch.h"
 #include "desktop/VarloOptions.h"
+#include "settings/DataFolderSave.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,11 @@ public:
     int lowBatteryWarnings = 0; // told to the desktop or the tray since the start
     // The macro manager could not write the library file: the next save writes it.
     bool libraryUnsaved = false;
+    // The macro manager shows the library: nothing may replace it in memory meanwhile.
+    bool macroManagerOpen = false;
+    // The macro manager's saves of the library: never over another program's newer file (the
+    // manager's owner reads that file once the manager is closed).
+    SaveResult SaveLibraryForManager();
     // How the program ends after EndProgram (the event loop's quit; tests record it).
     std::function<void()> onEndProgram;
     // After a press of the mouse's own buttons was shown, and after each status reply (a
@@ -172,7 +178,12 @@ protected:
 private:
     void Step(const char* name) { initSteps_.emplace_back(name); }
     bool HasTray() const;
-    SaveResult SaveLibraryIfUnsaved();
+    // The data folder's files, each only when it changed and never over another program's
+    // newer version (DataFolderSave). With `follow`, the pages and the mouse take what was read
+    // back and the copies kept beside are said in a notice.
+    SaveResult SaveDataFolder(bool follow);
+    void FollowReadBack(const DataFolderSave& result, int activeBefore);
+    void SayTheirsKept(const std::vector<std::string>& sentences, bool notice);
     void ShowOnScreenDisplay();
     void HideWindow();
     void CloseEveryDialog();

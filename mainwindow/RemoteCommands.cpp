@@ -155,7 +155,9 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
         link().setRefreshMacroCopies();
         window_.ScheduleApply(ReportGroup::Buttons);
     }
-    const VarloOptions options = LoadVarloOptions(settings.dataFolder);
+    // The command wrote the folder's files as the window's own: they are not another program's.
+    settings.fingerprints.AdoptChanged();
+    const VarloOptions options = LoadVarloOptions(settings.dataFolder, &settings.fingerprints);
     window_.options.autostart = options.autostart;
     window_.options.lowBatteryPercent = options.lowBatteryPercent;
     window_.lowBattery.setThreshold(options.lowBatteryPercent);

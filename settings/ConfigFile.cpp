@@ -36,19 +36,33 @@ bool ReadConfiguration(CStdioFileEx& file, AppSettingsTable& settings) {
     return !file.failed();
 }
 
-SaveResult SaveConfiguration(const SettingsStore& store) {
+std::string ConfigurationBytes(const AppSettingsTable& settings) {
     CStdioFileEx file;
-    if (!file.Open(store.configFile("config.ini"), CStdioFileEx::kWriteFlags)) {
-        return SaveResult::failed(file.failure());
-    }
+    file.OpenMemoryOutput();
     file.WriteString(u"[Setting]\n");
-    for (const TextSetting& pair : store.appSettings.pairs) {
+    for (const TextSetting& pair : settings.pairs) {
         file.WriteString(pair.key + u"=" + pair.value + u"\n");
     }
-    if (!file.Close()) {
-        return SaveResult::failed(file.failure());
+    file.Close();
+    return file.TakeOutput();
+}
+
+SaveResult SaveConfiguration(SettingsStore& store) {
+    return WriteRecorded(store.configFile("config.ini"), ConfigurationBytes(store.appSettings),
+                         &store.fingerprints);
+}
+
+bool ReloadConfiguration(SettingsStore& store) {
+    const std::filesystem::path path = store.configFile("config.ini");
+    AppSettingsTable candidate; // as the start-up load reads it
+    CStdioFileEx file;
+    if (!file.Open(path, CStdioFileEx::kReadFlags) || !ReadConfiguration(file, candidate)) {
+        return false;
     }
-    return {};
+    store.fingerprints.Record(path, file.FingerprintToEnd(),
+                              FingerprintOf(ConfigurationBytes(candidate)));
+    store.appSettings = std::move(candidate);
+    return true;
 }
 
 SaveResult SaveCurrentProfileIndex(SettingsStore& store) {
@@ -62,6 +76,10 @@ ConfigLoadResult LoadConfiguration(SettingsStore& store) {
         CStdioFileEx file;
         result.configValid =
             file.Open(path, CStdioFileEx::kReadFlags) && ReadConfiguration(file, store.appSettings);
+        if (result.configValid) {
+            store.fingerprints.Record(path, file.FingerprintToEnd(),
+                                      FingerprintOf(ConfigurationBytes(store.appSettings)));
+        }
     }
     if (!result.configValid) {
         std::error_code error;

@@ -20,7 +20,11 @@ ConfigLoadResult LoadConfiguration(SettingsStore& store);
 // Steps 1 to 4 of the load on an open file: true when the file is valid. The pairs it reaches
 // are stored whatever the outcome.
 bool ReadConfiguration(CStdioFileEx& file, AppSettingsTable& settings);
-SaveResult SaveConfiguration(const SettingsStore& store);
+// The file's bytes for these settings.
+std::string ConfigurationBytes(const AppSettingsTable& settings);
+SaveResult SaveConfiguration(SettingsStore& store);
+// Reads config.ini again into store.appSettings; false (nothing changed) when it does not read.
+bool ReloadConfiguration(SettingsStore& store);
 // CurrentProfile already holds the active profile; this saves it with the rest.
 SaveResult SaveCurrentProfileIndex(SettingsStore& store);
 

@@ -107,11 +107,9 @@ bool readDecimal(LineReader& reader, int64_t& value) {
 
 } // namespace
 
-SaveResult WriteProfileFile(const ProfileRecord& p, const std::filesystem::path& path) {
+std::string ProfileFileBytes(const ProfileRecord& p) {
     CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::kWriteFlags)) {
-        return SaveResult::failed(file.failure());
-    }
+    file.OpenMemoryOutput();
     auto line = [&file](const std::u16string& text) { file.WriteString(text + u"\n"); };
     line(u"[Setting]");
     for (const TextSetting& setting : p.settings) {
@@ -160,18 +158,25 @@ SaveResult WriteProfileFile(const ProfileRecord& p, const std::filesystem::path&
         line(u"\t\tMacroActionNum=" + decimalText(b.macro.MacroActionNum));
         line(u"\t\tAllAction=" + AllActionText(b.macro));
     }
-    if (!file.Close()) {
-        return SaveResult::failed(file.failure());
-    }
-    return {};
+    file.Close();
+    return file.TakeOutput();
 }
 
-bool ReadProfileFile(const std::filesystem::path& path, ProfileRecord& p) {
+SaveResult WriteProfileFile(const ProfileRecord& profile, const std::filesystem::path& path,
+                            FileFingerprints* prints) {
+    return WriteRecorded(path, ProfileFileBytes(profile), prints);
+}
+
+bool ReadProfileFile(const std::filesystem::path& path, ProfileRecord& p,
+                     FileFingerprints* prints) {
     CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::kReadFlags)) {
+    if (!file.Open(path, CStdioFileEx::kReadFlags) || !ReadProfileFile(file, p)) {
         return false;
     }
-    return ReadProfileFile(file, p);
+    if (prints != nullptr) {
+        prints->Record(path, file.FingerprintToEnd(), FingerprintOf(ProfileFileBytes(p)));
+    }
+    return true;
 }
 
 bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& p) {
@@ -254,12 +259,12 @@ bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& p) {
     return !file.failed();
 }
 
-SaveResult SaveProfileFile(const SettingsStore& store, int index) {
+SaveResult SaveProfileFile(SettingsStore& store, int index) {
     if (index < 0 || index >= PROFILE_COUNT) {
         return {};
     }
     return WriteProfileFile(store.profiles[static_cast<size_t>(index)],
-                            ProfileSlotFile(store, index));
+                            ProfileSlotFile(store, index), &store.fingerprints);
 }
 
 bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved) {
@@ -269,7 +274,7 @@ bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved) {
     ProfileRecord& profile = store.profiles[static_cast<size_t>(index)];
     ProfileRecord candidate = profile;
     const std::filesystem::path path = ProfileSlotFile(store, index);
-    if (ReadProfileFile(path, candidate)) {
+    if (ReadProfileFile(path, candidate, &store.fingerprints)) {
         profile = std::move(candidate);
         return true;
     }
@@ -287,7 +292,7 @@ bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved) {
     return false;
 }
 
-SaveResult SaveAllProfiles(const SettingsStore& store) {
+SaveResult SaveAllProfiles(SettingsStore& store) {
     SaveResult result;
     for (int i = 0; i < PROFILE_COUNT; ++i) {
         result += SaveProfileFile(store, i);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "common/SaveResult.h"
 #include "settings/SettingsStore.h"
@@ -10,19 +11,25 @@ namespace varlo {
 
 class CStdioFileEx;
 
-// Writes the 105 lines. Fails (the old file stays) when the file could not be written.
-SaveResult WriteProfileFile(const ProfileRecord& profile, const std::filesystem::path& path);
+// The 105 lines of the file.
+std::string ProfileFileBytes(const ProfileRecord& profile);
+// Writes the 105 lines. Fails (the old file stays) when the file could not be written. A file of
+// the data folder is recorded in `prints`.
+SaveResult WriteProfileFile(const ProfileRecord& profile, const std::filesystem::path& path,
+                            FileFingerprints* prints = nullptr);
 // Reads into `profile`; fields the file does not hold (three macro bytes) keep their values.
-// On failure `profile` may be partly filled: callers read into a copy.
-bool ReadProfileFile(const std::filesystem::path& path, ProfileRecord& profile);
+// On failure `profile` may be partly filled: callers read into a copy. A file read whole is
+// recorded in `prints`.
+bool ReadProfileFile(const std::filesystem::path& path, ProfileRecord& profile,
+                     FileFingerprints* prints = nullptr);
 bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& profile);
 
 // Profile `index` to its slot file (ProfileSlotFile).
-SaveResult SaveProfileFile(const SettingsStore& store, int index);
+SaveResult SaveProfileFile(SettingsStore& store, int index);
 // Loads profile `index` from its slot file; on failure it is reset to defaults and written
 // there (a damaged file is kept as "<name>.bad" first, with a notice in store.notices).
 bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved = nullptr);
-SaveResult SaveAllProfiles(const SettingsStore& store);
+SaveResult SaveAllProfiles(SettingsStore& store);
 
 // Reads a chosen file into profile `index`, then saves the configuration and all profiles.
 // A file that does not parse changes nothing (`parsed` false).

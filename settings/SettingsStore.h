@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FileFingerprints.h"
 #include "settings/AppSettings.h"
 #include "settings/ProfileRecord.h"
 #include "settings/TextTable.h"
@@ -24,6 +25,9 @@ struct SettingsStore {
     // What loading had to repair, and where the old files were kept, for the user to read. The
     // caller shows them (standard error, the window's notice) and clears them.
     std::vector<std::string> notices;
+    // What was last read from or written to each file of the data folder (the loads and saves
+    // record it), so that a save can tell when another program changed a file meanwhile.
+    FileFingerprints fingerprints;
 
     // The active profile: the CurrentProfile text is the one source of truth (the pages and the
     // device link read it; a switch writes it). A value outside 0..4 means profile 0.

@@ -89,7 +89,7 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
 
     const std::filesystem::path libraryFile = store.configFile("MacroLibraryFile.mlf");
     MacroItemLocation ignored;
-    report.libraryLoaded = ReadLibraryFile(libraryFile, library, ignored);
+    report.libraryLoaded = ReadLibraryFile(libraryFile, library, ignored, &store.fingerprints);
     if (!report.libraryLoaded &&
         std::filesystem::exists(std::filesystem::symlink_status(libraryFile, error))) {
         report.libraryDamaged = true;
@@ -102,7 +102,8 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
                                 " read before the damage stay in the library");
         // Only once the damaged file is safe may the readable part take its place.
         if (kept) {
-            report.saved += WriteLibraryFile(libraryFile, library, MacroItemLocation::none());
+            report.saved += WriteLibraryFile(libraryFile, library, MacroItemLocation::none(),
+                                             &store.fingerprints);
         }
     }
 

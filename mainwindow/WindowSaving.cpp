@@ -1,0 +1,72 @@
+// The window's saves of the data folder. Another program (varloctl, a second tool) may have
+// changed a file since the window read or wrote it: the window never writes its older copy
+// over that. Without a change of its own the window takes the other version (the pages show it,
+// the mouse gets it); with one, the other version is kept beside the file and the user is told.
+#include <cstdio>
+
+#include "mainwindow/CVarloDlg.h"
+
+namespace varlo {
+
+SaveResult CVarloDlg::SaveDataFolder(bool follow) {
+    link_->setSavePending(false);
+    const int activeBefore = store_.activeProfileIndex();
+    DataFolderSave result = SaveSettingsFiles(store_);
+    if (libraryUnsaved) {
+        const DataFolderSave library = SaveLibraryFile(store_, *library_, !macroManagerOpen);
+        libraryUnsaved = !library.saved;
+        result += library;
+    }
+    if (follow) {
+        FollowReadBack(result, activeBefore);
+    }
+    SayTheirsKept(result.theirsKept, follow);
+    return result.saved;
+}
+
+void CVarloDlg::FollowReadBack(const DataFolderSave& result, int activeBefore) {
+    if (!result.anySettingReloaded() && !result.libraryReloaded) {
+        return;
+    }
+    const int active = store_.activeProfileIndex();
+    if (result.libraryReloaded) {
+        link_->setRefreshMacroCopies();
+    }
+    bool playsMacro = false;
+    for (const ButtonAssignment& button : store_.activeProfile().buttons) {
+        playsMacro = playsMacro || button.code.kind == 0x90;
+    }
+    // The mouse is brought in line as after a user's change: only what differs is sent.
+    if (active != activeBefore || result.profileReloaded[static_cast<size_t>(active)]) {
+        for (ReportGroup group : {ReportGroup::Buttons, ReportGroup::Main, ReportGroup::Power,
+                                  ReportGroup::MotionWake}) {
+            ScheduleApply(group);
+        }
+    } else if (result.libraryReloaded && playsMacro) {
+        ScheduleApply(ReportGroup::Buttons);
+    }
+    RefreshPages();
+}
+
+void CVarloDlg::SayTheirsKept(const std::vector<std::string>& sentences, bool notice) {
+    if (sentences.empty()) {
+        return;
+    }
+    QString text;
+    for (const std::string& sentence : sentences) {
+        std::fprintf(stderr, "varlo: %s\n", sentence.c_str());
+        text +=
+            (text.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(sentence);
+    }
+    if (notice) {
+        ShowNotice(text);
+    }
+}
+
+SaveResult CVarloDlg::SaveLibraryForManager() {
+    const DataFolderSave result = SaveLibraryFile(store_, *library_, false);
+    SayTheirsKept(result.theirsKept, true);
+    return result.saved;
+}
+
+} // namespace varlo

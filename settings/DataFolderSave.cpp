@@ -1,0 +1,135 @@
+#include "settings/DataFolderSave.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "common/CStdioFileEx.h"
+#include "common/GuardedSave.h"
+#include "macros/MacroLibraryFile.h"
+#include "settings/ConfigFile.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileSlotPath.h"
+
+namespace varlo {
+
+namespace {
+
+// The other program's version is not readable: it is kept as a copy and ours written instead.
+void keepUnreadable(DataFolderSave& result, FileFingerprints& prints,
+                    const std::filesystem::path& path, const std::string& bytes) {
+    const GuardedSave save = SaveBesideTheirs(prints, path, bytes);
+    result.saved += save.saved;
+    if (save.outcome == SaveOutcome::WrittenBesideTheirs) {
+        result.theirsKept.push_back(DescribeTheirsKept(save, path));
+    }
+}
+
+void note(DataFolderSave& result, const GuardedSave& save, const std::filesystem::path& path) {
+    result.saved += save.saved;
+    if (save.outcome == SaveOutcome::WrittenBesideTheirs) {
+        result.theirsKept.push_back(DescribeTheirsKept(save, path));
+    }
+}
+
+} // namespace
+
+bool DataFolderSave::anySettingReloaded() const {
+    bool any = configReloaded;
+    for (bool reloaded : profileReloaded) {
+        any = any || reloaded;
+    }
+    return any;
+}
+
+DataFolderSave& DataFolderSave::operator+=(const DataFolderSave& other) {
+    saved += other.saved;
+    configReloaded = configReloaded || other.configReloaded;
+    for (size_t i = 0; i < profileReloaded.size(); ++i) {
+        profileReloaded[i] = profileReloaded[i] || other.profileReloaded[i];
+    }
+    libraryReloaded = libraryReloaded || other.libraryReloaded;
+    theirsKept.insert(theirsKept.end(), other.theirsKept.begin(), other.theirsKept.end());
+    return *this;
+}
+
+DataFolderSave SaveSettingsFiles(SettingsStore& store) {
+    DataFolderSave result;
+    const std::filesystem::path config = store.configFile("config.ini");
+    std::array<std::filesystem::path, PROFILE_COUNT> slotFiles;
+    for (int i = 0; i < PROFILE_COUNT; ++i) {
+        slotFiles[static_cast<size_t>(i)] = ProfileSlotFile(store, i);
+    }
+    const std::string configBytes = ConfigurationBytes(store.appSettings);
+    const GuardedSave configSave =
+        SaveUnlessChangedElsewhere(store.fingerprints, config, configBytes);
+    note(result, configSave, config);
+    if (configSave.outcome == SaveOutcome::TheirsNewer) {
+        if (ReloadConfiguration(store)) {
+            result.configReloaded = true;
+            VetProfileSlotPaths(store);
+        } else {
+            keepUnreadable(result, store.fingerprints, config, configBytes);
+        }
+    }
+    for (int i = 0; i < PROFILE_COUNT; ++i) {
+        const std::filesystem::path path = ProfileSlotFile(store, i);
+        if (path != slotFiles[static_cast<size_t>(i)]) {
+            // config.ini now names another file for this profile: that file is the profile.
+            result.profileReloaded[static_cast<size_t>(i)] = true;
+            LoadProfileFile(store, i, &result.saved);
+            continue;
+        }
+        ProfileRecord& profile = store.profiles[static_cast<size_t>(i)];
+        const std::string bytes = ProfileFileBytes(profile);
+        const GuardedSave save = SaveUnlessChangedElsewhere(store.fingerprints, path, bytes);
+        note(result, save, path);
+        if (save.outcome != SaveOutcome::TheirsNewer) {
+            continue;
+        }
+        ProfileRecord candidate = profile;
+        if (ReadProfileFile(path, candidate, &store.fingerprints)) {
+            profile = std::move(candidate);
+            result.profileReloaded[static_cast<size_t>(i)] = true;
+        } else {
+            keepUnreadable(result, store.fingerprints, path, bytes);
+        }
+    }
+    return result;
+}
+
+DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool readBack) {
+    DataFolderSave result;
+    const std::filesystem::path path = store.configFile("MacroLibraryFile.mlf");
+    const std::string bytes = LibraryFileBytes(library, MacroItemLocation::none());
+    const GuardedSave save = SaveUnlessChangedElsewhere(store.fingerprints, path, bytes);
+    note(result, save, path);
+    if (save.outcome != SaveOutcome::TheirsNewer || !readBack) {
+        return result;
+    }
+    // Parsed from one copy of the bytes, first into a scratch library: a file that does not read
+    // to its end must not replace the window's macros with its readable part.
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> theirs((std::istreambuf_iterator<char>(in)),
+                                            std::istreambuf_iterator<char>());
+    MacroItemLocation ignored;
+    auto parse = [&theirs, &ignored](MacroLibrary& into) {
+        CStdioFileEx file;
+        file.OpenBuffer(theirs);
+        return ReadLibraryFile(file, into, ignored);
+    };
+    MacroLibrary scratch;
+    if (!in.bad() && parse(scratch)) {
+        parse(library);
+        store.fingerprints.Record(
+            path,
+            FingerprintOf(
+                std::string_view(reinterpret_cast<const char*>(theirs.data()), theirs.size())),
+            FingerprintOf(LibraryFileBytes(library, MacroItemLocation::none())));
+        result.libraryReloaded = true;
+    } else {
+        keepUnreadable(result, store.fingerprints, path, bytes);
+    }
+    return result;
+}
+
+} // namespace varlo

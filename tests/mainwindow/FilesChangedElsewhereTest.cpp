@@ -1,0 +1,272 @@
+// Another program (varloctl, say) rewrites a file of the data folder while the window runs. The
+// window's next save never writes its older copy over it: without a change of its own the window
+// takes the other version (page, mouse, memory); with one, the other version is kept beside the
+// file as a numbered copy and a notice says where. Profiles, config.ini, the library (through
+// the macro manager) and varlo.conf (through the tray's autostart entry).
+#include <algorithm>
+#include <cctype>
+
+#include "WindowFixture.h"
+#include <QMenu>
+
+#include "common/GuardedSave.h"
+#include "desktop/VarloOptions.h"
+#include "macros/MacroLibraryFile.h"
+#include "macroui/CMacroManagerDlg.h"
+#include "mainwindow/WindowIds.h"
+#include "settings/ProfileSlotPath.h"
+#include "ui/CCheckButton.h"
+#include "ui/CMacroLists.h"
+
+using namespace varlo;
+
+namespace {
+
+class FilesChangedElsewhere : public varlo::test::WindowFixture {
+protected:
+    std::filesystem::path ProfileFile(int index) const {
+        return folder.path() / "config" / ("default" + std::to_string(index) + ".psf");
+    }
+    std::filesystem::path LibraryFile() const {
+        return folder.path() / "config" / "MacroLibraryFile.mlf";
+    }
+    // As varloctl does it: read the file, change one value, write it.
+    void TheyTurnOffMotionWake(int index) {
+        ProfileRecord profile;
+        ASSERT_TRUE(ReadProfileFile(ProfileFile(index), profile));
+        profile.setMotionWakeup(0);
+        ASSERT_TRUE(WriteProfileFile(profile, ProfileFile(index)));
+    }
+    void TheyAddAMacro(const std::u16string& name) {
+        std::filesystem::create_directories(LibraryFile().parent_path());
+        MacroLibrary library;
+        MacroItemLocation ignored;
+        ReadLibraryFile(LibraryFile(), library, ignored);
+        MacroItemLocation at = MacroItemLocation::none();
+        ASSERT_GE(library.AddMacroAtSelection(name, at), 0);
+        ASSERT_TRUE(WriteLibraryFile(LibraryFile(), library, MacroItemLocation::none()));
+    }
+    static bool Holds(const MacroLibrary& library, const std::u16string& name) {
+        bool found = false;
+        library.ForEachItemInFileOrder([&](const MacroItem& item, const MacroItemLocation&) {
+            found = found || item.name == name;
+        });
+        return found;
+    }
+    static bool FileHolds(const std::filesystem::path& path, const std::u16string& name) {
+        MacroLibrary library;
+        MacroItemLocation ignored;
+        return ReadLibraryFile(path, library, ignored) && Holds(library, name);
+    }
+    static std::u16string OnDisk(const std::filesystem::path& path, int setting) {
+        ProfileRecord profile;
+        EXPECT_TRUE(ReadProfileFile(path, profile)) << path;
+        return profile.settingValue(setting);
+    }
+    std::filesystem::path Copy(const std::filesystem::path& file) const {
+        return std::filesystem::path(file.string() + kTheirsSuffix);
+    }
+    bool Noticed(const std::filesystem::path& file) const {
+        for (const QString& notice : notices) {
+            if (notice.contains(QString::fromStdString(file.string())) &&
+                notice.contains(QString::fromStdString(Copy(file).string()))) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+struct ProfileCase {
+    const char* name;
+    int theirProfile;   // the profile whose file the other program rewrites (motion wake off)
+    bool windowChanges; // the user also turns lighting-while-moving off in profile 0 (active)
+    // Expected afterwards.
+    const char16_t* wakeOnDisk;       // in their profile's file
+    bool copyKept;                    // their version beside the file, with a notice
+    std::vector<uint8_t> sentToMouse; // commands of the reports the save brought about
+    // Their profile's file was first laid out by another tool (lower-case hex): the same
+    // values, other bytes than the window would write.
+    bool foreignLayout = false;
+};
+void PrintTo(const ProfileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProfileChangedElsewhere : public FilesChangedElsewhere,
+                                public testing::WithParamInterface<ProfileCase> {};
+
+TEST_P(ProfileChangedElsewhere, TheSaveNeverWritesTheWindowsOlderCopyOverIt) {
+    const ProfileCase& c = GetParam();
+    if (c.foreignLayout) {
+        PrepareFiles([](SettingsStore&) {});
+        std::vector<std::string> lines = test::readLines(ProfileFile(c.theirProfile));
+        for (std::string& line : lines) {
+            if (line.find("Valuer=") != std::string::npos) {
+                std::transform(line.begin(), line.end(), line.begin(),
+                               [](unsigned char ch) { return std::tolower(ch); });
+            }
+        }
+        test::writeLines(ProfileFile(c.theirProfile), lines);
+    }
+    Start();
+    if (c.windowChanges) {
+        ClickDesign(57, 665); // lighting while moving, profile 0
+        Settle();
+    }
+    TheyTurnOffMotionWake(c.theirProfile);
+    Mark();
+    window->OnTimer(ids::TIMER_SAVE); // what the save timer does when it fires
+    Settle(120);
+
+    const std::filesystem::path theirs = ProfileFile(c.theirProfile);
+    EXPECT_EQ(OnDisk(theirs, PS_MotionWakeup), c.wakeOnDisk);
+    if (c.windowChanges) {
+        EXPECT_EQ(OnDisk(ProfileFile(0), PS_MoveLightingOnOffMode), u"0");
+    }
+    EXPECT_EQ(std::filesystem::exists(Copy(theirs)), c.copyKept);
+    EXPECT_EQ(Noticed(theirs), c.copyKept);
+    EXPECT_EQ(notices.size(), c.copyKept ? 1U : 0U);
+    if (c.copyKept) {
+        // The copy is their file as they wrote it: motion wake off, lighting-while-moving on.
+        EXPECT_EQ(OnDisk(Copy(theirs), PS_MotionWakeup), u"0");
+        EXPECT_EQ(OnDisk(Copy(theirs), PS_MoveLightingOnOffMode), u"1");
+    }
+    // The window holds what the file holds; the active profile's page and mouse show it.
+    EXPECT_EQ(
+        window->Store().profiles[static_cast<size_t>(c.theirProfile)].settingValue(PS_MotionWakeup),
+        c.wakeOnDisk);
+    EXPECT_EQ(window->Find<CCheckButton>(ids::MotionWakeCheck)->checked,
+              OnDisk(ProfileFile(0), PS_MotionWakeup) == u"1" ? 1 : 0);
+    std::vector<uint8_t> commands;
+    for (const auto& sent : Commands()) {
+        commands.push_back(sent.command);
+    }
+    EXPECT_EQ(commands, c.sentToMouse);
+
+    // Closing writes nothing over it either.
+    window->Shutdown();
+    EXPECT_EQ(OnDisk(theirs, PS_MotionWakeup), c.wakeOnDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileChangedElsewhere,
+    testing::Values(ProfileCase{"TheActiveProfileOnly", 0, false, u"0", false, {0x0C}},
+                    ProfileCase{"AnotherProfileOnly", 1, false, u"0", false, {}},
+                    ProfileCase{"TheActiveProfileChangedByBoth", 0, true, u"1", true, {}},
+                    ProfileCase{"EachChangedAnotherProfile", 1, true, u"0", false, {}},
+                    ProfileCase{"AFileAnotherToolLaidOut", 1, false, u"0", false, {}, true}),
+    [](const testing::TestParamInfo<ProfileCase>& info) { return info.param.name; });
+
+TEST_F(FilesChangedElsewhere, AProfileSwitchMadeElsewhereIsTakenWhenTheWindowSwitchedNothing) {
+    Start();
+    SettingsStore theirs;
+    MacroLibrary library;
+    DpiTable table;
+    StartupOptions options;
+    options.dataFolder = folder.path();
+    StartupLoad(theirs, library, table, options);
+    theirs.appSettings.setCurrentProfile(2);
+    theirs.profiles[2].setMotionWakeup(0);
+    ASSERT_TRUE(SaveConfiguration(theirs));
+    ASSERT_TRUE(SaveProfileFile(theirs, 2));
+    Mark();
+    window->OnTimer(ids::TIMER_SAVE);
+    Settle(120);
+    EXPECT_EQ(window->Store().activeProfileIndex(), 2);
+    EXPECT_EQ(window->Find<CCheckButton>(ids::MotionWakeCheck)->checked, 0);
+    EXPECT_FALSE(Commands().empty()); // the mouse follows the switch
+    EXPECT_TRUE(notices.empty());
+    window->Shutdown();
+    SettingsStore after;
+    StartupLoad(after, library, table, options);
+    EXPECT_EQ(after.activeProfileIndex(), 2);
+}
+
+struct LibraryCase {
+    const char* name;
+    bool windowEdits; // the user changes a macro's repeat in the manager
+};
+void PrintTo(const LibraryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LibraryChangedElsewhere : public FilesChangedElsewhere,
+                                public testing::WithParamInterface<LibraryCase> {};
+
+TEST_P(LibraryChangedElsewhere, ClosingTheMacroManagerKeepsTheirMacro) {
+    const bool edits = GetParam().windowEdits;
+    TheyAddAMacro(u"Mail");
+    Start();
+    TheyAddAMacro(u"Added"); // while the window runs
+    WhenShown<CMacroManagerDlg>([edits](CMacroManagerDlg& manager) {
+        if (edits) {
+            const CRowList* tree = manager.tree;
+            const int x = tree->rect.left + 60;
+            const int y = tree->rect.top + tree->rowHeight() / 2; // Mail
+            manager.OnMouseMoveMessage(0, x, y);
+            manager.HandleLButtonDown(MK_LBUTTON, x, y);
+            manager.HandleLButtonUp(0, x, y);
+            ClickIn(manager, 359, 229); // repeat while held
+        }
+        ClickIn(manager, 512, 13); // close
+    });
+    const Rect r = window->FindControl(ids::MacroManagerButton)->rect;
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Settle();
+
+    const std::filesystem::path file = LibraryFile();
+    EXPECT_EQ(FileHolds(file, u"Added"), !edits);
+    EXPECT_EQ(Holds(window->Library(), u"Added"), !edits);
+    EXPECT_EQ(std::filesystem::exists(Copy(file)), edits);
+    EXPECT_EQ(Noticed(file), edits);
+    if (edits) {
+        EXPECT_TRUE(FileHolds(Copy(file), u"Added"));
+        MacroLibrary onDisk;
+        MacroItemLocation ignored;
+        ASSERT_TRUE(ReadLibraryFile(file, onDisk, ignored));
+        EXPECT_EQ(onDisk.ItemAt({0, 0, 0, 0})->macro->MacroKeyLoopType, 4);
+    }
+    window->Shutdown();
+    EXPECT_EQ(FileHolds(file, u"Added"), !edits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LibraryChangedElsewhere,
+                         testing::Values(LibraryCase{"NoEditInTheManager", false},
+                                         LibraryCase{"AnEditInTheManager", true}),
+                         [](const testing::TestParamInfo<LibraryCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(FilesChangedElsewhere, TheTraysAutostartGoesOnTopOfAnotherProgramsVarloConf) {
+    const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder.path() / "xdg").string()));
+    withTray = true;
+    Start();
+    VarloOptions theirs;
+    theirs.lowBatteryPercent = 30; // varloctl's doing
+    ASSERT_TRUE(SaveVarloOptions(folder.path(), theirs));
+    window->Tray().menu()->actions().at(1)->trigger(); // autostart on
+    const VarloOptions onDisk = LoadVarloOptions(folder.path());
+    EXPECT_TRUE(onDisk.autostart);
+    EXPECT_EQ(onDisk.lowBatteryPercent, 30);
+    EXPECT_EQ(window->options, onDisk);
+    EXPECT_FALSE(std::filesystem::exists(Copy(VarloOptionsFile(folder.path()))));
+    EXPECT_TRUE(notices.empty());
+    qputenv("XDG_CONFIG_HOME", home);
+}
+
+TEST_F(FilesChangedElsewhere, ASecondConflictKeepsAnotherNumberedCopy) {
+    Start();
+    for (int round = 0; round < 2; ++round) {
+        ClickDesign(57, 665); // lighting while moving, off then on again
+        Settle();
+        TheyTurnOffMotionWake(0);
+        window->OnTimer(ids::TIMER_SAVE);
+    }
+    EXPECT_TRUE(std::filesystem::exists(Copy(ProfileFile(0))));
+    EXPECT_TRUE(std::filesystem::exists(Copy(ProfileFile(0)).string() + ".2"));
+    EXPECT_EQ(notices.size(), 2U);
+}
+
+} // namespace
