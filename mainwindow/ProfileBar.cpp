@@ -181,11 +181,9 @@ bool ProfileBar::Ask(const QString& question) {
 }
 
 void ProfileBar::SaveAndRefresh() {
-    SaveResult saved = SaveConfiguration(w_.Store());
-    saved += SaveAllProfiles(w_.Store());
-    if (!saved) {
-        w_.saveFailed(saved);
-    }
+    // The window's own save: a failure is said and stays pending, and a file another program
+    // changed meanwhile is never overwritten.
+    (void)w_.SaveNow();
     w_.RefreshPages();
 }
 

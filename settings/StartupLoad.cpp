@@ -86,6 +86,18 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
     }
     report.seededFiles = SeedLanguageFiles(seeds, store.dataFolder, &report.saved);
     report.language = LoadLanguage(store.dataFolder, store.texts, options.uiScale);
+    if (report.language.loaded) {
+        // A copy seeded by an earlier version lacks the texts added since: those come from the
+        // shipped file of the same language (the copy is the user's and stays as it is).
+        TextTable shipped;
+        if (ReadLanguageFile(seeds / report.language.file.filename(), shipped, options.uiScale)) {
+            for (int number = 0; number < TEXT_COUNT; ++number) {
+                if (store.texts[number].empty() && !shipped[number].empty()) {
+                    store.texts.set(number, shipped[number]);
+                }
+            }
+        }
+    }
 
     const std::filesystem::path libraryFile = store.configFile("MacroLibraryFile.mlf");
     MacroItemLocation ignored;

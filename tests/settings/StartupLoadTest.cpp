@@ -108,3 +108,17 @@ TEST(StartupLoad, TemporariesOfKilledSavesAreRemoved) {
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
     }
 }
+
+TEST(StartupLoad, TextsACopyFromAnEarlierVersionLacksComeFromTheShippedFile) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "config");
+    // An older copy: text 85 of its own, text 413 missing.
+    test::writeLines(folder / "config" / "Lan_EN.txt", {"[Setting]", "85=My own", "1=Show"});
+    const std::string copy = test::readBytes(folder / "config" / "Lan_EN.txt");
+    Loaded loaded(folder.path());
+    ASSERT_TRUE(loaded.report.language.loaded);
+    EXPECT_EQ(loaded.store.texts[85], u"My own");
+    EXPECT_FALSE(loaded.store.texts[413].empty());
+    EXPECT_FALSE(loaded.store.texts[2].empty());
+    EXPECT_EQ(test::readBytes(folder / "config" / "Lan_EN.txt"), copy);
+}
