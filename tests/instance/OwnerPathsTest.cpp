@@ -2,9 +2,12 @@
 
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "instance/FolderLock.h"
 #include "instance/OwnerPaths.h"
 #include "support/TempFolder.h"
+#include "support/Utf16File.h"
 
 using varlo::OwnerPaths;
 using varlo::OwnerPathsFor;
@@ -104,4 +107,26 @@ TEST(OwnerPaths, OneNamePerDataFolderHoweverItIsWritten) {
     EXPECT_EQ(socketOf(root / "alias"), data);
     EXPECT_NE(socketOf(root / "other"), data);
     EXPECT_NE(socketOf(root / "data/config"), data);
+}
+
+TEST(OwnerPaths, AFolderOrLockOfAnotherUserIsRefused) {
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "needs root to make another user's files";
+    }
+    TempFolder root;
+    std::filesystem::create_directories(root / "runtime/varlo");
+    ASSERT_EQ(::chown((root / "runtime/varlo").c_str(), 65534, 65534), 0);
+    Environment taken{{{"XDG_RUNTIME_DIR", (root / "runtime").string()}}};
+    const OwnerPaths refused = OwnerPathsFor(root / "data", taken.reader());
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error.find("another user"), std::string::npos) << refused.error;
+
+    // A lock file another user made first is not waited on.
+    std::filesystem::create_directories(root / "mine");
+    const auto lockFile = root / "mine/data.lock";
+    varlo::test::writeBytes(lockFile, "");
+    ASSERT_EQ(::chown(lockFile.c_str(), 65534, 65534), 0);
+    varlo::FolderLock lock;
+    EXPECT_FALSE(lock.Acquire(lockFile, std::chrono::seconds(30)));
+    EXPECT_NE(lock.error().find("not a lock file of this user"), std::string::npos) << lock.error();
 }

@@ -1,0 +1,173 @@
+// The data folder's socket under a hostile or clumsy client: other users are turned away, a
+// flood of idle connections never takes the socket from its owner, and a request that comes in
+// pieces is still understood.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "instance/OwnerClient.h"
+#include "platform/InstanceServer.h"
+#include "support/TempFolder.h"
+
+using namespace varlo;
+
+namespace {
+
+int rawConnect(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Runs the event loop until `done` or five seconds.
+template <typename F> bool spinUntil(F done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+// A show request from a thread, so that the server's loop keeps running meanwhile.
+bool askToShow(const std::filesystem::path& socket) {
+    std::atomic<int> result{-1};
+    std::thread client([&] {
+        OwnerConnection owner;
+        result = owner.Connect(socket, std::chrono::seconds(1)) &&
+                 owner.AskToShow(std::chrono::seconds(2));
+    });
+    spinUntil([&] { return result != -1; });
+    client.join();
+    return result == 1;
+}
+
+class InstanceServerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(server.Listen(socket, &error)) << error;
+        server.onShowRequest = [this] { ++shown; };
+    }
+    test::TempFolder folder;
+    std::filesystem::path socket = folder / "data.sock";
+    InstanceServer server;
+    int shown = 0;
+};
+
+} // namespace
+
+TEST_F(InstanceServerTest, AShowRequestInPiecesIsUnderstood) {
+    const int fd = rawConnect(socket);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(spinUntil([&] { return server.openConnections() == 1; }));
+    ASSERT_EQ(::write(fd, "29", 2), 2);
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_EQ(::write(fd, "99\n", 3), 3);
+    EXPECT_TRUE(spinUntil([&] { return shown == 1; }));
+    ::close(fd);
+}
+
+TEST_F(InstanceServerTest, AFloodOfIdleConnectionsNeverTakesTheSocket) {
+    std::vector<int> idle;
+    for (int i = 0; i < 200; ++i) {
+        if (const int fd = rawConnect(socket); fd >= 0) {
+            idle.push_back(fd);
+        }
+        if (i % 20 == 0) {
+            QCoreApplication::processEvents();
+        }
+    }
+    spinUntil([&] { return server.openConnections() == InstanceServer::kMaxConnections; });
+    EXPECT_EQ(server.openConnections(), InstanceServer::kMaxConnections);
+    // The idle ones are dropped after the limit; the owner then answers again.
+    EXPECT_TRUE(spinUntil([&] { return server.openConnections() == 0; }) ||
+                QTest::qWaitFor([&] { return server.openConnections() == 0; },
+                                InstanceServer::kIdleLimitMs + 2000));
+    EXPECT_TRUE(askToShow(socket));
+    for (int fd : idle) {
+        ::close(fd);
+    }
+}
+
+TEST_F(InstanceServerTest, RunningOutOfDescriptorsPausesTheSocketOnly) {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 512);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) {
+        filler.push_back(fd);
+    }
+    // Clients of another process connect while the server has no descriptor left to accept.
+    const pid_t clients = ::fork();
+    if (clients == 0) {
+        for (int fd : filler) {
+            ::close(fd);
+        }
+        for (int i = 0; i < 20; ++i) {
+            rawConnect(socket);
+        }
+        ::sleep(2);
+        ::_exit(0);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    const int acceptedMeanwhile = server.openConnections();
+    for (int fd : filler) {
+        ::close(fd);
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(acceptedMeanwhile, 0);
+    EXPECT_TRUE(std::filesystem::exists(socket));
+    int status = 0;
+    spinUntil([&] { return ::waitpid(clients, &status, WNOHANG) == clients; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; },
+                                InstanceServer::kIdleLimitMs + 2000));
+    EXPECT_TRUE(askToShow(socket));
+}
+
+TEST_F(InstanceServerTest, AnotherUserIsTurnedAway) {
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "needs root to be another user";
+    }
+    ::chmod(folder.path().c_str(), 0755);
+    ::chmod(socket.c_str(), 0777); // only the peer check stands between them
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+        }
+        const int fd = rawConnect(socket);
+        if (fd < 0) {
+            ::_exit(3);
+        }
+        (void)!::write(fd, "2999\n", 5);
+        char answer[16];
+        const ssize_t got = ::read(fd, answer, sizeof answer); // 0: closed without a word
+        ::_exit(got <= 0 ? 0 : 1);                             // closed or reset, never answered
+    }
+    int status = 0;
+    spinUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(shown, 0);
+}
