@@ -134,6 +134,7 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
     command.context->out = &command.out;
     command.context->err = &command.err;
     command.context->workingFolder = request.workingFolder;
+    command.context->startup = window_.Startup(); // what `init` reports of the window's load
 
     SettingsStore& settings = store();
     const auto settingsBefore = settings.appSettings.pairs;

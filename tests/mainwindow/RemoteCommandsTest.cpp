@@ -136,6 +136,7 @@ TEST_F(RemoteCommandsTest, AnswersAreVarloctlsOwn) {
         {{"profile", "show", "x"}, 2, "", "Could not convert"},
         {{"profile", "import", "1", "/nonexistent.psf"}, 1, "", "is not a readable profile"},
         {{"--help"}, 0, "varloctl", ""},
+        {{"init"}, 0, "Lan_EN.txt\nSensor", ""},
     };
     for (const auto& c : cases) {
         const auto reply = Run(c.arguments);
