@@ -1,5 +1,7 @@
 #include "instance/OwnerClient.h"
 
+#include "instance/SocketAddress.h"
+
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -17,18 +19,15 @@ OwnerConnection::~OwnerConnection() {
 
 bool OwnerConnection::Connect(const std::filesystem::path& socket,
                               std::chrono::milliseconds limit) {
-    const std::string path = socket.string();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
+    const std::optional<sockaddr_un> address = SocketAddress(socket);
+    if (!address) {
         return false;
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         return false;
     }
-    int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
     if (result != 0 && errno == EAGAIN) {
         // The owner's backlog is full: it is busy, not gone.
         pollfd waiting{fd, POLLOUT, 0};

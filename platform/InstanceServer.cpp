@@ -1,5 +1,7 @@
 #include "platform/InstanceServer.h"
 
+#include "instance/SocketAddress.h"
+
 #include <QLocalSocket>
 #include <QPointer>
 #include <cerrno>
@@ -176,13 +178,11 @@ InstanceServer::~InstanceServer() {
 
 bool InstanceServer::Listen(const std::filesystem::path& socket, std::string* error) {
     const std::string path = socket.string();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
+    const std::optional<sockaddr_un> address = SocketAddress(socket);
+    if (!address) {
         *error = "the socket's path is too long: " + path;
         return false;
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         *error = std::string("cannot make a socket: ") + std::strerror(errno);
@@ -190,7 +190,7 @@ bool InstanceServer::Listen(const std::filesystem::path& socket, std::string* er
     }
     ::unlink(path.c_str());
     const mode_t mask = ::umask(0077); // user access only, from the first moment
-    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
     ::umask(mask);
     if (bound != 0 || ::listen(fd, 64) != 0) {
         *error = "cannot listen at " + path + ": " + std::strerror(errno);

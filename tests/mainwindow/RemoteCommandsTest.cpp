@@ -57,17 +57,6 @@ protected:
         }
         return bytes;
     }
-    // The files as the next start reads them.
-    SettingsStore Reloaded() {
-        SettingsStore saved;
-        MacroLibrary library;
-        DpiTable table;
-        StartupOptions options;
-        options.dataFolder = folder.path();
-        options.languageSeedFolder = sourceResources() / "lang";
-        StartupLoad(saved, library, table, options);
-        return saved;
-    }
     int PowerDialLevel() { return window->Find<CPowerManageButton>(ids::PowerDial)->level; }
 
     std::unique_ptr<RemoteCommands> commands;
@@ -82,7 +71,7 @@ TEST_F(RemoteCommandsTest, ACommandReachesThePageTheWireAndTheFilesAndIsNeverUnd
     // A profile that only an import brings, with another power time and button.
     const std::filesystem::path imported = folder / "from-elsewhere.psf";
     {
-        SettingsStore other = Reloaded();
+        SettingsStore other = ReloadedStore();
         other.profiles[0].setPowerDownTime(6);
         other.profiles[0].buttons[3] = {u"Play/Pause", {0x80, 0xCD, 0x00}, 0, {}};
         ASSERT_TRUE(ExportProfile(other, 0, imported));
@@ -107,7 +96,7 @@ TEST_F(RemoteCommandsTest, ACommandReachesThePageTheWireAndTheFilesAndIsNeverUnd
         EXPECT_EQ(PowerDialLevel(), c.power) << name;
         EXPECT_EQ(CommandBytes(), c.reports) << name;
         // Saved before the answer: the files hold it while the window runs.
-        const SettingsStore saved = Reloaded();
+        const SettingsStore saved = ReloadedStore();
         EXPECT_EQ(saved.activeProfileIndex(), c.active) << name;
         EXPECT_EQ(saved.activeProfile().settingNumber(PS_PowerDownTime), c.power) << name;
     }
@@ -115,7 +104,7 @@ TEST_F(RemoteCommandsTest, ACommandReachesThePageTheWireAndTheFilesAndIsNeverUnd
 
     // The window's own later save keeps all of it.
     window->Shutdown();
-    const SettingsStore saved = Reloaded();
+    const SettingsStore saved = ReloadedStore();
     EXPECT_EQ(saved.activeProfileIndex(), 0);
     EXPECT_EQ(saved.profiles[0].settingNumber(PS_PowerDownTime), 6);
     EXPECT_EQ(saved.profiles[0].buttons[3].label, u"Play/Pause");

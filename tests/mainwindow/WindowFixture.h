@@ -69,6 +69,18 @@ protected:
         ASSERT_TRUE(SaveAllProfiles(store));
     }
 
+    // The files as the next start reads them.
+    SettingsStore ReloadedStore() {
+        SettingsStore store;
+        MacroLibrary library;
+        DpiTable table;
+        StartupOptions options;
+        options.dataFolder = folder.path();
+        options.languageSeedFolder = sourceResources() / "lang";
+        StartupLoad(store, library, table, options);
+        return store;
+    }
+
     // Runs the event loop until the window's pending work (apply timer, posted device work)
     // is done.
     void Settle(int milliseconds = 60) {
