@@ -35,8 +35,13 @@ void addDesktopCommands(CLI::App& app, CliContext& context) {
         ->check(CLI::IsMember({"on", "off", "status"}))
         ->default_val("status");
     autostart->callback([&context] {
-        const std::filesystem::path data = dataFolderOf(context);
         const std::filesystem::path folder = AutostartFolderOfUser();
+        if (folder.empty()) {
+            throw CommandError{"cannot find the autostart folder: HOME is not set (or not an "
+                               "absolute path) and XDG_CONFIG_HOME is not an absolute path; "
+                               "nothing was changed"};
+        }
+        const std::filesystem::path data = dataFolderOf(context);
         VarloOptions options = LoadVarloOptions(data);
         const std::string& wanted = context.args.sensor;
         if (wanted == "on" || wanted == "off") {

@@ -5,6 +5,7 @@
 #include "macros/LibraryImport.h"
 #include "macros/MacroLibraryFile.h"
 #include "macros/MacroStepText.h"
+#include "settings/TextLimits.h"
 
 namespace varlo::cli {
 
@@ -126,6 +127,13 @@ const char* iconName(StepIcon icon) {
 }
 
 void saveLibrary(CliContext& context) {
+    // An imported name longer than a name can be is cut, and said.
+    if (const int cut = CutLongNames(*context.library); cut > 0) {
+        context.store.notices.push_back(
+            std::to_string(cut) + (cut == 1 ? " name was" : " names were") + " longer than " +
+            std::to_string(kMaxNameLength) + " characters and cut to that length");
+        context.reportNotices();
+    }
     context.libraryChanged = true;
     CliContext::requireSaved(WriteLibraryFile(context.store.configFile("MacroLibraryFile.mlf"),
                                               *context.library, MacroItemLocation::none()));

@@ -134,6 +134,7 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
         }
         const ImportOutcome outcome =
             ImportProfile(context.store, index, context.fileArgument(context.args.file));
+        context.reportNotices();
         if (!outcome.parsed) {
             throw CommandError{context.args.file + " is not a readable profile file; profile " +
                                std::to_string(index) + " is unchanged"};

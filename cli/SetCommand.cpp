@@ -6,6 +6,7 @@
 #include "common/Utf16.h"
 #include "device/MacroUpload.h"
 #include "settings/FunctionVocabulary.h"
+#include "settings/TextLimits.h"
 
 namespace varlo::cli {
 
@@ -154,6 +155,11 @@ private:
         b.code = {hexByte(e, parts[0]), hexByte(e, parts[1]), hexByte(e, parts[2])};
         b.label = colon != std::string::npos ? fromUtf8(e.value.substr(colon + 1))
                                              : FunctionLabel(b.code, c_.store.texts);
+        if (b.label.size() > kMaxNameLength) {
+            // Not the value itself: it may be megabytes.
+            throw CommandError{e.key + ": the label is longer than " +
+                               std::to_string(kMaxNameLength) + " characters"};
+        }
         b.macro.Clear();
     }
 

@@ -22,10 +22,45 @@ void syncFolder(const std::filesystem::path& folder) {
     }
 }
 
+constexpr std::string_view kRandomLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t kRandomLength = 8;
+// Earlier versions named their temporaries "<name>.tmp-XXXXXX" (mkstemp, no pid).
+constexpr size_t kOldRandomLength = 6;
+
+bool allOf(std::string_view text, std::string_view letters) {
+    return !text.empty() && text.find_first_not_of(letters) == std::string_view::npos;
+}
+
+} // namespace
+
+std::optional<TemporaryName> ParseTemporaryName(std::string_view name) {
+    const size_t marker = name.rfind(kTemporaryMarker);
+    if (marker == std::string_view::npos || marker == 0) {
+        return std::nullopt;
+    }
+    const std::string_view target = name.substr(0, marker);
+    const std::string_view rest = name.substr(marker + std::strlen(kTemporaryMarker));
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) {
+        if (rest.size() == kOldRandomLength && allOf(rest, kRandomLetters)) {
+            return TemporaryName{std::string(target), -1};
+        }
+        return std::nullopt;
+    }
+    const std::string_view pid = rest.substr(0, dash);
+    const std::string_view random = rest.substr(dash + 1);
+    if (pid.size() > 9 || !allOf(pid, "0123456789") || pid.front() == '0' ||
+        random.size() != kRandomLength || !allOf(random, kRandomLetters)) {
+        return std::nullopt;
+    }
+    return TemporaryName{std::string(target), std::strtol(std::string(pid).c_str(), nullptr, 10)};
+}
+
+namespace {
+
 std::string randomSuffix() {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char bytes[8] = {};
+    unsigned char bytes[kRandomLength] = {};
     if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
         // Only uniqueness matters here; O_EXCL catches a clash.
         const auto now =
@@ -34,24 +69,9 @@ std::string randomSuffix() {
     }
     std::string suffix;
     for (unsigned char byte : bytes) {
-        suffix.push_back(kLetters[byte % (sizeof kLetters - 1)]);
+        suffix.push_back(kRandomLetters[byte % kRandomLetters.size()]);
     }
     return suffix;
-}
-
-// The pid a temporary name carries ("<name>.tmp-<pid>-<random>"), or -1.
-long pidOfTemporary(const std::string& name) {
-    const size_t marker = name.rfind(kTemporaryMarker);
-    if (marker == std::string::npos) {
-        return -1;
-    }
-    const std::string rest = name.substr(marker + std::strlen(kTemporaryMarker));
-    const size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos ||
-        rest.substr(0, dash).find_first_not_of("0123456789") != std::string::npos) {
-        return -1;
-    }
-    return std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
 }
 
 bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -106,8 +126,12 @@ bool AtomicFile::Create(const std::filesystem::path& target) {
         std::filesystem::path candidate = target;
         candidate +=
             std::string(kTemporaryMarker) + std::to_string(::getpid()) + "-" + randomSuffix();
+        // Created with the replaced file's mode, so it is never readable by more people than
+        // that file; the umask can only narrow it, and fchmod then widens it back (never the
+        // other way round).
+        const mode_t mode = replacing ? existing.st_mode & 0777 : 0666;
         const int fd =
-            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;
@@ -117,7 +141,6 @@ bool AtomicFile::Create(const std::filesystem::path& target) {
         }
         fd_ = fd;
         temporary_ = candidate;
-        // The file being replaced keeps its permissions; fchmod on the open file, no umask dance.
         if (replacing) {
             ::fchmod(fd_, existing.st_mode & 07777);
         }
@@ -194,7 +217,8 @@ std::optional<FileFailure> WriteFileAtomically(const std::filesystem::path& targ
     return std::nullopt;
 }
 
-int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds maxAge) {
+int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds maxAge,
+                           std::string_view onlyFor) {
     int removed = 0;
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
@@ -203,12 +227,13 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::sec
     }
     const auto now = std::filesystem::file_time_type::clock::now();
     for (const auto& entry : it) {
-        const std::string name = entry.path().filename().string();
-        if (name.find(kTemporaryMarker) == std::string::npos || !entry.is_regular_file(error) ||
-            entry.is_symlink(error)) {
+        const std::optional<TemporaryName> temporary =
+            ParseTemporaryName(entry.path().filename().string());
+        if (!temporary || (!onlyFor.empty() && temporary->target != onlyFor) ||
+            !entry.is_regular_file(error) || entry.is_symlink(error)) {
             continue;
         }
-        const long pid = pidOfTemporary(name);
+        const long pid = temporary->pid;
         const bool ownerGone =
             pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
         const auto modified = entry.last_write_time(error);
@@ -247,10 +272,15 @@ std::optional<std::filesystem::path> keepNumbered(const std::filesystem::path& p
 // A copy under a name nobody has: written to a temporary, then renamed without replacing.
 bool copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::string bytes;
+    mode_t mode = 0600;
     {
         const int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             return false;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) == 0) {
+            mode = info.st_mode & 0777;
         }
         char chunk[65536];
         for (;;) {
@@ -272,8 +302,9 @@ bool copyNoReplace(const std::filesystem::path& from, const std::filesystem::pat
     }
     std::filesystem::path temporary = to;
     temporary += std::string(kTemporaryMarker) + std::to_string(::getpid()) + "-" + randomSuffix();
+    // The copy is readable by nobody the original kept out.
     const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         return false;
     }

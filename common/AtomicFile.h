@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace varlo {
 
@@ -28,7 +29,8 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates "<target>.tmp-<pid>-<random>" with O_EXCL and no symlink following. A new file
-    // gets 0666 less the umask (the kernel applies it); a replaced file keeps its permissions.
+    // gets 0666 less the umask (the kernel applies it); a replaced file keeps its permissions,
+    // and the temporary is created with them (never wider in between).
     bool Create(const std::filesystem::path& target);
     bool Write(const void* data, size_t size);
     // Flushes to disk, renames over the target and syncs the folder.
@@ -58,9 +60,20 @@ std::optional<FileFailure> WriteFileAtomically(const std::filesystem::path& targ
 // The marker inside every temporary name; nothing else of the program contains it.
 inline constexpr const char* kTemporaryMarker = ".tmp-";
 
+// A name of exactly the form the program gives its temporaries, "<target>.tmp-<pid>-<8 letters
+// or digits>" (or an earlier version's "<target>.tmp-<6 letters or digits>", pid -1). A user's
+// "thesis.tmp-draft.txt" is none.
+struct TemporaryName {
+    std::string target;
+    long pid = -1;
+};
+std::optional<TemporaryName> ParseTemporaryName(std::string_view name);
+
 // Removes the temporaries a killed save left in `folder`: those of processes that no longer run,
-// and any older than `maxAge`. Returns how many were removed.
-int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds maxAge);
+// and any older than `maxAge`; with `onlyFor`, only those of that target name (a folder other
+// programs write to as well). Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds maxAge,
+                           std::string_view onlyFor = {});
 
 // Renames a damaged file to "<name>.bad", or "<name>.bad.2", ".bad.3", ... when older copies
 // exist: a copy never replaces another. Returns the name it was kept under.

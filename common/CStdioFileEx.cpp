@@ -163,7 +163,9 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
         while (used < units) {
             const auto unit = static_cast<char16_t>(bytes[2 * used] | (bytes[2 * used + 1] << 8));
             ++used;
-            line.push_back(unit);
+            if (line.size() < kLineLimit || unit == u'\n') {
+                line.push_back(unit);
+            }
             if (unit == u'\n') {
                 endOfLine = true;
                 break;

@@ -6,6 +6,7 @@
 // throws; it marks the file as failed and ends the reading.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -43,6 +44,10 @@ public:
     // Writes go to memory instead of a file; Close() ends them and TakeOutput() returns them.
     void OpenMemoryOutput();
     std::string TakeOutput() { return std::move(memoryOutput_); }
+
+    // A longer line keeps its first kLineLimit units; the rest is read (and fingerprinted) but
+    // dropped, so one huge line cannot grow the process. No field of any file comes near it.
+    static constexpr size_t kLineLimit = size_t{1} << 20;
 
     // The next line without its final line feed (a lone line feed stays "\n"); true when the
     // line is not empty. The first two bytes of the file are skipped as the byte-order mark.

@@ -1,32 +1,73 @@
 #include "desktop/Autostart.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <system_error>
+
+#include "common/SmallFile.h"
 
 namespace varlo {
 
 namespace {
-// Desktop-entry Exec quoting: a path with spaces or reserved characters is quoted.
-std::string execQuoted(const std::string& program) {
-    if (program.find_first_of(" \t\"'\\$`") == std::string::npos) {
-        return program;
+
+// A value of string type: backslash and control characters escaped.
+std::string stringValue(const std::string& text) {
+    std::string value;
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        default:
+            value += c;
+        }
     }
-    std::string quoted = "\"";
-    for (char c : program) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+    return value;
+}
+
+// One argument of Exec: quoted when it holds a reserved character ('"', '`', '$' and '\' then
+// escaped inside the quotes), '%' doubled so it is no field code; then escaped as a string.
+std::string execArgument(const std::string& argument) {
+    std::string quoted;
+    const bool quote = argument.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
+    for (char c : argument) {
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) {
             quoted += '\\';
         }
         quoted += c;
+        if (c == '%') {
+            quoted += '%';
+        }
     }
-    return quoted + "\"";
+    return stringValue(quote ? "\"" + quoted + "\"" : quoted);
 }
+
+// Temporaries of an "autostart on" that was killed; other programs' files there stay.
+void removeStaleTemporaries(const std::filesystem::path& folder) {
+    RemoveStaleTemporaries(folder, std::chrono::hours(1),
+                           AutostartEntry(folder).filename().string());
+}
+
 } // namespace
 
 std::filesystem::path AutostartFolder(const std::string& xdgConfigHome, const std::string& home) {
     if (!xdgConfigHome.empty() && xdgConfigHome.front() == '/') {
         return std::filesystem::path(xdgConfigHome) / "autostart";
+    }
+    // A relative HOME would put the entry under whatever folder the command runs in.
+    if (home.empty() || home.front() != '/') {
+        return {};
     }
     return std::filesystem::path(home) / ".config" / "autostart";
 }
@@ -41,22 +82,34 @@ std::filesystem::path AutostartEntry(const std::filesystem::path& folder) {
     return folder / "varlo.desktop";
 }
 
+std::string AutostartEntryBytes(const std::string& program) {
+    // TryExec: an entry left behind once the program is removed is skipped, not started broken.
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Varlo\n"
+           "Comment=Gaming mouse settings, in the notification area\n"
+           "TryExec=" +
+           stringValue(program) +
+           "\n"
+           "Exec=" +
+           execArgument(program) +
+           " --hidden\n"
+           "Icon=varlo\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
 SaveResult EnableAutostart(const std::filesystem::path& folder, const std::string& program) {
+    if (folder.empty()) {
+        return SaveResult::failed({AutostartEntry(folder), ENOENT});
+    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
         return SaveResult::failed({AutostartEntry(folder), error.value()});
     }
-    const std::string entry = "[Desktop Entry]\n"
-                              "Type=Application\n"
-                              "Name=Varlo\n"
-                              "Comment=Gaming mouse settings, in the notification area\n"
-                              "Exec=" +
-                              execQuoted(program) +
-                              " --hidden\n"
-                              "Icon=varlo\n"
-                              "Terminal=false\n"
-                              "X-GNOME-Autostart-enabled=true\n";
+    removeStaleTemporaries(folder);
+    const std::string entry = AutostartEntryBytes(program);
     if (auto failure = WriteFileAtomically(AutostartEntry(folder), entry)) {
         return SaveResult::failed(*failure);
     }
@@ -64,6 +117,9 @@ SaveResult EnableAutostart(const std::filesystem::path& folder, const std::strin
 }
 
 SaveResult DisableAutostart(const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        return SaveResult::failed({AutostartEntry(folder), ENOENT});
+    }
     std::error_code error;
     std::filesystem::remove(AutostartEntry(folder), error);
     if (error && error != std::errc::no_such_file_or_directory) {
@@ -73,10 +129,15 @@ SaveResult DisableAutostart(const std::filesystem::path& folder) {
 }
 
 bool AutostartEnabled(const std::filesystem::path& folder) {
-    std::ifstream in(AutostartEntry(folder));
-    if (!in) {
+    if (folder.empty()) {
         return false;
     }
+    removeStaleTemporaries(folder);
+    const SmallFile file = ReadSmallFile(AutostartEntry(folder), kAutostartEntryLimit);
+    if (!file.read()) {
+        return false;
+    }
+    std::istringstream in(file.bytes);
     std::string line;
     while (std::getline(in, line)) {
         if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") {

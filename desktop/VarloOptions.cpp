@@ -1,10 +1,10 @@
 #include "desktop/VarloOptions.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
+
+#include "common/SmallFile.h"
 
 namespace varlo {
 
@@ -15,9 +15,8 @@ std::filesystem::path VarloOptionsFile(const std::filesystem::path& dataFolder) 
 VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder, FileFingerprints* prints) {
     VarloOptions options;
     const std::filesystem::path path = VarloOptionsFile(dataFolder);
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
+    const SmallFile file = ReadSmallFile(path, kVarloOptionsLimit);
+    const std::string& bytes = file.bytes;
     std::istringstream in(bytes);
     std::string line;
     for (int lines = 0; lines < 1000 && std::getline(in, line); ++lines) {
@@ -42,7 +41,7 @@ VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder, FileFinge
         }
     }
     if (prints != nullptr) {
-        prints->Record(path, file.is_open() ? FingerprintOf(bytes) : Fingerprint::Absent(),
+        prints->Record(path, file.read() ? FingerprintOf(bytes) : Fingerprint::Absent(),
                        FingerprintOf(VarloOptionsBytes(options)));
     }
     return options;

@@ -4,6 +4,7 @@
 // in the discharge under way (so that a restart does not warn again).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -20,10 +21,13 @@ struct VarloOptions {
     bool operator==(const VarloOptions&) const = default;
 };
 
+// A longer varlo.conf is not read (it holds three short lines).
+inline constexpr size_t kVarloOptionsLimit = 64 * 1024;
+
 std::filesystem::path VarloOptionsFile(const std::filesystem::path& dataFolder);
 std::string VarloOptionsBytes(const VarloOptions& options);
-// Missing file or keys: the defaults; unknown keys and bad values are ignored. What was read is
-// recorded in `prints`.
+// Missing file or keys: the defaults; unknown keys and bad values are ignored. A FIFO, a device
+// or a file over the limit is not read (the defaults). What was read is recorded in `prints`.
 VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder,
                               FileFingerprints* prints = nullptr);
 SaveResult SaveVarloOptions(const std::filesystem::path& dataFolder, const VarloOptions& options,

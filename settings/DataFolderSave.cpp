@@ -9,6 +9,7 @@
 #include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileSlotPath.h"
+#include "settings/TextLimits.h"
 
 namespace varlo {
 
@@ -88,6 +89,10 @@ DataFolderSave SaveSettingsFiles(SettingsStore& store) {
         }
         ProfileRecord candidate = profile;
         if (ReadProfileFile(path, candidate, &store.fingerprints)) {
+            if (const auto fields = CutLongTexts(candidate); !fields.empty()) {
+                store.notices.push_back(DescribeCut(
+                    "profile " + std::to_string(i) + " (" + path.string() + ")", fields));
+            }
             profile = std::move(candidate);
             result.profileReloaded[static_cast<size_t>(i)] = true;
         } else {
@@ -120,6 +125,11 @@ DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool
     MacroLibrary scratch;
     if (!in.bad() && parse(scratch)) {
         parse(library);
+        if (CutLongNames(library) > 0) {
+            store.notices.push_back(path.string() + ": names longer than " +
+                                    std::to_string(kMaxNameLength) +
+                                    " characters were cut to that length");
+        }
         store.fingerprints.Record(
             path,
             FingerprintOf(

@@ -9,6 +9,7 @@
 #include "macros/MacroLibraryFile.h"
 #include "settings/ConfigFile.h"
 #include "settings/ProfileSlotPath.h"
+#include "settings/TextLimits.h"
 
 namespace varlo {
 
@@ -103,6 +104,15 @@ bool readDecimal(LineReader& reader, int64_t& value) {
     }
     value = parseDecimal(reader.value());
     return true;
+}
+
+// Over-long names and texts are cut, not the whole file refused.
+void noteCut(SettingsStore& store, int index, const std::filesystem::path& path,
+             ProfileRecord& profile) {
+    if (const auto fields = CutLongTexts(profile); !fields.empty()) {
+        store.notices.push_back(
+            DescribeCut("profile " + std::to_string(index) + " (" + path.string() + ")", fields));
+    }
 }
 
 } // namespace
@@ -275,6 +285,7 @@ bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved) {
     ProfileRecord candidate = profile;
     const std::filesystem::path path = ProfileSlotFile(store, index);
     if (ReadProfileFile(path, candidate, &store.fingerprints)) {
+        noteCut(store, index, path, candidate);
         profile = std::move(candidate);
         return true;
     }
@@ -310,6 +321,7 @@ ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesyst
     if (!ReadProfileFile(file, candidate)) {
         return outcome;
     }
+    noteCut(store, index, file, candidate);
     outcome.parsed = true;
     profile = std::move(candidate);
     outcome.saved += SaveCurrentProfileIndex(store);

@@ -5,6 +5,7 @@
 
 #include "common/AtomicFile.h"
 #include "macros/MacroLibraryFile.h"
+#include "settings/TextLimits.h"
 
 namespace varlo {
 
@@ -102,6 +103,12 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
     const std::filesystem::path libraryFile = store.configFile("MacroLibraryFile.mlf");
     MacroItemLocation ignored;
     report.libraryLoaded = ReadLibraryFile(libraryFile, library, ignored, &store.fingerprints);
+    if (const int cut = CutLongNames(library); cut > 0) {
+        store.notices.push_back(libraryFile.string() + ": " + std::to_string(cut) +
+                                (cut == 1 ? " name was" : " names were") + " longer than " +
+                                std::to_string(kMaxNameLength) +
+                                " characters and cut to that length");
+    }
     if (!report.libraryLoaded &&
         std::filesystem::exists(std::filesystem::symlink_status(libraryFile, error))) {
         report.libraryDamaged = true;

@@ -22,6 +22,13 @@ std::string quoted(const std::string& text) {
 RunResult runVarloctl(const std::vector<std::string>& args, RunOptions options) {
     TempFolder scratch;
     std::string command = quoted(VARLOCTL_PATH);
+    if (!options.env.empty()) {
+        std::string env = "env";
+        for (const std::string& arg : options.env) {
+            env += " " + quoted(arg);
+        }
+        command = env + " " + command;
+    }
     for (const std::string& arg : args) {
         command += " " + quoted(arg);
     }

@@ -18,6 +18,8 @@ struct RunResult {
 struct RunOptions {
     // Every write fails as on a full disk (file size limit 0), even for root.
     bool diskFull = false;
+    // Arguments of env(1) in front of the command: "-u", "HOME", "XDG_CONFIG_HOME=/x", ...
+    std::vector<std::string> env = {};
 };
 
 RunResult runVarloctl(const std::vector<std::string>& args, RunOptions options = {});

@@ -132,3 +132,23 @@ TEST(CStdioFileEx, AFailedWriteNamesTheFileAndTheReason) {
     EXPECT_EQ(file.failure().describe(),
               "cannot write " + missing.string() + ": No such file or directory");
 }
+
+TEST(CStdioFileEx, AHugeLineIsCutNotHeldWholeAndTheFingerprintStillCoversIt) {
+    const std::string huge(CStdioFileEx::kLineLimit + 1000, 'n');
+    const std::string bytes = test::utf16File("Name=" + huge + "\nnext\n");
+    CStdioFileEx file;
+    file.OpenBuffer(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    std::u16string line;
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line.size(), CStdioFileEx::kLineLimit);
+    EXPECT_EQ(line.substr(0, 6), u"Name=n");
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line, u"next");
+
+    TempFolder folder;
+    test::writeBytes(folder / "huge.psf", bytes);
+    ASSERT_TRUE(file.Open(folder / "huge.psf", CStdioFileEx::kReadFlags));
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line.size(), CStdioFileEx::kLineLimit);
+    EXPECT_EQ(file.FingerprintToEnd(), FingerprintOf(bytes));
+}
