@@ -116,16 +116,16 @@ SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrar
 }
 
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine) {
+                     MacroItemLocation& selectionLine, LongDelays delays) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::kReadFlags)) {
         return false;
     }
-    return ReadLibraryFile(file, destination, selectionLine);
+    return ReadLibraryFile(file, destination, selectionLine, delays);
 }
 
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine) {
+                     MacroItemLocation& selectionLine, LongDelays delays) {
     destination.ClearLibrary();
     Reader reader{file, {}};
     if (!reader.next() || reader.line != u"[MacroLibrary]") {
@@ -181,6 +181,9 @@ bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
             if (!reader.next() || !valueAfterEquals(reader.line, steps, 0, false) ||
                 !ParseAllAction(steps, *macro)) {
                 return false;
+            }
+            if (delays == LongDelays::Limit) {
+                macro->LimitDelays();
             }
             item.macro = std::move(macro);
         }

@@ -12,13 +12,19 @@ namespace varlo {
 SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,
                             const MacroItemLocation& selectionLine);
 
+// How a read treats delay steps longer than the mouse waits (MACRO_DELAY_MAX).
+enum class LongDelays {
+    Limit, // shortened to MACRO_DELAY_MAX as they are read: the library shows what the mouse does
+    Keep,  // kept as the file has them (an import limits and counts what it takes itself)
+};
+
 // Clears `destination` and fills it from the file. Items read before a failure stay.
 // `selectionLine` receives the file's selection line. A missing file leaves everything untouched.
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine);
+                     MacroItemLocation& selectionLine, LongDelays delays = LongDelays::Limit);
 class CStdioFileEx;
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine);
+                     MacroItemLocation& selectionLine, LongDelays delays = LongDelays::Limit);
 
 // "stage=%d;stage0Index=%d;stage1Index=%d;stage2Index=%d;"
 std::u16string LocationText(const MacroItemLocation& location);
