@@ -91,7 +91,7 @@ bool EncodeMacroCommand(const MacroKey& macro, uint32_t index, std::array<uint8_
     if (index + 1 < macro.MacroActionNum) {
         const MacroAction next = macro.GetAction(index + 1);
         if (actionByte(next, 0) == 3) {
-            delay = std::min<uint32_t>(delayOf(next), 4095);
+            delay = std::min<uint32_t>(delayOf(next), MACRO_DELAY_MAX);
         }
     }
     const uint8_t code = deviceKeyCode(actionByte(step, 0));

@@ -106,8 +106,9 @@ void CDPIValueSettingDlg::OnMouseMoveMessage(UINT flags, int x, int y) {
     if (flags != MK_LBUTTON) {
         return;
     }
-    if (auto* slider = Find<CSliderControl>(2021)) {
-        slider->DragTo(x);
+    // Only a drag that began on the slider's thumb moves it and the number with it: a press
+    // elsewhere (on OK, with the pointer trembling) leaves the typed number alone.
+    if (auto* slider = Find<CSliderControl>(2021); slider != nullptr && slider->DragTo(x)) {
         ShowIndex(slider->position, false);
     }
 }

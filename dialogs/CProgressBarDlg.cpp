@@ -1,5 +1,7 @@
 #include "dialogs/CProgressBarDlg.h"
 
+#include <QEvent>
+
 #include "platform/Images.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
@@ -13,6 +15,43 @@ CProgressBarDlg::CProgressBarDlg(QString caption, const QString&, QWidget* paren
       caption_(std::move(caption)) {
     emptyBar_.load(SkinPath(QStringLiteral("Frame_progress_nr.bmp")));
     fullBar_.load(SkinPath(QStringLiteral("Frame_progress_ov.bmp")));
+}
+
+CProgressBarDlg* CProgressBarDlg::ShowOver(QWidget* owner, const QString& caption,
+                                           const TextTable& texts) {
+    for (QObject* child : owner->children()) {
+        if (auto* running = dynamic_cast<CProgressBarDlg*>(child);
+            running != nullptr && running->deletesItself_ && running->isVisible()) {
+            running->KillTimer(kCloseTimer);
+            running->OnModalStart();
+            running->show();
+            return running;
+        }
+    }
+    auto* progress = new CProgressBarDlg(caption, QString(), owner, texts);
+    progress->deletesItself_ = true;
+    // A tool window above the one it belongs to, that the window manager does not activate and
+    // the pointer passes through (an empty input shape on X11). Not a tool tip: X11 tool tips
+    // keep the clicks on them for themselves.
+    progress->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                             Qt::WindowTransparentForInput);
+    progress->setAttribute(Qt::WA_ShowWithoutActivating);
+    progress->setAttribute(Qt::WA_TransparentForMouseEvents);
+    progress->setFocusPolicy(Qt::NoFocus);
+    progress->InitDialog();
+    progress->show();
+    progress->OnModalStart();
+    return progress;
+}
+
+void CProgressBarDlg::changeEvent(QEvent* event) {
+    // A platform that activates every window it shows (or a window manager that ignores the
+    // hints) gets the activation handed back at once: keys keep going to the window below.
+    if (event->type() == QEvent::ActivationChange && deletesItself_ && isActiveWindow() &&
+        parentWidget() != nullptr) {
+        parentWidget()->activateWindow();
+    }
+    SubDialog::changeEvent(event);
 }
 
 void CProgressBarDlg::CreateControls(Rect) {
@@ -48,6 +87,9 @@ void CProgressBarDlg::OnTimer(int id) {
         KillTimer(kCloseTimer);
         ReleaseControlImages();
         EndDialog(IDOK);
+        if (deletesItself_) {
+            deleteLater();
+        }
     }
 }
 

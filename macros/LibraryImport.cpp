@@ -11,7 +11,9 @@ bool isFolder(const MacroItem* item) {
 }
 
 // Adds a macro with the source's content at `at` (a folder adds inside); true when added.
-bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation& at) {
+// Delays longer than the mouse waits are shortened and counted in `shortened`.
+bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation& at,
+              uint32_t& shortened) {
     const MacroItemLocation before = at;
     if (library.AddMacroAtSelection(source.name, at) != 0 || at == before) {
         return false;
@@ -19,6 +21,7 @@ bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation&
     MacroItem* added = library.ItemAt(at);
     if (added != nullptr && added->macro && source.macro) {
         CopyMacroContent(*added->macro, *source.macro);
+        shortened += added->macro->LimitDelays();
     }
     return true;
 }
@@ -30,7 +33,8 @@ bool addFolder(MacroLibrary& library, const std::u16string& name, MacroItemLocat
 
 // The macros of a source folder's children, up to its first free slot, into `folder`.
 int addMacroChildren(MacroLibrary& library, const MacroItem* children,
-                     const MacroItemLocation& folder, MacroItemLocation& last) {
+                     const MacroItemLocation& folder, MacroItemLocation& last,
+                     uint32_t& shortened) {
     int added = 0;
     for (int slot = 0; children != nullptr && slot < FOLDER_SLOTS && !children[slot].isFree();
          ++slot) {
@@ -38,7 +42,7 @@ int addMacroChildren(MacroLibrary& library, const MacroItem* children,
             continue;
         }
         MacroItemLocation at = folder;
-        if (addMacro(library, children[slot], at)) {
+        if (addMacro(library, children[slot], at, shortened)) {
             last = at;
             ++added;
         }
@@ -58,7 +62,7 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     ImportResult result;
     MacroLibrary scratch;
     MacroItemLocation named;
-    if (!ReadLibraryFile(file, scratch, named)) {
+    if (!ReadLibraryFile(file, scratch, named, nullptr, LongDelays::Keep)) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
@@ -82,7 +86,9 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     }
     // A folder named by the file gives an empty macro of its name.
     if (source->isFolder == 0 && source->macro) {
-        CopyMacroContent(*library.ItemAt(at)->macro, *source->macro);
+        MacroKey& added = *library.ItemAt(at)->macro;
+        CopyMacroContent(added, *source->macro);
+        result.delaysShortened = added.LimitDelays();
     }
     library.selection = at;
     result.status = ImportStatus::Imported;
@@ -94,7 +100,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
     ImportResult result;
     MacroLibrary scratch;
     MacroItemLocation from;
-    if (!ReadLibraryFile(file, scratch, from)) {
+    if (!ReadLibraryFile(file, scratch, from, nullptr, LongDelays::Keep)) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
@@ -146,7 +152,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
     for (const MacroItem* candidate : candidates) {
         MacroItemLocation at = target;
         if (candidate->isFolder == 0) {
-            if (addMacro(library, *candidate, at)) {
+            if (addMacro(library, *candidate, at, result.delaysShortened)) {
                 last = at;
                 ++result.added;
             }
@@ -172,7 +178,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
             }
             last = at;
             ++result.added;
-            result.added += addMacroChildren(library, children, at, last);
+            result.added += addMacroChildren(library, children, at, last, result.delaysShortened);
             continue;
         }
         at = MacroItemLocation::none();
@@ -186,7 +192,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
              ++slot) {
             MacroItemLocation inner = folder;
             if (children[slot].isFolder == 0) {
-                if (addMacro(library, children[slot], inner)) {
+                if (addMacro(library, children[slot], inner, result.delaysShortened)) {
                     last = inner;
                     ++result.added;
                 }
@@ -204,7 +210,8 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
             } else {
                 childAt.stage2Index = slot;
             }
-            result.added += addMacroChildren(library, scratch.ChildList(childAt), inner, last);
+            result.added += addMacroChildren(library, scratch.ChildList(childAt), inner, last,
+                                             result.delaysShortened);
         }
     }
     library.selection = last;

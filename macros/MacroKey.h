@@ -12,6 +12,9 @@ using MacroAction = uint32_t;
 
 constexpr uint32_t MACRO_ACTION_MAX = 336;
 constexpr uint32_t MACRO_COMMAND_MAX = 168;
+// The longest wait the mouse makes after one step: its macro command holds the delay in 12 bits.
+// No delay step in a macro is longer (the editor, recording, every file read keep to it).
+constexpr uint32_t MACRO_DELAY_MAX = 4095;
 
 constexpr uint8_t actionByte(MacroAction step, int index) {
     return static_cast<uint8_t>((step >> (8 * index)) & 0xFF);
@@ -28,6 +31,10 @@ constexpr MacroAction makeDelay(uint32_t milliseconds) {
 constexpr uint32_t delayOf(MacroAction step) {
     return (static_cast<uint32_t>(actionByte(step, 1)) << 16) |
            (static_cast<uint32_t>(actionByte(step, 2)) << 8) | actionByte(step, 3);
+}
+// A delay step is one whose code is below 8 (the step list shows it as milliseconds).
+constexpr bool isDelayStep(MacroAction step) {
+    return actionByte(step, 0) < 8;
 }
 
 struct MacroKey {
@@ -50,6 +57,9 @@ struct MacroKey {
     // A button's copy of a library macro: name, identifier, repeat settings, command count and
     // the steps in use.
     void CopyFrom(const MacroKey& source);
+    // Every delay step in use that is longer than MACRO_DELAY_MAX becomes MACRO_DELAY_MAX (its
+    // code byte stays): the list then shows what the mouse waits. Returns how many changed.
+    uint32_t LimitDelays();
 
     bool operator==(const MacroKey&) const = default;
 };

@@ -117,7 +117,8 @@ SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrar
 }
 
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine, FileFingerprints* prints) {
+                     MacroItemLocation& selectionLine, FileFingerprints* prints,
+                     LongDelays delays) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::kReadFlags)) {
         if (prints != nullptr && file.failure().error == ENOENT) {
@@ -127,7 +128,7 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
         }
         return false;
     }
-    if (!ReadLibraryFile(file, destination, selectionLine)) {
+    if (!ReadLibraryFile(file, destination, selectionLine, delays)) {
         return false;
     }
     if (prints != nullptr) {
@@ -138,7 +139,7 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
 }
 
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine) {
+                     MacroItemLocation& selectionLine, LongDelays delays) {
     destination.ClearLibrary();
     Reader reader{file, {}};
     if (!reader.next() || reader.line != u"[MacroLibrary]") {
@@ -194,6 +195,9 @@ bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
             if (!reader.next() || !valueAfterEquals(reader.line, steps, 0, false) ||
                 !ParseAllAction(steps, *macro)) {
                 return false;
+            }
+            if (delays == LongDelays::Limit) {
+                macro->LimitDelays();
             }
             item.macro = std::move(macro);
         }

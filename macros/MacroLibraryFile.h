@@ -18,14 +18,21 @@ SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrar
                             const MacroItemLocation& selectionLine,
                             FileFingerprints* prints = nullptr);
 
+// How a read treats delay steps longer than the mouse waits (MACRO_DELAY_MAX).
+enum class LongDelays {
+    Limit, // shortened to MACRO_DELAY_MAX as they are read: the library shows what the mouse does
+    Keep,  // kept as the file has them (an import limits and counts what it takes itself)
+};
+
 // Clears `destination` and fills it from the file. Items read before a failure stay.
 // `selectionLine` receives the file's selection line. A missing file leaves everything untouched.
 // A file read whole (or found missing) is recorded in `prints`.
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine, FileFingerprints* prints = nullptr);
+                     MacroItemLocation& selectionLine, FileFingerprints* prints = nullptr,
+                     LongDelays delays = LongDelays::Limit);
 class CStdioFileEx;
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine);
+                     MacroItemLocation& selectionLine, LongDelays delays = LongDelays::Limit);
 
 // "stage=%d;stage0Index=%d;stage1Index=%d;stage2Index=%d;"
 std::u16string LocationText(const MacroItemLocation& location);

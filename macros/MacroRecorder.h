@@ -8,7 +8,7 @@
 
 namespace varlo {
 
-constexpr uint32_t RECORD_DELAY_MAX = 4095;
+constexpr uint32_t RECORD_DELAY_MAX = MACRO_DELAY_MAX;
 
 class MacroRecorder {
 public:

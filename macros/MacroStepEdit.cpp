@@ -6,8 +6,6 @@ namespace varlo {
 
 namespace {
 
-constexpr uint32_t kDelayMax = 15300000;
-
 bool roomFor(const MacroKey& macro, uint32_t steps) {
     return macro.MacroActionNum + steps <= MACRO_ACTION_MAX;
 }
@@ -124,8 +122,13 @@ int64_t LeadingNumber(std::u16string_view text) {
 }
 
 MacroAction DelayStepOfText(std::u16string_view text) {
-    const auto ms = static_cast<uint32_t>(std::clamp<int64_t>(LeadingNumber(text), 0, kDelayMax));
+    const auto ms =
+        static_cast<uint32_t>(std::clamp<int64_t>(LeadingNumber(text), 0, MACRO_DELAY_MAX));
     return makeDelay(ms);
+}
+
+bool DelayTextTooLong(std::u16string_view text) {
+    return LeadingNumber(text) > MACRO_DELAY_MAX;
 }
 
 MacroAction MovementStepOfText(InsertKind kind, std::u16string_view text) {

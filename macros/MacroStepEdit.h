@@ -29,11 +29,6 @@ struct StepInsertion {
     int selectAfter = -1; // the step selected afterwards
 };
 
-// A delay step is one whose code is below 8.
-constexpr bool isDelayStep(MacroAction step) {
-    return actionByte(step, 0) < 8;
-}
-
 // Inserts at `position` (clamped to the end). Clicks count two commands at once; a key and the
 // movements count theirs when their editor confirms (ConfirmInsertion).
 StepInsertion InsertSteps(MacroKey& macro, InsertKind kind, int position);
@@ -45,8 +40,11 @@ void UndoInsertion(MacroKey& macro, const StepInsertion& inserted);
 // Deletes a step (a key or mouse step counts one command less); returns the row selected after.
 int DeleteStep(MacroKey& macro, int index);
 
-// The time editor: leading digits, 0 when none, at most 15,300,000 ms.
+// The time editor: leading digits, 0 when none, at most MACRO_DELAY_MAX (4095) ms, the longest
+// the mouse waits.
 MacroAction DelayStepOfText(std::u16string_view text);
+// The typed number is longer than the mouse waits (the editor says so, text 226).
+bool DelayTextTooLong(std::u16string_view text);
 // The movement editor for kinds 5..8: 1..127 of the text; the amount shown for a step.
 MacroAction MovementStepOfText(InsertKind kind, std::u16string_view text);
 int MovementAmountOf(InsertKind kind, MacroAction step);

@@ -1,5 +1,8 @@
 #include "macroui/CActionTimeModifyDlg.h"
 
+#include <QTimer>
+#include <algorithm>
+
 #include "macros/MacroStepEdit.h"
 #include "platform/EditBox.h"
 
@@ -10,7 +13,15 @@ CActionTimeModifyDlg::CActionTimeModifyDlg(QWidget* parent, const TextTable& tex
     : MacroSmallDialog(parent, texts, 220), step_(step) {}
 
 void CActionTimeModifyDlg::CreateField() {
-    AddField(QString::number(delayOf(step_)), true);
+    AddField(QString::number(std::min(delayOf(step_), MACRO_DELAY_MAX)), true);
+    // The box never holds more than the mouse waits: a longer number is pulled back at once,
+    // and a notice (once the typing is done with) says why.
+    edit->onTextChanged = [this](const QString& value) {
+        if (DelayTextTooLong(value.toStdU16String())) {
+            edit->setTextAtEnd(QString::number(MACRO_DELAY_MAX));
+            QTimer::singleShot(0, this, [this] { Notice(226); });
+        }
+    };
 }
 
 void CActionTimeModifyDlg::Confirm() {

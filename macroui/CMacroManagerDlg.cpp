@@ -267,6 +267,14 @@ void CMacroManagerDlg::Notice(int textNumber) {
     }
 }
 
+void CMacroManagerDlg::Notice(int textNumber, const QString& argument) {
+    if (notice) {
+        notice(textNumber);
+    } else {
+        ShowNotice(this, texts(), text(textNumber).replace(QStringLiteral("%1"), argument));
+    }
+}
+
 bool CMacroManagerDlg::Confirm(int textNumber) {
     CAttentionDlg question(text(150), text(textNumber), this, texts());
     return question.DoModal() == IDOK;

@@ -14,6 +14,7 @@
 #include "macros/MacroStepEdit.h"
 #include "platform/FileDialogs.h"
 #include "platform/KeyboardHook.h"
+#include "settings/ProfileRecord.h"
 
 namespace varlo {
 
@@ -22,13 +23,13 @@ class CImageShowList;
 class CCheckButton;
 class ListScroller;
 class MacroLibrary;
-struct ProfileRecord;
 
 class CMacroManagerDlg : public SubDialog {
 public:
     struct Services {
-        std::filesystem::path libraryFile;      // config/MacroLibraryFile.mlf
-        const ProfileRecord* profile = nullptr; // the active profile: its macros stay
+        std::filesystem::path libraryFile; // config/MacroLibraryFile.mlf
+        // The five profiles: a macro a button of any of them plays stays (ProfilesPlayingItem).
+        const std::array<ProfileRecord, PROFILE_COUNT>* profiles = nullptr;
         // A save that failed (the main window says so once, naming the file).
         std::function<void(const SaveResult&)> saveFailed;
         // Writes the library file in the owner's way (which never writes over another
@@ -79,6 +80,8 @@ private:
     void ShowStep(int row);
     void Close();
     void Notice(int textNumber);
+    // A notice of text `textNumber` with %1 replaced by `argument`.
+    void Notice(int textNumber, const QString& argument);
     bool Confirm(int textNumber);
 
     // ---- recording and steps (MacroManagerRecording.cpp) ---------------------------------
@@ -100,6 +103,7 @@ private:
     void NewItem(bool folder);
     void RenameItem();
     void DeleteItem();
+    QString ProfileNames(const std::vector<int>& profiles) const;
     void ExportFile(bool wholeLibrary);
     void ImportFile(bool wholeLibrary);
     QString ChooseFile(bool save, int title, const QString& extension, const QString& name);

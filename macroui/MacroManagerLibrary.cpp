@@ -1,6 +1,7 @@
 // The macro manager's library commands: the tree's context menu, new, renamed and deleted
 // items, .mkf and .mbf export and import, and writing the library file.
 #include <QFileInfo>
+#include <QStringList>
 
 #include "dialogs/CAttentionDlg.h"
 #include "macros/LibraryImport.h"
@@ -11,6 +12,7 @@
 #include "macroui/ListScroller.h"
 #include "macroui/MacroManagerPopups.h"
 #include "platform/UiGlobals.h"
+#include "settings/MacroUse.h"
 #include "settings/ProfileRecord.h"
 #include "ui/CMacroLists.h"
 
@@ -126,24 +128,38 @@ void CMacroManagerDlg::DeleteItem() {
         Notice(233);
         return;
     }
+    if (services_.profiles != nullptr) {
+        // A button of any profile that plays it would become "Disabled" at the next switch:
+        // it stays, and the notice names those profiles (no question about a delete that
+        // cannot happen).
+        const std::vector<int> users =
+            ProfilesPlayingItem(*services_.profiles, library_, library_.selection);
+        if (!users.empty()) {
+            Notice(users.size() == 1 ? 258 : 259, ProfileNames(users));
+            return;
+        }
+    }
     if (!Confirm(232)) {
         return;
-    }
-    if (services_.profile != nullptr) {
-        for (const ButtonAssignment& button : services_.profile->buttons) {
-            if (button.code.kind == 0x90 &&
-                library_.SubtreeContainsMacro(static_cast<uint32_t>(button.macroIndex),
-                                              library_.selection)) {
-                Notice(257); // a button of the active profile plays it
-                return;
-            }
-        }
     }
     library_.DeleteItem(library_.selection);
     library_.selection = MacroItemLocation::none();
     tree->selectedRow = -1;
     tree->EnsureSelectionVisible();
     SyncCurrentMacro();
+}
+
+QString CMacroManagerDlg::ProfileNames(const std::vector<int>& profiles) const {
+    QStringList names;
+    for (int p : profiles) {
+        std::u16string name =
+            (*services_.profiles)[static_cast<size_t>(p)].settingValue(PS_ProfileName);
+        if (name.empty()) {
+            name = texts()[85 + p]; // "Profile N"
+        }
+        names.push_back(QStringLiteral("\u201C%1\u201D").arg(QString::fromStdU16String(name)));
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 QString CMacroManagerDlg::ChooseFile(bool save, int title, const QString& extension,
@@ -206,6 +222,9 @@ void CMacroManagerDlg::ImportFile(bool wholeLibrary) {
     tree->selectedRow = library_.RowOfLocation(library_.selection);
     tree->EnsureSelectionVisible();
     SyncCurrentMacro();
+    if (result.delaysShortened > 0) {
+        Notice(226); // longer delays arrived as the longest the mouse waits
+    }
 }
 
 bool CMacroManagerDlg::SaveLibrary() {

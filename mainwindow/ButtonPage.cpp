@@ -294,7 +294,7 @@ void ButtonPage::OnChoice(int boxId, const MenuResult& result, int submenuSlot) 
 void ButtonPage::MacroManager() {
     CMacroManagerDlg::Services services;
     services.libraryFile = w_.Store().configFile("MacroLibraryFile.mlf");
-    services.profile = &w_.Profile();
+    services.profiles = &w_.Store().profiles;
     services.saveFailed = [this](const SaveResult& saved) { w_.saveFailed(saved); };
     services.saveLibrary = [this] { return w_.SaveLibraryForManager(); };
     services.chooseFile = chooseMacroFile;

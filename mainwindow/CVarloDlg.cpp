@@ -914,8 +914,8 @@ LRESULT CVarloDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (progressPresenter) {
             progressPresenter();
         } else {
-            CProgressBarDlg progress(Text(146), QString(), this, store_.texts);
-            progress.DoModal();
+            // Not modal: a click or key made while it shows reaches the window.
+            CProgressBarDlg::ShowOver(this, Text(146), store_.texts);
         }
         return 0;
     case MSG_REFUSED_NOTICE:

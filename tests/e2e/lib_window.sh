@@ -97,9 +97,10 @@ titled() {
   sleep 0.3
 }
 
-# The progress dialog follows every change sent to the mouse and is modal: a click made while
-# it shows does not reach the main window. Waits until it has come and gone; the dialog that
-# made the change (DID, of the same size when it is the DPI value dialog) does not count.
+# The progress dialog follows every change sent to the mouse. It takes no input (a click made
+# while it shows reaches the main window), but a search by size must not take it for a dialog:
+# waits until it has come and gone; the dialog that made the change (DID, of the same size when
+# it is the DPI value dialog) does not count.
 quiet() {
   local until
   IGNORE_ID=${DID:-}

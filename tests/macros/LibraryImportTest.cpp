@@ -149,3 +149,43 @@ TEST_F(LibraryImport, FoldersIntoAFolderKeepOnlyTheirMacros) {
                                                                   u"Jump", u"Combos", u"Dash"}));
     EXPECT_EQ(top.selection, at(2, 1, 2, 0)); // Dash, the last added
 }
+
+TEST_F(LibraryImport, LongDelaysArriveAsTheMousesLongestAndAreCounted) {
+    // Reload waits 20,000 and 5,000 ms, Jump 9,000 ms; Mail 4,095 (the longest the mouse waits).
+    MacroKey& reload = *source.ItemAt(at(1, 0, 0))->macro;
+    reload.InsertAction(1, makeDelay(20000));
+    reload.InsertAction(3, makeDelay(5000));
+    source.ItemAt(at(1, 0, 1))->macro->InsertAction(1, makeDelay(9000));
+    source.ItemAt(at(0, 1))->macro->InsertAction(1, makeDelay(4095));
+    struct Case {
+        const char* name;
+        MacroItemLocation selection; // what the file names
+        bool wholeLibrary;
+        uint32_t shortened;
+    };
+    const Case cases[] = {
+        {"one macro: only its own delays count", at(1, 0, 0), false, 2},
+        {"a macro without long delays", at(0, 1), false, 0},
+        {"a whole library from Games on", at(0, 0), true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = Export(c.selection, c.wholeLibrary ? "all.mbf" : "one.mkf");
+        MacroLibrary library;
+        const ImportResult result =
+            c.wholeLibrary ? ImportLibraryFile(library, file) : ImportMacroFile(library, file);
+        ASSERT_EQ(result.status, ImportStatus::Imported);
+        EXPECT_EQ(result.delaysShortened, c.shortened);
+        library.ForEachItemInFileOrder([](const MacroItem& item, const MacroItemLocation&) {
+            for (uint32_t i = 0; item.macro && i < item.macro->MacroActionNum; ++i) {
+                const MacroAction step = item.macro->GetAction(i);
+                EXPECT_FALSE(isDelayStep(step) && delayOf(step) > MACRO_DELAY_MAX);
+            }
+        });
+    }
+    const auto file = Export(at(1, 0, 0), "Reload.mkf");
+    MacroLibrary library;
+    ASSERT_EQ(ImportMacroFile(library, file).status, ImportStatus::Imported);
+    EXPECT_EQ(library.ItemAt(library.selection)->macro->GetAction(1), makeDelay(4095));
+    EXPECT_EQ(library.ItemAt(library.selection)->macro->GetAction(3), makeDelay(4095));
+}

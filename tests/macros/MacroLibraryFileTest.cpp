@@ -204,3 +204,20 @@ TEST(MacroLibraryFile, AMissingFileLeavesTheLibraryUntouched) {
     EXPECT_FALSE(ReadLibraryFile(folder / "missing.mlf", library, selection));
     EXPECT_EQ(library.ItemAt(at(0, 0))->name, u"kept");
 }
+
+TEST(MacroLibraryFile, DelaysLongerThanTheMouseWaitsAreReadAsItsLongest) {
+    // Copy: 20,000 ms between its steps (an older editor took it; the mouse waits 4,095).
+    TempFolder folder;
+    auto lines = exampleLines();
+    lines[14] = "\tMacroActionNum=3";
+    lines[16] = "\tAllAction=A200000003004E20A2800000" + kZeros2672.substr(8);
+    test::writeLines(folder / "f.mlf", lines);
+    const std::pair<LongDelays, MacroAction> cases[] = {{LongDelays::Limit, makeDelay(4095)},
+                                                        {LongDelays::Keep, makeDelay(20000)}};
+    for (const auto& [delays, step] : cases) {
+        MacroLibrary library;
+        MacroItemLocation selection;
+        ASSERT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection, nullptr, delays));
+        EXPECT_EQ(library.ItemAt(at(1, 0, 0))->macro->GetAction(1), step);
+    }
+}

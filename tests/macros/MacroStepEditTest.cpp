@@ -123,11 +123,17 @@ TEST(MacroStepEdit, DeletingAStepMovesTheSelectionUpOnlyFromTheEnd) {
 }
 
 TEST(MacroStepEdit, EditorValues) {
-    EXPECT_EQ(DelayStepOfText(u"20000000"), makeAction(3, 0xE9, 0x75, 0xA0));
-    EXPECT_EQ(DelayStepOfText(u"0"), makeDelay(0));
-    EXPECT_EQ(DelayStepOfText(u"-5"), makeDelay(0));
-    EXPECT_EQ(DelayStepOfText(u"250ms"), makeDelay(250));
-    EXPECT_EQ(DelayStepOfText(u"99999999999999999999999"), makeDelay(15300000));
+    // Delays: never longer than the mouse waits (4095 ms), and said when a number was.
+    const std::tuple<const char16_t*, MacroAction, bool> delays[] = {
+        {u"0", makeDelay(0), false},          {u"-5", makeDelay(0), false},
+        {u"250ms", makeDelay(250), false},    {u"4095", makeDelay(4095), false},
+        {u"4096", makeDelay(4095), true},     {u"20000", makeDelay(4095), true},
+        {u"20000000", makeDelay(4095), true}, {u"99999999999999999999999", makeDelay(4095), true},
+    };
+    for (const auto& [text, step, tooLong] : delays) {
+        EXPECT_EQ(DelayStepOfText(text), step);
+        EXPECT_EQ(DelayTextTooLong(text), tooLong);
+    }
     const std::tuple<InsertKind, const char16_t*, MacroAction> moves[] = {
         {InsertKind::MoveLeft, u"3", makeAction(0xE5, 0, 0, 0xFD)},
         {InsertKind::MoveRight, u"500", makeAction(0xE5, 0, 0, 127)},
@@ -139,4 +145,22 @@ TEST(MacroStepEdit, EditorValues) {
     }
     EXPECT_EQ(MovementAmountOf(InsertKind::MoveLeft, makeAction(0xE5, 0, 0, 0xFD)), 3);
     EXPECT_EQ(MovementAmountOf(InsertKind::MoveDown, makeAction(0xE6, 0, 0, 9)), 9);
+}
+
+TEST(MacroStepEdit, LongDelaysInAMacroBecomeWhatTheMouseWaits) {
+    MacroKey macro;
+    const MacroAction steps[] = {makeDelay(20000), makeAction(0x41, 0, 0, 0), makeDelay(4095),
+                                 makeDelay(4096), makeAction(0x05, 0x01, 0x00, 0x00)};
+    for (MacroAction step : steps) {
+        macro.InsertAction(macro.MacroActionNum, step);
+    }
+    macro.steps[5] = makeDelay(9000); // beyond the steps in use: not shown, not sent, kept
+    EXPECT_EQ(macro.LimitDelays(), 3U);
+    EXPECT_EQ(macro.GetAction(0), makeDelay(4095));
+    EXPECT_EQ(macro.GetAction(1), makeAction(0x41, 0, 0, 0));
+    EXPECT_EQ(macro.GetAction(2), makeDelay(4095));
+    EXPECT_EQ(macro.GetAction(3), makeDelay(4095));
+    EXPECT_EQ(macro.GetAction(4), makeAction(0x05, 0x00, 0x0F, 0xFF)); // its code byte stays
+    EXPECT_EQ(macro.steps[5], makeDelay(9000));
+    EXPECT_EQ(macro.LimitDelays(), 0U);
 }

@@ -13,6 +13,7 @@
 #include "ui/CCheckButton.h"
 #include "ui/CColorSelectButton.h"
 #include "ui/CRadioButton.h"
+#include "ui/CSliderControl.h"
 
 using namespace varlo;
 
@@ -167,6 +168,95 @@ TEST_F(DpiPageTest, ATypedValueRoundsUpToTheSensorsNextStep) {
     ClickAt(BarOf(5));
     Settle();
     EXPECT_EQ(Profile().dpi.dpiLevel[5], 0);
+}
+
+TEST_F(DpiPageTest, OnlyADragThatBeganOnTheSliderReplacesTheTypedNumber) {
+    Start();
+    const DpiTable& table = window->Table();
+    const int steps = static_cast<int>(table.dpiStepCount);
+    const int last = steps - 1;
+    ASSERT_GE(steps, 8);
+    // Pointer messages as the window delivers them, in pixels.
+    auto design = [](int x, int y) {
+        const float s = ui().uiScale;
+        return Point{scaled(x, s), scaled(y, s)};
+    };
+    auto move = [](CDlgBase& d, UINT flags, Point p) { d.OnMouseMoveMessage(flags, p.x, p.y); };
+    auto press = [](CDlgBase& d, Point p) { d.OnLButtonDownMessage(MK_LBUTTON, p.x, p.y); };
+    auto release = [](CDlgBase& d, Point p) { d.HandleLButtonUp(0, p.x, p.y); };
+    auto slider = [](CDPIValueSettingDlg& d) { return d.Find<CSliderControl>(2021); };
+    struct Case {
+        const char* name;
+        int typed;                                     // the step whose DPI is typed
+        std::function<void(CDPIValueSettingDlg&)> act; // the pointer, ending with OK
+        int stored;                                    // the step the level keeps
+    };
+    const Case cases[] = {
+        {"OK pressed while the pointer trembles a pixel or two", steps / 2,
+         [&](CDPIValueSettingDlg& d) {
+             const Point ok = design(384, 120);
+             move(d, 0, ok);
+             press(d, ok);
+             for (Point jitter : {Point{1, 0}, Point{2, 1}, Point{1, 2}}) {
+                 move(d, MK_LBUTTON, {ok.x + jitter.x, ok.y + jitter.y});
+             }
+             EXPECT_EQ(d.valueEdit->text(), QString::number(table.dpiAt(steps / 2)));
+             release(d, {ok.x + 1, ok.y + 2}); // the click on OK
+         },
+         steps / 2},
+        {"a press beside the slider dragged across it", steps / 3,
+         [&](CDPIValueSettingDlg& d) {
+             const Point beside = design(20, 100);
+             move(d, 0, beside);
+             press(d, beside);
+             const Rect bar = slider(d)->rect;
+             for (int x = bar.left; x <= bar.right; x += 7) {
+                 move(d, MK_LBUTTON, {x, (bar.top + bar.bottom) / 2});
+             }
+             release(d, {bar.right, (bar.top + bar.bottom) / 2});
+             EXPECT_EQ(d.valueEdit->text(), QString::number(table.dpiAt(steps / 3)));
+             ClickIn(d, 384, 120);
+         },
+         steps / 3},
+        {"a drag that began on the thumb takes the number along", steps / 2,
+         [&](CDPIValueSettingDlg& d) {
+             const Rect thumb = slider(d)->thumbRect;
+             const Point grip{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+             move(d, 0, grip);
+             press(d, grip);
+             const Point end{slider(d)->rect.right + 40, grip.y + 30}; // beyond its end
+             move(d, MK_LBUTTON, end);
+             EXPECT_EQ(d.valueEdit->text(), QString::number(table.dpiAt(last)));
+             release(d, end);
+             ClickIn(d, 384, 120);
+         },
+         last},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = Profile().dpi.dpiLevel[3];
+        ASSERT_NE(before, c.stored);
+        Mark();
+        bool ended = false;
+        WhenShown<CDPIValueSettingDlg>([&](CDPIValueSettingDlg& dialog) {
+            dialog.valueEdit->selectAll();
+            QTest::keyClicks(dialog.valueEdit, QString::number(table.dpiAt(c.typed)));
+            c.act(dialog);
+            ended = !dialog.IsModalRunning();
+        });
+        ClickAt(BarOf(3));
+        Settle();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(Profile().dpi.dpiLevel[3], c.stored);
+        EXPECT_EQ(window->Find<CDPIRadioButton>(ids::DpiLevelButton + 3)->dpiValue,
+                  table.stepValueAt(static_cast<uint32_t>(c.stored)));
+        const auto sent = Commands();
+        ASSERT_EQ(sent.size(), 1U);
+        EXPECT_EQ(sent[0].command, 0x05);
+        const uint16_t code = table.stepCodeAt(static_cast<uint32_t>(c.stored));
+        EXPECT_EQ(sent[0].payload.at(2 + 2 * 3), code & 0xFF);
+        EXPECT_EQ(sent[0].payload.at(3 + 2 * 3), code >> 8);
+    }
 }
 
 TEST_F(DpiPageTest, TypedNumbersPickTheFirstStepThatReachesThem) {

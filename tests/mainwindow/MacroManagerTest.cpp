@@ -2,10 +2,13 @@
 // keyboard capture's reports, inserting, editing and deleting steps, the repeat settings, new,
 // renamed and deleted items, import and export, and what reaches the library file and the mouse.
 #include <QDir>
+#include <QStringList>
 #include <QTest>
 
 #include "WindowFixture.h"
+#include "macros/KeyTables.h"
 #include "macros/MacroLibraryFile.h"
+#include "macros/MacroStepText.h"
 #include "macroui/CActionKeyModifyDlg.h"
 #include "macroui/CActionTimeModifyDlg.h"
 #include "macroui/CActionXYModifyDlg.h"
@@ -82,6 +85,35 @@ protected:
             return {};
         }
         return {macro->steps.begin(), macro->steps.begin() + macro->MacroActionNum};
+    }
+    // A command of the tree's context menu, opened by a right click on `row`.
+    void Command(CMacroManagerDlg& manager, int row, int command) {
+        const int y = manager.tree->rect.top + row * manager.tree->rowHeight() + 5;
+        manager.OnMouseMoveMessage(0, manager.tree->rect.left + 40, y);
+        manager.HandleRButtonUp(0, manager.tree->rect.left + 40, y);
+        QCoreApplication::processEvents();
+        auto* menu = dynamic_cast<MenuPopup*>(manager.Popup(0));
+        ASSERT_NE(menu, nullptr);
+        for (size_t i = 0; i < menu->items().size(); ++i) {
+            if (menu->items()[i].code.kind == command) {
+                Choose(menu, static_cast<int>(i));
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+    // The delay after the first command of macro slot `slot` as the mouse holds it.
+    int DelayOnTheMouse(int slot) {
+        const VirtualFirmware firmware = mouse.firmware(MouseUnit::Wired);
+        const std::vector<uint8_t> bytes = firmware.macroSlots.at(static_cast<size_t>(slot));
+        return bytes.size() < 3 ? -1 : ((bytes[0] & 0x0F) << 8) | bytes[1];
+    }
+    // Text `number` naming profiles as the manager's notice does.
+    QString Named(int number, std::initializer_list<const char16_t*> profiles) {
+        QStringList names;
+        for (const char16_t* name : profiles) {
+            names.push_back(QStringLiteral("\u201C%1\u201D").arg(QString::fromUtf16(name)));
+        }
+        return window->Text(number).replace(QStringLiteral("%1"), names.join(QStringLiteral(", ")));
     }
     std::unique_ptr<MacroLibrary> ReadBack() {
         auto library = std::make_unique<MacroLibrary>();
@@ -367,8 +399,7 @@ TEST_F(MacroManagerTest, NewRenameAndDeleteItems) {
             ClickIn(dialog, 194, 82);
         });
         command(1, 4);
-        // Games holds the macro a button of the profile plays: it stays.
-        WhenShown<CAttentionDlg>([](CAttentionDlg& question) { question.EndDialog(IDOK); });
+        // Games holds the macro a button of the profile plays: it stays, without a question.
         TakeNotices(1);
         ClickRow(manager, manager.tree, 0);
         ClickIn(manager, 134, 342);
@@ -382,7 +413,7 @@ TEST_F(MacroManagerTest, NewRenameAndDeleteItems) {
     });
     EXPECT_EQ(dialogNotices,
               (std::vector<QString>{window->Text(242), window->Text(241), window->Text(241),
-                                    window->Text(257), window->Text(233)}));
+                                    Named(258, {u"Profile 1"}), window->Text(233)}));
     std::vector<std::u16string> names;
     ReadBack()->ForEachItemInFileOrder(
         [&](const MacroItem& item, const MacroItemLocation&) { names.push_back(item.name); });
@@ -472,4 +503,195 @@ TEST_F(MacroManagerTest, ALibraryThatCannotBeSavedStaysInMemoryAndIsSavedLater) 
     window->OnTimer(ids::TIMER_SAVE);
     EXPECT_FALSE(window->libraryUnsaved);
     EXPECT_EQ(ReadBack()->ItemAt({0, 1, 0, 0})->macro->MacroKeyLoopType, 4);
+}
+
+TEST_F(MacroManagerTest, AMacroThatAnyProfilePlaysStaysAndTheNoticeNamesItsProfiles) {
+    WriteLibrary(); // Games (Reload id 1, Jump id 2), Mail id 3
+    PrepareFiles([](SettingsStore& store) {
+        store.appSettings.setProfileShowCount(5);
+        for (int i = 0; i < 5; ++i) {
+            store.appSettings.setProfileShowList(i, i);
+        }
+        // None of the active profile's buttons plays a macro.
+        store.profiles[1].buttons[5] = {u"Macro: Jump", {0x90, 0, 0}, 2, {}};
+        store.profiles[2].setProfileName(u"Work");
+        store.profiles[2].buttons[4] = {u"Macro: Reload", {0x90, 0, 0}, 1, {}};
+        store.profiles[4].setProfileName(u"Aim");
+        store.profiles[4].buttons[3] = {u"Macro: Jump", {0x90, 0, 0}, 2, {}};
+    });
+    Start();
+    struct Case {
+        const char* name;
+        int row; // Games open: Games, Reload, Jump, Mail
+        QString notice;
+    };
+    const Case cases[] = {
+        {"a macro a profile that is not active plays", 1, Named(258, {u"Work"})},
+        {"a macro two profiles play, named in their order", 2, Named(259, {u"Profile 2", u"Aim"})},
+        {"a folder holding macros three profiles play", 0,
+         Named(259, {u"Profile 2", u"Work", u"Aim"})},
+    };
+    InManager([&](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 0, true); // Games opens
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            dialogNotices.clear();
+            TakeNotices(1); // the notice, and no question before it
+            ClickRow(manager, manager.tree, c.row);
+            ClickIn(manager, 134, 342); // Delete
+            EXPECT_EQ(dialogNotices, std::vector<QString>{c.notice});
+            EXPECT_EQ(window->Library().VisibleRowCount(), 4);
+        }
+        // Mail: no profile plays it, so it goes after the question.
+        dialogNotices.clear();
+        TakeNotices(1);
+        ClickRow(manager, manager.tree, 3);
+        ClickIn(manager, 134, 342);
+        EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(232)});
+        EXPECT_EQ(window->Library().VisibleRowCount(), 3);
+    });
+    std::vector<std::u16string> names;
+    ReadBack()->ForEachItemInFileOrder(
+        [&](const MacroItem& item, const MacroItemLocation&) { names.push_back(item.name); });
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Games", u"Reload", u"Jump"}));
+
+    // The switch to Work finds its macro: the button still plays Reload, on the mouse too.
+    Mark();
+    ClickDesign(70, 710);
+    Choose(PopupIn<MenuPopup>(ids::SLOT_PROFILE_MENU), 3);
+    Settle(120);
+    ASSERT_EQ(window->Store().activeProfileIndex(), 2);
+    EXPECT_EQ(Profile().buttons[4].label, u"Macro: Reload");
+    EXPECT_EQ(Profile().buttons[4].code.kind, 0x90);
+    const uint8_t r = deviceKeyCode(0x52);
+    const VirtualFirmware firmware = mouse.firmware(MouseUnit::Wired);
+    EXPECT_EQ(firmware.macroSlots[1], (std::vector<uint8_t>{0x30, 40, r, 0xB0, 0x00, r}));
+}
+
+TEST_F(MacroManagerTest, TheDelayEditorNeverPromisesMoreThanTheMouseWaits) {
+    WriteLibrary();
+    PrepareFiles([](SettingsStore& store) {
+        store.profiles[0].buttons[4] = {u"Macro: Reload", {0x90, 0, 0}, 1, {}};
+    });
+    Start();
+    struct Case {
+        const char* name;
+        QString typed;
+        QString inTheBox; // what the box holds once typed
+        uint32_t ms;      // the step, the list, the file and the mouse
+        bool notice;      // text 226 says why
+    };
+    const Case cases[] = {
+        {"a delay the mouse waits", QStringLiteral("300"), QStringLiteral("300"), 300, false},
+        {"the longest the mouse waits", QStringLiteral("4095"), QStringLiteral("4095"), 4095,
+         false},
+        {"one more is pulled back and said", QStringLiteral("4096"), QStringLiteral("4095"), 4095,
+         true},
+        {"twenty seconds", QStringLiteral("20000"), QStringLiteral("4095"), 4095, true},
+        {"back to a short one", QStringLiteral("25"), QStringLiteral("25"), 25, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogNotices.clear();
+        InManager([&](CMacroManagerDlg& manager) {
+            ClickRow(manager, manager.tree, 0, true);
+            ClickRow(manager, manager.tree, 1); // Reload: R down, the delay, R up
+            if (c.notice) {
+                TakeNotices(1);
+            }
+            WhenShown<CActionTimeModifyDlg>([&c](CActionTimeModifyDlg& editor) {
+                editor.edit->selectAll();
+                QTest::keyClicks(editor.edit, c.typed);
+                QCoreApplication::processEvents(); // the notice, if any
+                EXPECT_EQ(editor.edit->text(), c.inTheBox);
+                QTest::keyClick(editor.edit, Qt::Key_Return);
+            });
+            ClickRow(manager, manager.steps, 1, true); // the delay, double click
+            EXPECT_EQ(manager.currentMacro->GetAction(1), makeDelay(c.ms));
+            EXPECT_EQ(DescribeAction(manager.currentMacro->GetAction(1)).text,
+                      QString::number(c.ms).toStdU16String() + u"ms");
+        });
+        EXPECT_EQ(dialogNotices,
+                  c.notice ? std::vector<QString>{window->Text(226)} : std::vector<QString>{});
+        EXPECT_EQ(ReadBack()->ItemAt({1, 0, 0, 0})->macro->GetAction(1), makeDelay(c.ms));
+        EXPECT_EQ(DelayOnTheMouse(1), static_cast<int>(c.ms));
+    }
+}
+
+TEST_F(MacroManagerTest, LongDelaysFromFilesArriveAsTheLongestTheMouseWaits) {
+    // The library as an older editor left it: Reload waits 20 s after its first step.
+    WriteLibrary();
+    {
+        MacroLibrary library;
+        MacroItemLocation ignored;
+        ASSERT_TRUE(ReadLibraryFile(LibraryFile(), library, ignored, nullptr, LongDelays::Keep));
+        library.ItemAt({1, 0, 0, 0})->macro->SetAction(1, makeDelay(20000));
+        ASSERT_TRUE(WriteLibraryFile(LibraryFile(), library, MacroItemLocation::none()));
+    }
+    PrepareFiles([](SettingsStore& store) {
+        store.profiles[0].buttons[4] = {u"Macro: Reload", {0x90, 0, 0}, 1, {}};
+    });
+    // A macro file with a 9 s delay, and one whose delays the mouse waits.
+    auto macroFile = [this](const char16_t* name, uint32_t ms) {
+        MacroLibrary library;
+        MacroItemLocation at = MacroItemLocation::none();
+        library.AddMacroAtSelection(name, at);
+        MacroKey& m = *library.ItemAt(at)->macro;
+        m.InsertAction(0, makeAction(0x41, 0, 0, 0));
+        m.InsertAction(1, makeDelay(ms));
+        m.InsertAction(2, makeAction(0x41, 0x80, 0, 0));
+        m.MacroCommandActionNum = 2;
+        const auto path = folder.path() / (QString::fromUtf16(name).toStdString() + ".mkf");
+        EXPECT_TRUE(WriteLibraryFile(path, library, at));
+        return QString::fromStdString(path.string());
+    };
+    const QString slow = macroFile(u"Slow", 9000);
+    const QString quick = macroFile(u"Quick", 4095);
+    Start();
+    // Loaded: the window has the longest wait the mouse makes.
+    EXPECT_EQ(window->Library().ItemAt({1, 0, 0, 0})->macro->GetAction(1), makeDelay(4095));
+
+    QString answer;
+    window->Buttons().chooseMacroFile = [&answer](bool, const FileDialogRequest&) {
+        return answer;
+    };
+    InManager([&](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 0, true);
+        ClickRow(manager, manager.tree, 1);
+        EXPECT_EQ(DescribeAction(manager.currentMacro->GetAction(1)).text, u"4095ms");
+        struct Case {
+            const char* name;
+            QString file;
+            std::u16string shown;
+            bool notice;
+        };
+        const Case cases[] = {{"a delay longer than the mouse waits", slow, u"4095ms", true},
+                              {"a delay the mouse waits", quick, u"4095ms", false}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            dialogNotices.clear();
+            if (c.notice) {
+                TakeNotices(1);
+            }
+            answer = c.file;
+            Command(manager, 9, 3); // import a macro at the top level
+            ASSERT_NE(manager.currentMacro, nullptr);
+            EXPECT_EQ(DescribeAction(manager.currentMacro->GetAction(1)).text, c.shown);
+            EXPECT_EQ(dialogNotices,
+                      c.notice ? std::vector<QString>{window->Text(226)} : std::vector<QString>{});
+        }
+    });
+    // The file holds what the window showed.
+    const auto library = ReadBack();
+    EXPECT_EQ(library->ItemAt({1, 0, 0, 0})->macro->GetAction(1), makeDelay(4095));
+    std::vector<std::u16string> names;
+    library->ForEachItemInFileOrder([&](const MacroItem& item, const MacroItemLocation&) {
+        names.push_back(item.name);
+        for (uint32_t i = 0; item.macro && i < item.macro->MacroActionNum; ++i) {
+            EXPECT_LE(delayOf(item.macro->GetAction(i)) * isDelayStep(item.macro->GetAction(i)),
+                      MACRO_DELAY_MAX);
+        }
+    });
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Games", u"Mail", u"Slow", u"Quick", u"Reload",
+                                                  u"Jump"}));
 }

@@ -3,6 +3,7 @@
 // sections, the battery display and the desktop's mouse settings.
 #include "mainwindow/PerformancePage.h"
 #include "WindowFixture.h"
+#include "dialogs/CProgressBarDlg.h"
 #include "mainwindow/WindowIds.h"
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
@@ -25,6 +26,38 @@ protected:
         ClickDesign(origin.x + x, origin.y + y);
     }
     QString Caption(int id) { return window->Find<CStaticText>(id)->caption; }
+    // A point of the power dial that is its sector `sector` (0 for one minute).
+    Point PowerSector(int sector) {
+        const auto* dial = window->Find<CPowerManageButton>(ids::PowerDial);
+        for (int y = dial->rect.top; y < dial->rect.bottom; ++y) {
+            for (int x = dial->rect.left; x < dial->rect.right; ++x) {
+                if (dial->SectorAt(x, y) == sector) {
+                    return {x, y};
+                }
+            }
+        }
+        ADD_FAILURE() << "no sector " << sector;
+        return {0, 0};
+    }
+    // A click as the window system delivers it: through Qt's own event handling, which drops
+    // the input of a window that a modal one blocks.
+    void ClickThroughTheWindowSystem(Point pixel) {
+        QWindow* handle = window->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        const QPoint at(pixel.x, pixel.y);
+        QTest::mouseMove(handle, at);
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+    }
+    static CProgressBarDlg* ShownProgress() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* progress = dynamic_cast<CProgressBarDlg*>(widget);
+                progress != nullptr && progress->isVisible()) {
+                return progress;
+            }
+        }
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -169,4 +202,91 @@ TEST_F(PerformancePageTest, TheBatteryShowsEveryTickAndTheDesktopSettingsOpen) {
     EXPECT_EQ(opened, 2);
     ASSERT_EQ(notices.size(), 1U);
     EXPECT_TRUE(notices[0].contains(QStringLiteral("gnome-control-center mouse")));
+}
+
+TEST_F(PerformancePageTest, AClickWhileTheProgressShowsTakesEffect) {
+    struct Case {
+        const char* name;
+        std::function<Point()> where; // in pixels
+        std::function<void()> check;
+    };
+    int ended = 0;
+    const Case cases[] = {
+        {"the motion wake-up check box",
+         [] {
+             const float s = ui().uiScale;
+             return Point{scaled(57, s), scaled(685, s)};
+         },
+         [this] {
+             EXPECT_EQ(Profile().settingValue(PS_MotionWakeup), u"0");
+             EXPECT_EQ(window->Find<CCheckButton>(ids::MotionWakeCheck)->checked, 0);
+             EXPECT_EQ(Commands(), (std::vector<Sent1>{{0x0C, {0}}}));
+             window->OnTimer(ids::TIMER_SAVE);
+             SettingsStore saved;
+             saved.dataFolder = folder.path();
+             ASSERT_TRUE(LoadConfiguration(saved).configValid);
+             ASSERT_TRUE(LoadProfileFile(saved, 0));
+             EXPECT_EQ(saved.profiles[0].settingValue(PS_MotionWakeup), u"0");
+         }},
+        {"the close button (no notification area: it ends the program)",
+         [this] {
+             const Rect r = window->FindControl(ids::CloseButton)->rect;
+             return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+         },
+         [&ended] { EXPECT_EQ(ended, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrepareFiles([](SettingsStore& store) {
+            store.profiles[0].setMotionWakeup(1);
+            store.profiles[0].setPowerDownTime(3);
+        });
+        Start();
+        window->progressPresenter = nullptr; // the real progress dialog
+        window->onEndProgram = [&ended] { ++ended; };
+        ended = 0;
+        // The click comes as soon as the progress shows after the power dial moved (from a
+        // timer: a modal progress would run its own loop meanwhile).
+        int progressAtClick = -1;
+        QPointer<CProgressBarDlg> shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            CProgressBarDlg* progress = ShownProgress();
+            if (progress == nullptr || progressAtClick >= 0) {
+                return;
+            }
+            poll.stop();
+            progressAtClick = progress->progress();
+            shown = progress;
+            (void)window->RenderToImage(); // the sections placed, as the screen shows them
+            Mark();
+            ClickThroughTheWindowSystem(c.where());
+        });
+        poll.start(2);
+        Click(PowerSector(7).x, PowerSector(7).y);
+        QElapsedTimer waited;
+        waited.start();
+        while (progressAtClick < 0 && waited.elapsed() < 5000) {
+            QTest::qWait(5);
+        }
+        ASSERT_GE(progressAtClick, 0) << "no progress after the change";
+        EXPECT_LT(progressAtClick, 100); // it was still filling
+        // Keys keep going to the window while the progress shows.
+        QTest::qWait(20);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
+        EXPECT_FALSE(shown->hasFocus());
+        Settle();
+        c.check();
+        // The progress goes by itself.
+        waited.restart();
+        while (ShownProgress() != nullptr && waited.elapsed() < 5000) {
+            QTest::qWait(10);
+        }
+        EXPECT_EQ(ShownProgress(), nullptr);
+        window.reset();
+        ResetUiGlobals();
+        mouse.unplug(MouseUnit::Wired);
+    }
 }

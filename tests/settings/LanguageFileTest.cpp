@@ -80,7 +80,7 @@ TEST(LanguageFile, ShippedFilesAreCompleteAndAlike) {
             17,  18,  19,  36,  85,  86,  87,  88,  89,  90,  91,  92,  93,  100, 101, 102, 103,
             105, 106, 108, 109, 110, 111, 120, 121, 122, 123, 140, 141, 142, 143, 144, 145, 146,
             147, 180, 190, 197, 198, 199, 200, 201, 202, 203, 204, 220, 221, 232, 233, 234, 235,
-            236, 237, 238, 239, 241, 242, 243, 257, 265, 266, 267, 268, 270, 271, 272, 273, 274};
+            236, 237, 238, 239, 241, 242, 243, 265, 266, 267, 268, 270, 271, 272, 273, 274};
         auto range = [&numbers](int from, int to) {
             for (int n = from; n <= to; ++n) {
                 numbers.insert(n);
@@ -99,6 +99,7 @@ TEST(LanguageFile, ShippedFilesAreCompleteAndAlike) {
         range(222, 225);
         range(245, 256);
         range(260, 264);
+        numbers.insert({226, 258, 259}); // the delay limit; a macro that profiles play
         return numbers;
     }();
     TextTable english;
