@@ -8,7 +8,9 @@
 #include "common/Utf16.h"
 #include "macros/MacroLibraryFile.h"
 #include "settings/ConfigFile.h"
+#include "settings/DpiTable.h"
 #include "settings/ProfileSlotPath.h"
+#include "settings/ValueRules.h"
 
 namespace varlo {
 
@@ -259,6 +261,19 @@ bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& p) {
     return !file.failed();
 }
 
+namespace {
+// Values the maker's tool may have stored that the mouse would not take: the file keeps its text,
+// the reports get the nearest valid value, and the user hears of it here.
+void noteOutOfRangeValues(SettingsStore& store, int index) {
+    DpiTable table;
+    BuildDpiTable(table, store.sensorId);
+    for (std::string& notice :
+         OutOfRangeNotices(store.profiles[static_cast<size_t>(index)], index, table.dpiStepCount)) {
+        store.notices.push_back(std::move(notice));
+    }
+}
+} // namespace
+
 SaveResult SaveProfileFile(SettingsStore& store, int index) {
     if (index < 0 || index >= PROFILE_COUNT) {
         return {};
@@ -276,6 +291,7 @@ bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved) {
     const std::filesystem::path path = ProfileSlotFile(store, index);
     if (ReadProfileFile(path, candidate, &store.fingerprints)) {
         profile = std::move(candidate);
+        noteOutOfRangeValues(store, index);
         return true;
     }
     // Keep what the user had before defaults replace it.
@@ -312,6 +328,7 @@ ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesyst
     }
     outcome.parsed = true;
     profile = std::move(candidate);
+    noteOutOfRangeValues(store, index);
     outcome.saved += SaveCurrentProfileIndex(store);
     outcome.saved += SaveAllProfiles(store);
     return outcome;
