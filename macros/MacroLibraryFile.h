@@ -18,14 +18,25 @@ SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrar
                             const MacroItemLocation& selectionLine,
                             FileFingerprints* prints = nullptr);
 
+// Items the reader could not put where the file says: a place another item took first, or one
+// outside the tree. Each goes to the first free place of its own level under its parent (under
+// the parent's new place when the parent moved), or to the top level when the parent is missing
+// or its list is full; only when the top level is full too is it lost.
+struct LibraryRepairs {
+    int moved = 0;
+    int lost = 0;
+    bool any() const { return moved + lost > 0; }
+};
+
 // Clears `destination` and fills it from the file. Items read before a failure stay.
 // `selectionLine` receives the file's selection line. A missing file leaves everything untouched.
 // A file read whole (or found missing) is recorded in `prints`.
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine, FileFingerprints* prints = nullptr);
+                     MacroItemLocation& selectionLine, FileFingerprints* prints = nullptr,
+                     LibraryRepairs* repairs = nullptr);
 class CStdioFileEx;
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine);
+                     MacroItemLocation& selectionLine, LibraryRepairs* repairs = nullptr);
 
 // "stage=%d;stage0Index=%d;stage1Index=%d;stage2Index=%d;"
 std::u16string LocationText(const MacroItemLocation& location);
