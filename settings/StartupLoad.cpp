@@ -81,9 +81,9 @@ void keepRepairedLibrary(SettingsStore& store, const MacroLibrary& library,
                          " that another item took first or that lie outside the library";
     if (r.moved > 0) {
         notice += "; " + std::to_string(r.moved) +
-                  (r.moved == 1 ? " is now in the first free place"
-                                : " are now in the first free places") +
-                  " of its folder (the top level when the folder is missing or full)";
+                  (r.moved == 1 ? " is now in the first free place of its folder"
+                                : " are now in the first free places of their folders") +
+                  " (the top level when the folder is missing or full)";
     }
     if (r.lost > 0) {
         notice += "; " + std::to_string(r.lost) + " could not be placed (the library is full)";
