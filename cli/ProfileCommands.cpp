@@ -139,6 +139,7 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
             throw CommandError{context.args.file + " is not a readable profile file; profile " +
                                std::to_string(index) + " is unchanged"};
         }
+        context.reportNotices();
         CliContext::requireSaved(outcome.saved);
         if (toMouse && index == context.store.activeProfileIndex()) {
             // The imported profile is the one the mouse plays: it gets what differs.

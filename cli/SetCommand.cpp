@@ -7,6 +7,7 @@
 #include "device/MacroUpload.h"
 #include "settings/FunctionVocabulary.h"
 #include "settings/TextLimits.h"
+#include "settings/ValueRules.h"
 
 namespace varlo::cli {
 
@@ -34,6 +35,10 @@ int64_t numberIn(const Edit& edit, const std::string& text, int64_t low, int64_t
     return value;
 }
 
+int64_t numberIn(const Edit& edit, const std::string& text, const ValueRange& range) {
+    return numberIn(edit, text, range.low, range.high);
+}
+
 // The index after a "prefix." key ("button.3" -> 3), within 0..last.
 int indexAfter(const Edit& edit, const std::string& prefix, int last) {
     return static_cast<int>(numberIn(edit, edit.key.substr(prefix.size()), 0, last));
@@ -56,7 +61,7 @@ Colour colourValue(const Edit& edit) {
 }
 
 bool flagValue(const Edit& edit) {
-    return numberIn(edit, edit.value, 0, 1) == 1;
+    return numberIn(edit, edit.value, kFlagValue) == 1;
 }
 
 // The mode numbers the lighting menu offers, with the text that names each.
@@ -116,7 +121,7 @@ public:
             return;
         }
         if (k == "power") {
-            p_.setPowerDownTime(static_cast<int>(numberIn(e, e.value, 1, 10)));
+            p_.setPowerDownTime(static_cast<int>(numberIn(e, e.value, kPowerDownMinutes)));
             groups.insert(ReportGroup::Power);
         } else if (k == "moving-light") {
             p_.setSettingFlag(PS_MoveLightingOnOffMode, flagValue(e));
@@ -172,7 +177,7 @@ private:
             int64_t mask = 0;
             if (e.value.empty() || e.value.size() > 2 ||
                 e.value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
-                (mask = std::stoi(e.value, nullptr, 16)) == 0) {
+                !kDpiEnableMask.holds(mask = std::stoi(e.value, nullptr, 16))) {
                 invalid(e, "the mask is one hex byte with at least one level on (01..FF)");
             }
             dpi.dpiEnableMask = static_cast<uint8_t>(mask);
@@ -184,11 +189,11 @@ private:
                 invalid(e, "the profile has no DPI level enabled; set dpi.mask first");
             }
             dpi.currentDpiLevel =
-                static_cast<uint8_t>(numberIn(e, e.value, 0, std::popcount(dpi.dpiEnableMask) - 1));
+                static_cast<uint8_t>(numberIn(e, e.value, CurrentDpiLevelRange(dpi.dpiEnableMask)));
         } else if (k.starts_with("dpi.level.")) {
             const int level = indexAfter(e, "dpi.level.", DPI_LEVEL_COUNT - 1);
-            dpi.dpiLevel[static_cast<size_t>(level)] = static_cast<uint16_t>(
-                numberIn(e, e.value, 0, static_cast<int64_t>(c_.dpiTable.dpiStepCount) - 1));
+            dpi.dpiLevel[static_cast<size_t>(level)] =
+                static_cast<uint16_t>(numberIn(e, e.value, DpiStepRange(c_.dpiTable.dpiStepCount)));
         } else if (k.starts_with("dpi.color.")) {
             dpi.dpiLevelColor[static_cast<size_t>(indexAfter(e, "dpi.color.", 7))] = colourValue(e);
         } else if (k == "rate") {
@@ -203,10 +208,10 @@ private:
             }
             invalid(e, "the report rate is 125, 250, 500 or 1000");
         } else if (k == "liftoff") {
-            p_.setLiftDetectionHeight(static_cast<int>(numberIn(e, e.value, 1, 2)));
+            p_.setLiftDetectionHeight(static_cast<int>(numberIn(e, e.value, kLiftOffHeight)));
         } else if (k == "debounce") {
-            const auto ms = numberIn(e, e.value, 0, 30);
-            if (ms % 2 != 0) {
+            const auto ms = numberIn(e, e.value, kDebounceMs);
+            if (!kDebounceMs.holds(ms)) {
                 invalid(e, "the debounce time goes in steps of 2 ms");
             }
             p_.setKeyDebounce(static_cast<int>(ms));
@@ -221,10 +226,10 @@ private:
             invalid(e, "the profile's lighting mode " + std::to_string(mode) + " has no settings");
         } else if (k == "lighting.speed") {
             l.lighting1Speed[static_cast<size_t>(mode)] =
-                static_cast<uint8_t>(numberIn(e, e.value, 0, 2));
+                static_cast<uint8_t>(numberIn(e, e.value, kLightingSpeed));
         } else if (k == "lighting.brightness") {
             l.lighting1Brightness[static_cast<size_t>(mode)] =
-                static_cast<uint8_t>(numberIn(e, e.value, 0, 3));
+                static_cast<uint8_t>(numberIn(e, e.value, kLightingBrightness));
         } else if (k == "lighting.direction") {
             l.lighting1Direction[static_cast<size_t>(mode)] = flagValue(e) ? 1 : 0;
         } else if (k.starts_with("lighting.color.")) {

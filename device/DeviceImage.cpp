@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <bit>
 
+#include "settings/ValueRules.h"
+
 namespace varlo {
 
 namespace {
-uint8_t low8(int64_t value) {
-    return static_cast<uint8_t>(value & 0xFF);
-}
-
 void putColour(ImageBytes& image, size_t at, Colour colour) {
     image[at] = redOf(colour);
     image[at + 1] = greenOf(colour);
@@ -38,11 +36,12 @@ void BuildButtonsImage(const ProfileRecord& profile, ImageBytes& image) {
 void BuildDpiImage(const ProfileRecord& profile, const DpiTable& table, ImageBytes& image) {
     image.fill(0);
     const DpiSettings& dpi = profile.dpi;
-    image[0] = static_cast<uint8_t>(((dpi.currentDpiLevel + 1) << 4) |
-                                    (std::popcount(dpi.dpiEnableMask) & 0x0F));
-    image[1] = dpi.dpiEnableMask;
+    const uint8_t mask = SentDpiEnableMask(dpi);
+    image[0] =
+        static_cast<uint8_t>(((SentCurrentDpiLevel(dpi) + 1) << 4) | (std::popcount(mask) & 0x0F));
+    image[1] = mask;
     for (size_t level = 0; level < 6; ++level) {
-        const uint16_t code = table.stepCodeAt(dpi.dpiLevel[level]);
+        const uint16_t code = table.stepCodeAt(SentDpiStep(dpi, level, table.dpiStepCount));
         image[2 + 2 * level] = static_cast<uint8_t>(code & 0xFF);
         image[3 + 2 * level] = static_cast<uint8_t>(code >> 8);
     }
@@ -58,18 +57,18 @@ void BuildDpiColoursImage(const ProfileRecord& profile, ImageBytes& image) {
 void BuildPollingImage(const ProfileRecord& profile, ImageBytes& image) {
     image.fill(0);
     static constexpr uint8_t kInterval[] = {8, 4, 2};
-    const uint8_t index = profile.pollingRate[0];
+    const uint8_t index = SentPollingRateIndex(profile);
     image[0] = index < 3 ? kInterval[index] : 1;
 }
 
 void BuildLiftOffImage(const ProfileRecord& profile, ImageBytes& image) {
     image.fill(0);
-    image[0] = profile.settingNumber(PS_LiftDetectionHeight) == 1 ? 1 : 2;
+    image[0] = SentSetting(profile, PS_LiftDetectionHeight);
 }
 
 void BuildDebounceImage(const ProfileRecord& profile, ImageBytes& image) {
     image.fill(0);
-    image[0] = low8(profile.settingNumber(PS_KeyDebounce));
+    image[0] = SentSetting(profile, PS_KeyDebounce);
 }
 
 void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image) {
@@ -82,12 +81,12 @@ void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image) {
     const auto& selected = l.lighting1ColorSelected[mode];
     const auto& colours = l.lighting1FixedColor[mode];
     image[1] = mode;
-    image[2] = static_cast<uint8_t>(((l.lighting1Brightness[mode] + 1) << 4) |
-                                    ((l.lighting1Speed[mode] + 1) & 0x0F));
+    image[2] = static_cast<uint8_t>(((SentLightingBrightness(l, mode) + 1) << 4) |
+                                    ((SentLightingSpeed(l, mode) + 1) & 0x0F));
     uint8_t length = 2;
     switch (mode) {
     case 1:
-        image[3] = l.lighting1Direction[1];
+        image[3] = SentLightingDirection(l, 1);
         length = 3;
         break;
     case 2: {
@@ -124,13 +123,13 @@ void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image) {
 
 void BuildPowerImage(const ProfileRecord& profile, ImageBytes& image) {
     image.fill(0);
-    image[0] = low8(profile.settingNumber(PS_PowerDownTime));
-    image[1] = low8(profile.settingNumber(PS_MoveLightingOnOffMode));
+    image[0] = SentSetting(profile, PS_PowerDownTime);
+    image[1] = SentSetting(profile, PS_MoveLightingOnOffMode);
 }
 
 void BuildMotionWakeImage(const ProfileRecord& profile, ImageBytes& image) {
     image.fill(0);
-    image[0] = low8(profile.settingNumber(PS_MotionWakeup));
+    image[0] = SentSetting(profile, PS_MotionWakeup);
 }
 
 void SetAllImages(DeviceImage& images, const ProfileRecord& profile, const DpiTable& table) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <optional>
+#include <tuple>
 
 #include "common/CStdioFileEx.h"
 #include "common/LineFields.h"
@@ -47,6 +50,79 @@ void writeItem(CStdioFileEx& file, const MacroItem& item, const MacroItemLocatio
     file.WriteString(tabs + u"MacroCommandActionNum=" + decimalText(macro.MacroCommandActionNum) +
                      u"\n");
     file.WriteString(tabs + u"AllAction=" + AllActionText(macro) + u"\n");
+}
+
+struct Misplaced {
+    MacroItemLocation location; // as the file gives it
+    MacroItem item;
+};
+
+// The first free place in the list under `parent` (stage -1: the top level).
+std::optional<MacroItemLocation> firstFree(MacroLibrary& library, const MacroItemLocation& parent) {
+    const MacroItem* list =
+        parent.stage < 0 ? library.SiblingList(parent) : library.ChildList(parent);
+    for (int32_t slot = 0; list != nullptr && slot < FOLDER_SLOTS; ++slot) {
+        if (list[slot].isFree()) {
+            MacroItemLocation at = parent.stage < 0 ? MacroItemLocation{} : parent;
+            at.stage = parent.stage + 1;
+            (at.stage == 0   ? at.stage0Index
+             : at.stage == 1 ? at.stage1Index
+                             : at.stage2Index) = slot;
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
+using PlaceKey = std::tuple<int32_t, int32_t, int32_t>; // stage, stage0Index, stage1Index
+
+// Where a misplaced item's parent is now: the folder the file names (followed to its new place
+// when it moved), or the top level when there is no such folder.
+MacroItemLocation parentOf(const MacroLibrary& library, const MacroItemLocation& at,
+                           const std::map<PlaceKey, MacroItemLocation>& movedFolders) {
+    auto newPlace = [&](const MacroItemLocation& original) {
+        const auto found =
+            movedFolders.find({original.stage, original.stage0Index, original.stage1Index});
+        return found != movedFolders.end() ? found->second : original;
+    };
+    if (at.stage != 1 && at.stage != 2) {
+        return MacroItemLocation::none();
+    }
+    const MacroItemLocation parent = at.stage == 1
+                                         ? newPlace({0, at.stage0Index, 0, 0})
+                                         : newPlace({1, at.stage0Index, at.stage1Index, 0});
+    for (MacroItemLocation up = parent; up.stage >= 0; --up.stage) {
+        const MacroItem* folder = library.ItemAt(up);
+        if (folder == nullptr || folder->isFree() || folder->isFolder == 0) {
+            return MacroItemLocation::none();
+        }
+    }
+    return parent;
+}
+
+// Puts every misplaced item in file order, so that a moved folder's children follow it.
+void placeMisplaced(MacroLibrary& library, std::vector<Misplaced>& misplaced,
+                    LibraryRepairs& repairs) {
+    std::map<PlaceKey, MacroItemLocation> movedFolders;
+    for (Misplaced& m : misplaced) {
+        const MacroItemLocation parent = parentOf(library, m.location, movedFolders);
+        std::optional<MacroItemLocation> place = firstFree(library, parent);
+        if (!place && parent.stage >= 0) {
+            place = firstFree(library, MacroItemLocation::none());
+        }
+        if (!place) {
+            ++repairs.lost;
+            continue;
+        }
+        // A folder whose place was outside the tree takes its children along; a duplicate's
+        // children cannot be told from the first one's and stay there.
+        if (m.item.isFolder != 0 && !m.location.isValid() && m.location.stage < 2) {
+            movedFolders[{m.location.stage, m.location.stage0Index,
+                          m.location.stage == 1 ? m.location.stage1Index : 0}] = *place;
+        }
+        library.PlaceItem(*place, std::move(m.item));
+        ++repairs.moved;
+    }
 }
 } // namespace
 
@@ -117,8 +193,8 @@ SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrar
 }
 
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine, FileFingerprints* prints,
-                     LongDelays delays) {
+                     MacroItemLocation& selectionLine, FileFingerprints* prints, LongDelays delays,
+                     LibraryRepairs* repairs) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::kReadFlags)) {
         if (prints != nullptr && file.failure().error == ENOENT) {
@@ -128,7 +204,7 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
         }
         return false;
     }
-    if (!ReadLibraryFile(file, destination, selectionLine, delays)) {
+    if (!ReadLibraryFile(file, destination, selectionLine, delays, repairs)) {
         return false;
     }
     if (prints != nullptr) {
@@ -138,8 +214,27 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
     return true;
 }
 
+namespace {
+bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
+               LongDelays delays, std::vector<Misplaced>& misplaced);
+} // namespace
+
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine, LongDelays delays) {
+                     MacroItemLocation& selectionLine, LongDelays delays, LibraryRepairs* repairs) {
+    std::vector<Misplaced> misplaced;
+    const bool whole = readItems(file, destination, selectionLine, delays, misplaced);
+    // Only once every item the file places well is in: a misplaced one takes a free place.
+    LibraryRepairs done;
+    placeMisplaced(destination, misplaced, done);
+    if (repairs != nullptr) {
+        *repairs = done;
+    }
+    return whole;
+}
+
+namespace {
+bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
+               LongDelays delays, std::vector<Misplaced>& misplaced) {
     destination.ClearLibrary();
     Reader reader{file, {}};
     if (!reader.next() || reader.line != u"[MacroLibrary]") {
@@ -201,12 +296,17 @@ bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
             }
             item.macro = std::move(macro);
         }
-        // Locations outside the tree are skipped rather than placed anywhere.
-        destination.PlaceItem(location, std::move(item));
+        const MacroItem* taken = destination.ItemAt(location);
+        if (taken != nullptr && taken->isFree()) {
+            destination.PlaceItem(location, std::move(item));
+        } else {
+            misplaced.push_back({location, std::move(item)});
+        }
         if (!reader.next()) {
             return !file.failed();
         }
     }
 }
+} // namespace
 
 } // namespace varlo

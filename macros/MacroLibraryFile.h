@@ -24,15 +24,26 @@ enum class LongDelays {
     Keep,  // kept as the file has them (an import limits and counts what it takes itself)
 };
 
+// Items the reader could not put where the file says: a place another item took first, or one
+// outside the tree. Each goes to the first free place of its own level under its parent (under
+// the parent's new place when the parent moved), or to the top level when the parent is missing
+// or its list is full; only when the top level is full too is it lost.
+struct LibraryRepairs {
+    int moved = 0;
+    int lost = 0;
+    bool any() const { return moved + lost > 0; }
+};
+
 // Clears `destination` and fills it from the file. Items read before a failure stay.
 // `selectionLine` receives the file's selection line. A missing file leaves everything untouched.
 // A file read whole (or found missing) is recorded in `prints`.
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
                      MacroItemLocation& selectionLine, FileFingerprints* prints = nullptr,
-                     LongDelays delays = LongDelays::Limit);
+                     LongDelays delays = LongDelays::Limit, LibraryRepairs* repairs = nullptr);
 class CStdioFileEx;
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine, LongDelays delays = LongDelays::Limit);
+                     MacroItemLocation& selectionLine, LongDelays delays = LongDelays::Limit,
+                     LibraryRepairs* repairs = nullptr);
 
 // "stage=%d;stage0Index=%d;stage1Index=%d;stage2Index=%d;"
 std::u16string LocationText(const MacroItemLocation& location);

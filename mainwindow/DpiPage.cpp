@@ -6,6 +6,7 @@
 #include "mainwindow/WindowIds.h"
 #include "platform/UiGlobals.h"
 #include "settings/DpiLevels.h"
+#include "settings/ValueRules.h"
 #include "ui/CCheckButton.h"
 #include "ui/CColorSelectButton.h"
 #include "ui/CRadioButton.h"
@@ -98,15 +99,16 @@ void DpiPage::SetStepRange() {
 void DpiPage::Refresh() {
     const ProfileRecord& profile = w_.Profile();
     const DpiSettings& dpi = profile.dpi;
-    // A mask of 0 can only come from a file: level 1 is shown enabled and current, so that the
-    // next change writes a valid mask.
-    const uint8_t mask = dpi.dpiEnableMask != 0 ? dpi.dpiEnableMask : 0x01;
+    // A mask of 0 or a current level past the enabled ones can only come from a file: the page
+    // shows what the mouse gets (level 1 alone, the last enabled level), and the next change
+    // writes it.
+    const uint8_t mask = SentDpiEnableMask(dpi);
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
         if (auto* check = Find<CCheckButton>(ids::DpiEnable + k)) {
             check->checked = (mask >> k) & 1;
         }
     }
-    shownDpiLevel = dpi.dpiEnableMask != 0 ? dpi.currentDpiLevel : 0;
+    shownDpiLevel = SentCurrentDpiLevel(dpi);
     const int active = EnabledLevelPosition(mask, shownDpiLevel);
     const DpiTable& table = w_.Table();
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {

@@ -5,6 +5,7 @@
 #include "mainwindow/WindowIds.h"
 #include "platform/SystemMouseSettings.h"
 #include "platform/UiGlobals.h"
+#include "settings/ValueRules.h"
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
@@ -272,7 +273,7 @@ void PerformancePage::Refresh() {
     ui().radioMask = (ui().radioMask & ~kLiftOffBits) | (low ? 0x100000U : 0x200000U);
     // Debounce.
     if (auto* debounce = Find<CSliderControl>(ids::DebounceSlider)) {
-        debounce->SetPosition(clampTo(p.settingNumber(PS_KeyDebounce) / 2, 0, 15));
+        debounce->SetPosition(SentSetting(p, PS_KeyDebounce) / 2);
         SliderText(ids::DebounceValue, debounce->position, QStringLiteral("ms"), 2, 0);
     }
     // Windows pointer values (kept with the profile only).
@@ -296,13 +297,13 @@ void PerformancePage::Refresh() {
     }
     // Power and the two sensor options.
     if (auto* moving = Find<CCheckButton>(ids::MovingLightCheck)) {
-        moving->checked = p.settingValue(PS_MoveLightingOnOffMode) == u"1" ? 1 : 0;
+        moving->checked = SentSetting(p, PS_MoveLightingOnOffMode);
     }
     if (auto* wake = Find<CCheckButton>(ids::MotionWakeCheck)) {
-        wake->checked = p.settingValue(PS_MotionWakeup) == u"1" ? 1 : 0;
+        wake->checked = SentSetting(p, PS_MotionWakeup);
     }
     if (auto* dial = Find<CPowerManageButton>(ids::PowerDial)) {
-        dial->level = clampTo(p.settingNumber(PS_PowerDownTime), 1, 10);
+        dial->level = SentSetting(p, PS_PowerDownTime);
         setCaption(w_, Find<CStaticText>(ids::PowerCaption),
                    w_.Text(266) + QString::number(dial->level) + w_.Text(267));
     }

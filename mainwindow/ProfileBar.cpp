@@ -231,6 +231,16 @@ void ProfileBar::ImportInto(int profile) {
         // What the pages now show reaches the mouse: every group that differs.
         w_.ScheduleWholeProfile();
     }
+    // Values the mouse does not take: the file keeps them, the user hears what is sent instead.
+    if (!w_.Store().notices.empty()) {
+        QString text;
+        for (const std::string& notice : w_.Store().notices) {
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
+                    QString::fromStdString(notice);
+        }
+        w_.Store().notices.clear();
+        w_.ShowNotice(text);
+    }
 }
 
 void ProfileBar::ExportFrom(int profile) {

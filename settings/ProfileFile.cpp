@@ -8,8 +8,10 @@
 #include "common/Utf16.h"
 #include "macros/MacroLibraryFile.h"
 #include "settings/ConfigFile.h"
+#include "settings/DpiTable.h"
 #include "settings/ProfileSlotPath.h"
 #include "settings/TextLimits.h"
+#include "settings/ValueRules.h"
 
 namespace varlo {
 
@@ -269,6 +271,19 @@ bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& p) {
     return !file.failed();
 }
 
+namespace {
+// Values the maker's tool may have stored that the mouse would not take: the file keeps its text,
+// the reports get the nearest valid value, and the user hears of it here.
+void noteOutOfRangeValues(SettingsStore& store, int index) {
+    DpiTable table;
+    BuildDpiTable(table, store.sensorId);
+    for (std::string& notice :
+         OutOfRangeNotices(store.profiles[static_cast<size_t>(index)], index, table.dpiStepCount)) {
+        store.notices.push_back(std::move(notice));
+    }
+}
+} // namespace
+
 SaveResult SaveProfileFile(SettingsStore& store, int index) {
     if (index < 0 || index >= PROFILE_COUNT) {
         return {};
@@ -287,6 +302,7 @@ bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved) {
     if (ReadProfileFile(path, candidate, &store.fingerprints)) {
         noteCut(store, index, path, candidate);
         profile = std::move(candidate);
+        noteOutOfRangeValues(store, index);
         return true;
     }
     // Keep what the user had before defaults replace it.
@@ -324,6 +340,7 @@ ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesyst
     noteCut(store, index, file, candidate);
     outcome.parsed = true;
     profile = std::move(candidate);
+    noteOutOfRangeValues(store, index);
     outcome.saved += SaveCurrentProfileIndex(store);
     outcome.saved += SaveAllProfiles(store);
     return outcome;

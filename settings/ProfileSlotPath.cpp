@@ -27,6 +27,15 @@ std::filesystem::path realPath(const std::filesystem::path& path) {
     return error ? path.lexically_normal() : real;
 }
 
+// The same file by its resolved name, or by device and inode when both exist.
+bool sameFile(const std::filesystem::path& real, const std::filesystem::path& other) {
+    if (realPath(other) == real) {
+        return true;
+    }
+    std::error_code error;
+    return std::filesystem::equivalent(real, other, error) && !error;
+}
+
 bool inside(const std::filesystem::path& path, const std::filesystem::path& folder) {
     const std::filesystem::path relative = path.lexically_relative(folder);
     return !relative.empty() && *relative.begin() != ".." && relative != ".";
@@ -81,8 +90,18 @@ std::optional<std::string> ProfileSlotProblem(const std::filesystem::path& dataF
     if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return "it is not a regular file";
     }
+    // A link (or a second hard link) to another profile's default file would make the two
+    // profiles share it.
+    for (int other = 0; other < PROFILE_COUNT; ++other) {
+        const std::filesystem::path otherDefault =
+            configFolder / ("default" + std::to_string(other) + ".psf");
+        if (other != index && sameFile(real, otherDefault)) {
+            return "it leads to profile " + std::to_string(other) + "'s own file " +
+                   toUtf8(DefaultProfileSlotText(other));
+        }
+    }
     for (size_t k = 0; k < earlier.size(); ++k) {
-        if (realPath(earlier[k]) == real) {
+        if (sameFile(real, earlier[k])) {
             return "it is profile " + std::to_string(k) + "'s file too";
         }
     }
@@ -110,10 +129,17 @@ int VetProfileSlotPaths(SettingsStore& store) {
     for (int index = 0; index < PROFILE_COUNT; ++index) {
         const std::u16string stored = store.appSettings.profileFilePath(index);
         if (const auto problem = ProfileSlotProblem(store.dataFolder, index, stored, earlier)) {
-            store.notices.push_back(
-                "config.ini names \"" + toUtf8(stored) + "\" as profile " + std::to_string(index) +
-                "'s file, which is refused: " + *problem + "; profile " + std::to_string(index) +
-                " uses " + toUtf8(DefaultProfileSlotText(index)) + " instead");
+            const std::string profile = "profile " + std::to_string(index);
+            const std::string fallback = toUtf8(DefaultProfileSlotText(index));
+            // The slot's own default name has nothing to fall back to: say so, never "instead".
+            store.notices.push_back(lower(toUtf8(stored)) == lower(fallback)
+                                        ? "config.ini names \"" + toUtf8(stored) + "\" as " +
+                                              profile + "'s file, but " + *problem +
+                                              "; it is the profile's default name, so " + profile +
+                                              " keeps it until that file is mended"
+                                        : "config.ini names \"" + toUtf8(stored) + "\" as " +
+                                              profile + "'s file, which is refused: " + *problem +
+                                              "; " + profile + " uses " + fallback + " instead");
             store.appSettings.setValue(AS_ProfileSlot0URL + index, DefaultProfileSlotText(index));
             ++replaced;
         }

@@ -69,6 +69,35 @@ std::vector<std::string> SeedLanguageFiles(const std::filesystem::path& seedFold
     return seeded;
 }
 
+namespace {
+// A library whose items were put elsewhere than the file says: the file is kept as it was, the
+// user told where the items went, and the library written as it now is.
+void keepRepairedLibrary(SettingsStore& store, const MacroLibrary& library,
+                         const std::filesystem::path& libraryFile, StartupReport& report) {
+    const LibraryRepairs& r = report.libraryRepairs;
+    const auto kept = KeepAsBad(libraryFile);
+    const int total = r.moved + r.lost;
+    std::string notice = libraryFile.string() + " gave " + std::to_string(total) +
+                         (total == 1 ? " item a place" : " items places") +
+                         " that another item took first or that lie outside the library";
+    if (r.moved > 0) {
+        notice += "; " + std::to_string(r.moved) +
+                  (r.moved == 1 ? " is now in the first free place of its folder"
+                                : " are now in the first free places of their folders") +
+                  " (the top level when the folder is missing or full)";
+    }
+    if (r.lost > 0) {
+        notice += "; " + std::to_string(r.lost) + " could not be placed (the library is full)";
+    }
+    notice += kept ? "; the file was kept as " + kept->string() : std::string();
+    store.notices.push_back(notice);
+    if (kept) {
+        report.saved +=
+            WriteLibraryFile(libraryFile, library, MacroItemLocation::none(), &store.fingerprints);
+    }
+}
+} // namespace
+
 StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable& dpiTable,
                           const StartupOptions& options) {
     StartupReport report;
@@ -102,12 +131,16 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
 
     const std::filesystem::path libraryFile = store.configFile("MacroLibraryFile.mlf");
     MacroItemLocation ignored;
-    report.libraryLoaded = ReadLibraryFile(libraryFile, library, ignored, &store.fingerprints);
+    report.libraryLoaded = ReadLibraryFile(libraryFile, library, ignored, &store.fingerprints,
+                                           LongDelays::Limit, &report.libraryRepairs);
     if (const int cut = CutLongNames(library); cut > 0) {
         store.notices.push_back(libraryFile.string() + ": " + std::to_string(cut) +
                                 (cut == 1 ? " name was" : " names were") + " longer than " +
                                 std::to_string(kMaxNameLength) +
                                 " characters and cut to that length");
+    }
+    if (report.libraryLoaded && report.libraryRepairs.any()) {
+        keepRepairedLibrary(store, library, libraryFile, report);
     }
     if (!report.libraryLoaded &&
         std::filesystem::exists(std::filesystem::symlink_status(libraryFile, error))) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "macros/MacroLibrary.h"
+#include "macros/MacroLibraryFile.h"
 #include "settings/ConfigFile.h"
 #include "settings/DpiTable.h"
 #include "settings/LanguageFile.h"
@@ -32,6 +33,8 @@ struct StartupReport {
     // The library file did not read to its end: it was kept as MacroLibraryFile.mlf.bad (or
     // .bad.N) before anything could write the shortened library over it.
     bool libraryDamaged = false;
+    // Items of the library whose place was taken or outside the tree (placed elsewhere or lost).
+    LibraryRepairs libraryRepairs;
     ConfigLoadResult config;
     bool dpiTableBuilt = false;
     // Every file the load had to write and could not (seeding, repairs).

@@ -168,3 +168,142 @@ TEST(VarloctlNoMouse, DevicesSaysSoClearly) {
     EXPECT_NE(result.out.find("No Varlo mouse found"), std::string::npos) << result.out;
     EXPECT_EQ(runVarloctl({"--data-dir", (folder / "d").string(), "status"}).exitCode, 1);
 }
+
+namespace {
+
+// A value the maker's tool may have stored, what the mouse gets for it and what the user is told.
+struct StoredValue {
+    std::string key;
+    std::string text;
+    int command; // the report that carries it
+    size_t payloadByte;
+    int sent;
+    std::string notice; // empty: in range, nothing said
+};
+
+const StoredValue kStoredValues[] = {
+    {"PowerDownTime", "999999", 0x0B, 0, 10,
+     "PowerDownTime=999999 is not 1 to 10; the mouse gets 10 (the file keeps its text)"},
+    {"KeyDebounce", "255", 0x0A, 0, 30,
+     "KeyDebounce=255 is not 0 to 30 in steps of 2; the mouse "
+     "gets 30"},
+    {"KeyDebounce", "13", 0x0A, 0, 12,
+     "KeyDebounce=13 is not 0 to 30 in steps of 2; the mouse "
+     "gets 12"},
+    {"DPIOffOnFlagValue", "00", 0x05, 1, 0x01,
+     "DPIOffOnFlagValue=00 is not 01 to FF (at least one level); the mouse gets 01"},
+    {"MotionWakeup", "9", 0x0C, 0, 1, "MotionWakeup=9 is not 0 to 1; the mouse gets 1"},
+    {"PowerDownTime", "7", 0x0B, 0, 7, ""},
+};
+
+// The profile file's lines with `key`'s value replaced.
+std::vector<std::string> withStoredValue(std::vector<std::string> lines, const StoredValue& v) {
+    for (std::string& line : lines) {
+        if (line.starts_with(v.key + "=")) {
+            line = v.key + "=" + v.text;
+        }
+    }
+    return lines;
+}
+
+// Splits standard error into varloctl's sentences and the trace lines.
+std::pair<std::vector<std::string>, std::string> noticesAndTrace(const std::string& err) {
+    std::vector<std::string> notices;
+    std::string trace;
+    std::istringstream in(err);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("varloctl: ")) {
+            notices.push_back(line);
+        } else {
+            trace += line + "\n";
+        }
+    }
+    return {notices, trace};
+}
+
+int sentValue(const std::string& trace, const StoredValue& v) {
+    for (const auto& line : traceLines(trace)) {
+        if (line.direction == '>' && line.bytes[2] == v.command) {
+            return line.bytes[7 + v.payloadByte];
+        }
+    }
+    ADD_FAILURE() << v.key << ": no report " << v.command;
+    return -1;
+}
+
+size_t countMentions(const std::vector<std::string>& notices, const StoredValue& v) {
+    return static_cast<size_t>(std::count_if(notices.begin(), notices.end(), [&](const auto& n) {
+        return n.find(v.key + "=") != std::string::npos;
+    }));
+}
+
+} // namespace
+
+TEST_F(VarloctlDevice, ImportedOutOfRangeValuesReachTheMouseAsTheNearestValidOne) {
+    ASSERT_EQ(run({"profile", "export", "0", (folder / "base.psf").string()}).exitCode, 0);
+    const auto base = varlo::test::readLines(folder / "base.psf");
+    for (const StoredValue& v : kStoredValues) {
+        const auto file = folder / "maker.psf";
+        varlo::test::writeLines(file, withStoredValue(base, v));
+        ASSERT_EQ(run({"profile", "import", "0", (folder / "base.psf").string()}).exitCode, 0);
+        auto imported = run({"profile", "import", "0", file.string()});
+        ASSERT_EQ(imported.exitCode, 0) << imported.err;
+        const auto [importNotices, unused] = noticesAndTrace(imported.err);
+        ASSERT_EQ(countMentions(importNotices, v), v.notice.empty() ? 0U : 1U) << imported.err;
+        if (!v.notice.empty()) {
+            EXPECT_EQ(importNotices[0].find("varloctl: profile 0 (\"Profile 1\"): " + v.notice), 0U)
+                << importNotices[0];
+        }
+        // The profile's file keeps the text; the next apply sends the nearest valid value.
+        const auto stored = varlo::test::readLines(data / "config" / "default0.psf");
+        EXPECT_NE(std::find(stored.begin(), stored.end(), v.key + "=" + v.text), stored.end())
+            << v.key;
+        auto applied = run({"--trace", "apply", "--full"});
+        ASSERT_EQ(applied.exitCode, 0) << applied.err;
+        EXPECT_EQ(sentValue(noticesAndTrace(applied.err).second, v), v.sent) << v.key << v.text;
+    }
+}
+
+TEST_F(VarloctlDevice, AProfileFileWithOutOfRangeValuesAtStartIsSaidOnceAndSentClamped) {
+    ASSERT_EQ(run({"init"}).exitCode, 0);
+    const auto profile = data / "config" / "default0.psf";
+    auto lines = varlo::test::readLines(profile);
+    for (const StoredValue& v : kStoredValues) {
+        if (v.text != "7" && v.text != "13") { // one value per key
+            lines = withStoredValue(lines, v);
+        }
+    }
+    varlo::test::writeLines(profile, lines);
+    auto applied = run({"--trace", "apply", "--full"});
+    ASSERT_EQ(applied.exitCode, 0) << applied.err;
+    const auto [notices, trace] = noticesAndTrace(applied.err);
+    // Four values, and the current DPI level (1) that the one level left makes out of range.
+    EXPECT_EQ(notices.size(), 5U) << applied.err;
+    EXPECT_EQ(countMentions(notices, {"CurrentDPILevelValue", "", 0, 0, 0, ""}), 1U);
+    for (const StoredValue& v : kStoredValues) {
+        if (v.text == "7" || v.text == "13") {
+            continue;
+        }
+        EXPECT_EQ(countMentions(notices, v), 1U) << v.key;
+        EXPECT_EQ(sentValue(trace, v), v.sent) << v.key;
+    }
+    EXPECT_EQ(varlo::test::readLines(profile), lines);
+}
+
+TEST_F(VarloctlDevice, SetRefusesWhatTheMouseDoesNotTake) {
+    const std::pair<std::string, std::string> refused[] = {
+        {"power=999999", "power=999999: must be 1 to 10"},
+        {"power=0", "power=0: must be 1 to 10"},
+        {"debounce=255", "debounce=255: must be 0 to 30"},
+        {"debounce=13", "debounce=13: the debounce time goes in steps of 2 ms"},
+        {"dpi.mask=00", "at least one level on"},
+        {"motion-wakeup=2", "motion-wakeup=2: must be 0 to 1"},
+        {"lighting.brightness=4", "lighting.brightness=4: must be 0 to 3"},
+    };
+    for (const auto& [assignment, message] : refused) {
+        auto result = run({"set", assignment});
+        EXPECT_EQ(result.exitCode, 1) << assignment;
+        EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    }
+}

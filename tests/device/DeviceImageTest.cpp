@@ -82,9 +82,9 @@ TEST(DeviceImage, DpiAndSmallGroups) {
     EXPECT_EQ(image[0], 0x88);
     EXPECT_EQ(image[2], 159);
 
-    p.setKeyDebounce(300);
+    p.setKeyDebounce(300); // beyond 30 ms: the longest the mouse takes, never 300 mod 256
     BuildDebounceImage(p, image);
-    EXPECT_EQ(image[0], 44);
+    EXPECT_EQ(image[0], 30);
     p.setLiftDetectionHeight(0);
     BuildLiftOffImage(p, image);
     EXPECT_EQ(image[0], 2);
@@ -100,4 +100,62 @@ TEST(DeviceImage, DpiAndSmallGroups) {
     EXPECT_EQ(image[2 + 9], 0x10); // device slot 3 carries button 4 (0x10 0x08)
     EXPECT_EQ(image[3 + 9], 0x08);
     EXPECT_EQ(image[3 + 12], 0x10); // slot 4 carries button 3 (0x10 0x10)
+}
+
+// Values a file may hold that the mouse does not take reach it as the nearest valid value.
+TEST(DeviceImage, OutOfRangeValuesSendTheNearestValidOne) {
+    DpiTable table;
+    BuildDpiTable(table, 0x3335);
+    struct Case {
+        const char* name;
+        void (*edit)(ProfileRecord&);
+        size_t at;
+        uint8_t sent;
+    };
+    using Build = void (*)(const ProfileRecord&, const DpiTable&, ImageBytes&);
+    const std::pair<Build, std::vector<Case>> groups[] = {
+        {[](const ProfileRecord& p, const DpiTable&, ImageBytes& i) { BuildPowerImage(p, i); },
+         {{"power 999999", [](ProfileRecord& p) { p.setPowerDownTime(999999); }, 0, 10},
+          {"power 0", [](ProfileRecord& p) { p.setPowerDownTime(0); }, 0, 1},
+          {"moving light 7", [](ProfileRecord& p) { p.setMoveLightingOnOffMode(7); }, 1, 1}}},
+        {[](const ProfileRecord& p, const DpiTable&, ImageBytes& i) { BuildDebounceImage(p, i); },
+         {{"debounce 255", [](ProfileRecord& p) { p.setKeyDebounce(255); }, 0, 30},
+          {"debounce 13", [](ProfileRecord& p) { p.setKeyDebounce(13); }, 0, 12},
+          {"debounce -4", [](ProfileRecord& p) { p.setKeyDebounce(-4); }, 0, 0}}},
+        {[](const ProfileRecord& p, const DpiTable&, ImageBytes& i) { BuildMotionWakeImage(p, i); },
+         {{"motion wake-up 2", [](ProfileRecord& p) { p.setMotionWakeup(2); }, 0, 1}}},
+        {[](const ProfileRecord& p, const DpiTable& t, ImageBytes& i) { BuildDpiImage(p, t, i); },
+         {{"mask 00", [](ProfileRecord& p) { p.dpi.dpiEnableMask = 0; }, 1, 0x01},
+          {"mask 00, level count and current", [](ProfileRecord& p) { p.dpi.dpiEnableMask = 0; }, 0,
+           0x11},
+          {"current level 5 of 2 enabled",
+           [](ProfileRecord& p) {
+               p.dpi.dpiEnableMask = 0x03;
+               p.dpi.currentDpiLevel = 5;
+           },
+           0, 0x22}}},
+        {[](const ProfileRecord& p, const DpiTable&, ImageBytes& i) { BuildLightingImage(p, i); },
+         {{"speed 9, brightness 200",
+           [](ProfileRecord& p) {
+               p.lighting.lighting1Mode[0] = 3;
+               p.lighting.lighting1Speed[3] = 9;
+               p.lighting.lighting1Brightness[3] = 200;
+           },
+           2, 0x43},
+          {"direction 5",
+           [](ProfileRecord& p) {
+               p.lighting.lighting1Mode[0] = 1;
+               p.lighting.lighting1Direction[1] = 5;
+           },
+           3, 1}}},
+    };
+    for (const auto& [build, cases] : groups) {
+        for (const Case& c : cases) {
+            ProfileRecord p = defaults();
+            c.edit(p);
+            ImageBytes image{};
+            build(p, table, image);
+            EXPECT_EQ(image[c.at], c.sent) << c.name;
+        }
+    }
 }

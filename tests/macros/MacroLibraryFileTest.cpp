@@ -173,16 +173,77 @@ TEST(MacroLibraryFile, AnEmptyNumberInAMacroIsZero) {
     }
 }
 
-TEST(MacroLibraryFile, SkipsItemsOutsideTheTree) {
+// An item the file puts where another item already is, or outside the tree, is kept: it takes
+// the first free place of its folder (the top level when the folder is missing).
+TEST(MacroLibraryFile, MisplacedItemsTakeTheFirstFreePlace) {
+    auto item = [](const std::string& name, const std::string& location, bool folder) {
+        std::vector<std::string> lines = {
+            "++++++++MacroItemName=" + name, "MacroItemLocation:" + location,
+            std::string("MacroItemIsFolder=") + (folder ? "1" : "0"), "MacroItemFolderIsOpen=0"};
+        if (!folder) {
+            for (const char* field : {"MacroKeyIndex=1", "MacroKeyLoopType=2", "MacroKeyLoopNum=1",
+                                      "MacroActionNum=0", "MacroCommandActionNum=0"}) {
+                lines.emplace_back(field);
+            }
+            lines.push_back("AllAction=" + std::string(MACRO_ACTION_MAX * 8, '0'));
+        }
+        return lines;
+    };
+    const std::string work = "stage=0;stage0Index=0;stage1Index=0;stage2Index=0;";
+    const std::string copy = "stage=1;stage0Index=0;stage1Index=0;stage2Index=0;";
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> items;
+        std::vector<std::pair<std::u16string, MacroItemLocation>> placed;
+        int moved;
+    };
+    const Case cases[] = {
+        {"a top-level index beyond the tree",
+         {item("Work", "stage=0;stage0Index=99;stage1Index=0;stage2Index=0;", true),
+          item("Copy", "stage=1;stage0Index=99;stage1Index=4;stage2Index=0;", false)},
+         {{u"Work", at(0, 0)}, {u"Copy", at(1, 0, 0)}}, // the folder's child follows it
+         2},
+        {"a stage beyond the tree",
+         {item("Work", work, true),
+          item("Copy", "stage=3;stage0Index=0;stage1Index=0;stage2Index=0;", false)},
+         {{u"Work", at(0, 0)}, {u"Copy", at(0, 1)}},
+         1},
+        {"two items in one place",
+         {item("Work", work, true), item("Copy", copy, false), item("Paste", copy, false)},
+         {{u"Work", at(0, 0)}, {u"Copy", at(1, 0, 0)}, {u"Paste", at(1, 0, 1)}},
+         1},
+        {"two folders in one place",
+         {item("Work", work, true), item("Play", work, true), item("Copy", copy, false)},
+         {{u"Work", at(0, 0)}, {u"Play", at(0, 1)}, {u"Copy", at(1, 0, 0)}},
+         1},
+        {"a missing folder",
+         {item("Copy", "stage=2;stage0Index=5;stage1Index=70;stage2Index=1;", false)},
+         {{u"Copy", at(0, 0)}},
+         1},
+    };
     TempFolder folder;
-    auto lines = exampleLines();
-    lines[4] = "MacroItemLocation:stage=0;stage0Index=60;stage1Index=0;stage2Index=0;";
-    lines[8] = "\tMacroItemLocation:stage=3;stage0Index=0;stage1Index=0;stage2Index=0;";
-    test::writeLines(folder / "f.mlf", lines);
-    MacroLibrary library;
-    MacroItemLocation selection;
-    EXPECT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection));
-    EXPECT_EQ(library.VisibleRowCount(), 0);
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"[MacroLibrary]", "MacroKeyIndex=2",
+                                          "Select Locaton:stage=-1;stage0Index=0;stage1Index=0;"
+                                          "stage2Index=0;"};
+        for (const auto& itemLines : c.items) {
+            lines.insert(lines.end(), itemLines.begin(), itemLines.end());
+        }
+        test::writeLines(folder / "f.mlf", lines);
+        MacroLibrary library;
+        MacroItemLocation selection;
+        LibraryRepairs repairs;
+        EXPECT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection, nullptr,
+                                    LongDelays::Limit, &repairs))
+            << c.name;
+        std::vector<std::pair<std::u16string, MacroItemLocation>> placed;
+        library.ForEachItemInFileOrder([&placed](const MacroItem& i, const MacroItemLocation& l) {
+            placed.emplace_back(i.name, l);
+        });
+        EXPECT_EQ(placed, c.placed) << c.name;
+        EXPECT_EQ(repairs.moved, c.moved) << c.name;
+        EXPECT_EQ(repairs.lost, 0) << c.name;
+    }
 }
 
 TEST(MacroLibraryFile, AStepCountBeyondTheSlotsIsLimited) {

@@ -73,6 +73,8 @@ TEST_F(DpiPageTest, EnablingAndDisablingLevelsKeepsTheActiveLevelWherePossible) 
         {"the last level stays when it is not the first", 0x10, 0, 4, 0x10, 0, 4, false},
         {"an empty mask from a file shows level 1 and stays", 0x00, 3, 0, 0x00, 3, 0, false},
         {"an empty mask from a file: enabling writes a valid mask", 0x00, 3, 1, 0x03, 0, 0, true},
+        {"a current level past the enabled ones from a file shows the last enabled one", 0x03, 5, 5,
+         0x23, 1, 1, true},
     };
     for (const EnableCase& c : cases) {
         SCOPED_TRACE(c.name);

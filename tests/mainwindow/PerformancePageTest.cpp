@@ -161,9 +161,44 @@ TEST_F(PerformancePageTest, HiddenSectionsCarryTheirValuesSoundly) {
     EXPECT_EQ(Profile().settingValue(PS_PointerSpeed), u"10");
     EXPECT_EQ(Profile().settingValue(PS_ScrollWheelPageEnable), u"1");
     EXPECT_EQ(Profile().settingValue(PS_TiltSpeed), u"4"); // from the wheel slider
-    // The corrected debounce went out with the main group ("0" and "2" both send lift-off 2).
+    // The stored 13 reached the mouse as 12 from the start ("0" and "2" both send lift-off 2),
+    // so the corrected text sends nothing new.
     const auto sent = Commands();
-    EXPECT_TRUE(std::find(sent.begin(), sent.end(), Sent1{0x0A, {12}}) != sent.end());
+    EXPECT_TRUE(
+        std::none_of(sent.begin(), sent.end(), [](const Sent1& c) { return c.command == 0x0A; }));
+    EXPECT_EQ(mouse.firmware(MouseUnit::Wired).debounce, 12);
+}
+
+// A profile file with values the mouse does not take: the controls show what the mouse gets,
+// and the start's notice names each value once.
+TEST_F(PerformancePageTest, OutOfRangeStoredValuesShowAsTheMouseGetsThem) {
+    PrepareFiles([](SettingsStore& store) {
+        ProfileRecord& p = store.profiles[0];
+        p.setSettingValue(PS_PowerDownTime, u"999999");
+        p.setSettingValue(PS_KeyDebounce, u"255");
+        p.setSettingValue(PS_MotionWakeup, u"9");
+        p.setSettingValue(PS_MoveLightingOnOffMode, u"0");
+    });
+    Start();
+    Settle();
+    EXPECT_EQ(window->Find<CPowerManageButton>(ids::PowerDial)->level, 10);
+    EXPECT_EQ(Caption(ids::PowerCaption),
+              window->Text(266) + QStringLiteral("10") + window->Text(267));
+    EXPECT_EQ(window->Find<CSliderControl>(ids::DebounceSlider)->position, 15);
+    EXPECT_EQ(window->Find<CCheckButton>(ids::MotionWakeCheck)->checked, 1);
+    // Lighting while moving goes out with the power time: the one the dial shows.
+    Mark();
+    ClickDesign(57, 665);
+    Settle();
+    EXPECT_EQ(Commands(), (std::vector<Sent1>{{0x0B, {10, 1}}}));
+    ASSERT_EQ(notices.size(), 1U);
+    for (const char* said : {"PowerDownTime=999999 is not 1 to 10; the mouse gets 10",
+                             "KeyDebounce=255 is not 0 to 30 in steps of 2; the mouse gets 30",
+                             "MotionWakeup=9 is not 0 to 1; the mouse gets 1"}) {
+        EXPECT_EQ(notices[0].count(QString::fromUtf8(said)), 1) << notices[0].toStdString();
+    }
+    // The profile keeps the file's text until a control changes it.
+    EXPECT_EQ(Profile().settingValue(PS_PowerDownTime), u"999999");
 }
 
 TEST_F(PerformancePageTest, TheBatteryShowsEveryTickAndTheDesktopSettingsOpen) {

@@ -359,6 +359,31 @@ TEST_F(ProfileBarTest, RemovingAsksFirstAndCancelKeepsTheProfile) {
     EXPECT_EQ(notices, std::vector<QString>{window->Text(152)});
 }
 
+// A file from the maker's tool with values the mouse does not take: imported as it is, the
+// nearest valid values sent, and one notice names them.
+TEST_F(ProfileBarTest, AnImportWithOutOfRangeValuesSendsTheNearestValidOnesAndSaysSo) {
+    StartWithList(3, {0, 1, 2, 3, 4});
+    ProfileRecord made = window->Store().profiles[0];
+    made.setPowerDownTime(999999);
+    made.setKeyDebounce(255);
+    const auto source = folder.path() / "maker.psf";
+    ASSERT_TRUE(WriteProfileFile(made, source));
+    window->Profiles().chooseFile = [&](bool, const FileDialogRequest&) {
+        return QString::fromStdString(source.string());
+    };
+    AnswerQuestion(Answer::Ok);
+    Action(1, 0);
+    Settle(120);
+    EXPECT_EQ(Profile().settingValue(PS_PowerDownTime), u"999999");
+    EXPECT_EQ(mouse.firmware(MouseUnit::Wired).power[0], 10);
+    EXPECT_EQ(mouse.firmware(MouseUnit::Wired).debounce, 30);
+    ExpectPagesShow(10, Profile().settingValue(PS_MotionWakeup) == u"1");
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_TRUE(notices[0].contains(
+        QStringLiteral("PowerDownTime=999999 is not 1 to 10; the mouse gets 10")));
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("KeyDebounce=255 is not 0 to 30")));
+}
+
 TEST_F(ProfileBarTest, ImportAsksFirstAndSendsWhatDiffersOnlyIntoTheActiveProfile) {
     struct Case {
         const char* name;

@@ -105,3 +105,46 @@ TEST_F(ProfileSlotPaths, TwoProfilesNeverShareAFile) {
     ASSERT_EQ(store.notices.size(), 1U);
     EXPECT_NE(store.notices[0].find("profile 0's file too"), std::string::npos);
 }
+
+// A link in the config folder to another profile's default file would make two profiles share
+// it: the link is refused for the profile that names it, and the notice says so.
+TEST_F(ProfileSlotPaths, ALinkToAnotherProfilesDefaultFileIsRefusedForTheProfileNamingIt) {
+    for (const bool hardLink : {false, true}) {
+        SCOPED_TRACE(hardLink ? "hard link" : "symbolic link");
+        std::filesystem::remove_all(config(""));
+        std::filesystem::create_directories(config(""));
+        store = SettingsStore{};
+        store.dataFolder = folder.path();
+        ProfileRecord saved;
+        ResetProfileToDefaults(saved, 1, 0x3335, store.texts);
+        ASSERT_TRUE(WriteProfileFile(saved, config("default1.psf")));
+        if (hardLink) {
+            std::filesystem::create_hard_link(config("default1.psf"), config("l.psf"));
+        } else {
+            std::filesystem::create_symlink("default1.psf", config("l.psf"));
+        }
+        auto lines = configWithSlot0("config\\l.psf");
+        lines[13] = "ProfileSlot1URL=config\\default1.psf";
+        test::writeLines(config("config.ini"), lines);
+
+        LoadConfiguration(store);
+        EXPECT_EQ(store.appSettings.profileFilePath(0), u"config\\default0.psf");
+        EXPECT_EQ(store.appSettings.profileFilePath(1), u"config\\default1.psf");
+        std::vector<std::string> slotNotices;
+        for (const std::string& notice : store.notices) {
+            if (notice.starts_with("config.ini names")) {
+                slotNotices.push_back(notice);
+            }
+        }
+        EXPECT_EQ(slotNotices, (std::vector<std::string>{
+                                   "config.ini names \"config\\l.psf\" as profile 0's file, which "
+                                   "is refused: it leads to profile 1's own file "
+                                   "config\\default1.psf; profile 0 uses config\\default0.psf "
+                                   "instead"}));
+        store.profiles[0].setProfileName(u"zero");
+        store.profiles[1].setProfileName(u"one");
+        ASSERT_TRUE(SaveAllProfiles(store));
+        EXPECT_EQ(test::readLines(config("default1.psf"))[1], "ProfileName=one");
+        EXPECT_EQ(test::readLines(config("default0.psf"))[1], "ProfileName=zero");
+    }
+}

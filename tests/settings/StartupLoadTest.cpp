@@ -122,3 +122,46 @@ TEST(StartupLoad, TextsACopyFromAnEarlierVersionLacksComeFromTheShippedFile) {
     EXPECT_FALSE(loaded.store.texts[2].empty());
     EXPECT_EQ(test::readBytes(folder / "config" / "Lan_EN.txt"), copy);
 }
+
+// A library that puts two items in one place and one outside the tree: nothing is lost, the
+// file as it was is kept, and the user is told.
+TEST(StartupLoad, ALibraryWithMisplacedItemsIsKeptAsBadAndWrittenBackWhole) {
+    TempFolder folder;
+    const auto data = folder / "data";
+    std::filesystem::create_directories(data / "config");
+    const auto libraryFile = data / "config" / "MacroLibraryFile.mlf";
+    std::vector<std::string> lines = {
+        "[MacroLibrary]", "MacroKeyIndex=1",
+        "Select Locaton:stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;"};
+    for (const auto& [name, location] :
+         {std::pair{"Work", "stage=0;stage0Index=0;stage1Index=0;stage2Index=0;"},
+          {"Play", "stage=0;stage0Index=0;stage1Index=0;stage2Index=0;"},
+          {"Far", "stage=0;stage0Index=99;stage1Index=0;stage2Index=0;"}}) {
+        lines.push_back(std::string("++++++++MacroItemName=") + name);
+        lines.push_back(std::string("MacroItemLocation:") + location);
+        lines.push_back("MacroItemIsFolder=1");
+        lines.push_back("MacroItemFolderIsOpen=0");
+    }
+    test::writeLines(libraryFile, lines);
+    const std::string before = test::readBytes(libraryFile);
+
+    Loaded loaded(data);
+    EXPECT_TRUE(loaded.report.libraryLoaded);
+    EXPECT_EQ(loaded.report.libraryRepairs.moved, 2);
+    EXPECT_EQ(test::readBytes(data / "config" / "MacroLibraryFile.mlf.bad"), before);
+    ASSERT_EQ(loaded.store.notices.size(), 1U);
+    EXPECT_EQ(loaded.store.notices[0],
+              libraryFile.string() +
+                  " gave 2 items places that another item took first or that lie outside the "
+                  "library; 2 are now in the first free places of their folders (the top level "
+                  "when the folder is missing or full); the file was kept as " +
+                  libraryFile.string() + ".bad");
+
+    // Written back whole: the next start reads every item where this one put it, silently.
+    Loaded again(data);
+    EXPECT_TRUE(again.store.notices.empty());
+    std::vector<std::u16string> names;
+    again.library.ForEachItemInFileOrder(
+        [&names](const MacroItem& item, const MacroItemLocation&) { names.push_back(item.name); });
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Work", u"Play", u"Far"}));
+}
