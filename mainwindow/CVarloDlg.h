@@ -60,6 +60,8 @@ public:
     // icon removed. Runs once.
     void Shutdown();
     // Ends the program: every open dialog is closed, then the event loop (Shutdown follows).
+    // Nothing on the way out waits for the user: a save that fails is said on standard error
+    // and in a desktop notification, never in a notice.
     void EndProgram();
     void ShowMainWindow();
 
@@ -92,6 +94,10 @@ public:
 
     // A notice with one text (the attention dialog); tests may take notices themselves.
     int ShowNotice(const QString& message);
+    // A desktop notification, never waited for; the tray's balloon when no service takes it.
+    void NotifyDesktop(const QString& title, const QString& body);
+    int desktopNotifications = 0; // sent to the desktop since the start, the last one included
+    int trayBalloons = 0;         // of those, said by the tray instead
     std::function<int(const QString&)> noticePresenter;
     // The progress dialog after reports went out; tests may count instead.
     std::function<void()> progressPresenter;
@@ -192,7 +198,9 @@ private:
     void SetAutostart(bool on);
     void WarnLowBattery(int level);
     void FactoryReset();
-    QString DescribeSaveFailure(const SaveResult& result) const;
+    QString DescribeSaveFailure(const SaveResult& result, int heading) const;
+    // The last word of a program that could not save: standard error and, once, the desktop.
+    void TellFailureOnTheWayOut(const SaveResult& result);
 
     WindowServices services_;
     SettingsStore store_;
@@ -221,8 +229,12 @@ private:
     bool shutDown_ = false;
     bool dragHappened_ = false;
     bool saveFailureShown_ = false;
-    bool refusedNoticePending_ = false;
+    bool ending_ = false;               // EndProgram or Shutdown has begun
+    bool endFailureTold_ = false;       // the desktop heard of a failed save on the way out
+    bool refusedNoticePending_ = false; // posted or showing
     int refusedAtApply_ = 0;
+    int applies_ = 0;
+    int refusedNoticeApply_ = -1; // the apply the last refused-report notice was about
 };
 
 // The pages: each builds its controls from its tables, refreshes them from the active profile,
