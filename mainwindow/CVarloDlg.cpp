@@ -955,6 +955,8 @@ LRESULT CVarloDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case MSG_REFUSED_NOTICE:
         ShowNotice(Text(401));
+        // It spoke for every apply made while it showed, too.
+        refusedNoticeApply_ = applies_;
         refusedNoticePending_ = false;
         return 0;
     case MSG_SHOW_NOTICES: {
