@@ -1,6 +1,7 @@
 // The window as a whole: the accordion through clicks, one apply for several quick changes, the
 // mouse's own DPI button reaching the controls and the on-screen display, saving (on time, on
 // close, failing), the end of the program when the mouse goes, and unusual profile values.
+#include <QFontMetrics>
 #include <QMenu>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "mainwindow/COSDDialog.h"
 #include "mainwindow/DpiPage.h"
 #include "mainwindow/WindowIds.h"
+#include "platform/Painting.h"
 #include "settings/ProfileFile.h"
 #include "settings/StartupLoad.h"
 #include "ui/CCheckButton.h"
@@ -315,4 +317,46 @@ TEST_F(WindowShell, ManyRefusedReportsAreOneNoticePerApply) {
     ClickDesign(57, 685); // the next apply, refused again: its own notice
     Settle(300);
     EXPECT_EQ(shown.size(), 2U);
+}
+
+TEST_F(WindowShell, AFailedSaveNoticeShowsEveryFileAndItsReason) {
+    Start();
+    window->noticePresenter = nullptr; // the real notice
+    for (const char* name : {"config.ini", "default0.psf"}) {
+        const auto file = folder / "config" / name;
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file); // nothing can be written there now
+    }
+    ClickDesign(57, 665);
+    Settle();
+    bool seen = false;
+    WhenShown<CAttentionDlg>([&seen](CAttentionDlg& notice) {
+        seen = true;
+        const QString reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+        for (const char* name : {"config.ini", "default0.psf"}) {
+            EXPECT_TRUE(notice.message().contains(QString::fromLatin1(name) + " (" + reason + ")"))
+                << notice.message().toStdString();
+        }
+        // Every line as it is drawn lies inside the text box, and the button under it.
+        const auto* text = notice.Find<CStaticText>(2013);
+        ASSERT_NE(text, nullptr);
+        const QRect drawn =
+            QFontMetrics(text->font)
+                .boundingRect(toQRect(text->rect),
+                              Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
+                              text->caption);
+        EXPECT_GE(drawn.top(), text->rect.top);
+        EXPECT_LE(drawn.bottom(), text->rect.bottom);
+        const Rect button = notice.FindControl(2010)->rect;
+        EXPECT_GE(button.top, text->rect.bottom);
+        EXPECT_LE(button.bottom, notice.height());
+        notice.EndDialog(IDOK);
+    });
+    window->OnTimer(ids::TIMER_SAVE);
+    EXPECT_TRUE(seen);
+    // Notices of up to three lines keep the design's size.
+    for (int number : {151, 401}) {
+        CAttentionDlg notice(QString(), window->Text(number), nullptr, window->Texts());
+        EXPECT_EQ(notice.extraHeight(), 0) << number;
+    }
 }
