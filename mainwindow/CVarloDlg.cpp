@@ -579,6 +579,13 @@ int CVarloDlg::ShowNotice(const QString& message) {
         std::fprintf(stderr, "varlo: %s\n", message.toLocal8Bit().constData());
         return IDCANCEL;
     }
+    if (noticesLater_) {
+        if (laterNotices_.empty()) {
+            PostMessage(MSG_LATER_NOTICES);
+        }
+        laterNotices_.push_back(message);
+        return IDCANCEL;
+    }
     if (noticePresenter) {
         return noticePresenter(message);
     }
@@ -706,6 +713,13 @@ SaveResult CVarloDlg::SaveNow() {
     // Nothing is lost: the save stays pending and is tried again at the next save.
     link_->setSavePending(true);
     saveFailed(saved);
+    return saved;
+}
+
+SaveResult CVarloDlg::SaveNowThenSay() {
+    noticesLater_ = true;
+    const SaveResult saved = SaveNow();
+    noticesLater_ = false;
     return saved;
 }
 
@@ -966,6 +980,15 @@ LRESULT CVarloDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             std::fprintf(stderr, "varlo: %s\n", notice.c_str());
         }
         store_.notices.clear();
+        ShowNotice(text);
+        return 0;
+    }
+    case MSG_LATER_NOTICES: {
+        QString text;
+        for (const QString& notice : laterNotices_) {
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + notice;
+        }
+        laterNotices_.clear();
         ShowNotice(text);
         return 0;
     }

@@ -145,6 +145,9 @@ public:
     std::function<void()> afterStatus;
     // Saves what is pending now; a failure is said once and stays pending.
     SaveResult SaveNow();
+    // The same for a caller that answers someone else first (a varloctl command): the notices
+    // the save has show once it has returned, never while the caller waits.
+    SaveResult SaveNowThenSay();
     // Called once, after the first frame reached the screen (the start-up benchmark).
     std::function<void()> onFirstFrame;
 
@@ -173,6 +176,7 @@ public:
     static constexpr UINT MSG_DEVICE_LOST = 0x7002;
     static constexpr UINT MSG_REFUSED_NOTICE = 0x7003;
     static constexpr UINT MSG_SHOW_NOTICES = 0x7004;
+    static constexpr UINT MSG_LATER_NOTICES = 0x7005;
     // Waits for the worker to finish an apply's reports before the progress dialog shows.
     static constexpr int kProgressCheckTimer = 90;
 
@@ -229,8 +233,10 @@ private:
     bool shutDown_ = false;
     bool dragHappened_ = false;
     bool saveFailureShown_ = false;
-    bool ending_ = false;               // EndProgram or Shutdown has begun
-    bool endFailureTold_ = false;       // the desktop heard of a failed save on the way out
+    bool ending_ = false;         // EndProgram or Shutdown has begun
+    bool endFailureTold_ = false; // the desktop heard of a failed save on the way out
+    bool noticesLater_ = false;   // notices are kept for MSG_LATER_NOTICES
+    std::vector<QString> laterNotices_;
     bool refusedNoticePending_ = false; // posted or showing
     int refusedAtApply_ = 0;
     int applies_ = 0;
