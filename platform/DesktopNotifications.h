@@ -13,9 +13,9 @@ namespace varlo {
 // How long a notification may stay unanswered before it counts as not shown.
 inline constexpr int kNotificationTimeoutMs = 3000;
 
-// Sends the notification and returns at once. `notShown` runs later, on `context`'s thread, when
-// no service took it: no session bus, no such service, an error, or no answer within
-// `timeoutMs`. Nothing runs once `context` is gone.
+// Sends the notification and returns at once. `notShown` runs when no service took it: at once
+// without a session bus; later, on `context`'s thread, for a missing service, an error or no
+// answer within `timeoutMs`. Nothing runs once `context` is gone.
 void SendDesktopNotification(const QString& title, const QString& body, QObject* context,
                              std::function<void()> notShown,
                              int timeoutMs = kNotificationTimeoutMs);
