@@ -292,8 +292,7 @@ void CVarloDlg::statusRead() {
         // as it is now (another program may have changed its other settings) gets it.
         VarloOptions current = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
         current.lowBatteryWarned = options.lowBatteryWarned = lowBattery.warned();
-        const SaveResult saved =
-            SaveVarloOptions(store_.dataFolder, current, &store_.fingerprints);
+        const SaveResult saved = SaveVarloOptions(store_.dataFolder, current, &store_.fingerprints);
         if (!saved) {
             saveFailed(saved);
         }
@@ -310,10 +309,16 @@ void CVarloDlg::WarnLowBattery(int level) {
     ++lowBatteryWarnings;
     const QString title = Text(409);
     const QString body = Text(410).replace(QStringLiteral("%1"), QString::number(level));
-    // The desktop's notification service; the tray's balloon where there is none.
-    if (!SendDesktopNotification(title, body)) {
+    NotifyDesktop(title, body);
+}
+
+void CVarloDlg::NotifyDesktop(const QString& title, const QString& body) {
+    ++desktopNotifications;
+    // The desktop's notification service; the tray's balloon where none takes it in time.
+    SendDesktopNotification(title, body, this, [this, title, body] {
+        ++trayBalloons;
         tray_.ShowMessage(title, body);
-    }
+    });
 }
 
 void CVarloDlg::CreateControls(Rect) {
@@ -569,14 +574,26 @@ MenuPopup* CVarloDlg::OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect 
 // ---- notices and dialogs ---------------------------------------------------------------------
 
 int CVarloDlg::ShowNotice(const QString& message) {
+    if (ending_) {
+        // Nobody is left to close a notice: the program would wait behind it.
+        std::fprintf(stderr, "varlo: %s\n", message.toLocal8Bit().constData());
+        return IDCANCEL;
+    }
+    if (noticesLater_) {
+        if (laterNotices_.empty()) {
+            PostMessage(MSG_LATER_NOTICES);
+        }
+        laterNotices_.push_back(message);
+        return IDCANCEL;
+    }
     if (noticePresenter) {
         return noticePresenter(message);
     }
     return varlo::ShowNotice(this, store_.texts, message);
 }
 
-QString CVarloDlg::DescribeSaveFailure(const SaveResult& result) const {
-    QString text = Text(400);
+QString CVarloDlg::DescribeSaveFailure(const SaveResult& result, int heading) const {
+    QString text = Text(heading);
     for (const FileFailure& failure : result.failures) {
         text += QStringLiteral("\n") + QString::fromStdString(failure.path.filename().string());
         if (failure.error != 0) {
@@ -605,6 +622,7 @@ void CVarloDlg::startApplyTimer() {
 }
 
 void CVarloDlg::startSaveTimer() {
+    ++applies_; // every apply ends here, its reports queued
     SetTimer(ids::TIMER_SAVE, 10000);
 }
 
@@ -648,26 +666,46 @@ void CVarloDlg::batteryDisplay(int level, int chargeState, int animationStep) {
 }
 
 void CVarloDlg::saveFailed(const SaveResult& result) {
+    if (ending_) {
+        TellFailureOnTheWayOut(result);
+        return;
+    }
     std::fprintf(stderr, "varlo: %s\n", result.describe().c_str());
     if (saveFailureShown_) {
         return; // said once; the save stays pending and is tried again
     }
     saveFailureShown_ = true;
-    ShowNotice(DescribeSaveFailure(result));
+    ShowNotice(DescribeSaveFailure(result, 400));
+}
+
+void CVarloDlg::TellFailureOnTheWayOut(const SaveResult& result) {
+    std::fprintf(stderr, "varlo: %s\n", result.describe().c_str());
+    if (endFailureTold_) {
+        return;
+    }
+    endFailureTold_ = true;
+    ++desktopNotifications;
+    // Not 400: nothing stays in memory for a next save.
+    SendFinalDesktopNotification(Text(150), DescribeSaveFailure(result, 404));
 }
 
 void CVarloDlg::reportRefused() {
-    if (!refusedNoticePending_) {
-        refusedNoticePending_ = true;
-        PostMessage(MSG_REFUSED_NOTICE);
+    // One notice per apply: every report of a refused apply may be refused in turn, and the
+    // next apply sends them all again anyway.
+    if (refusedNoticePending_ || refusedNoticeApply_ == applies_) {
+        return;
     }
+    refusedNoticePending_ = true;
+    refusedNoticeApply_ = applies_;
+    PostMessage(MSG_REFUSED_NOTICE);
 }
 
 // ---- saving and ending -----------------------------------------------------------------------
 
 SaveResult CVarloDlg::SaveNow() {
     KillTimer(ids::TIMER_SAVE);
-    const SaveResult saved = SaveDataFolder(true);
+    // On the way out nothing read back is shown, and a copy kept beside is only said.
+    const SaveResult saved = SaveDataFolder(!ending_);
     if (saved) {
         saveFailureShown_ = false;
         return saved;
@@ -675,6 +713,13 @@ SaveResult CVarloDlg::SaveNow() {
     // Nothing is lost: the save stays pending and is tried again at the next save.
     link_->setSavePending(true);
     saveFailed(saved);
+    return saved;
+}
+
+SaveResult CVarloDlg::SaveNowThenSay() {
+    noticesLater_ = true;
+    const SaveResult saved = SaveNow();
+    noticesLater_ = false;
     return saved;
 }
 
@@ -705,6 +750,7 @@ void CVarloDlg::CloseEveryDialog() {
 }
 
 void CVarloDlg::EndProgram() {
+    ending_ = true;
     CloseEveryDialog();
     // Saved now, whatever comes next: the loop may never run again (a signal, the session).
     if (link_ && link_->savePending()) {
@@ -723,6 +769,7 @@ void CVarloDlg::Shutdown() {
         return;
     }
     shutDown_ = true;
+    ending_ = true;
     for (int slot = 0; slot < POPUP_SLOTS; ++slot) {
         ClosePopup(slot);
     }
@@ -731,7 +778,7 @@ void CVarloDlg::Shutdown() {
         KillTimer(ids::TIMER_SAVE);
         const SaveResult saved = SaveDataFolder(false);
         if (!saved) {
-            std::fprintf(stderr, "varlo: %s\n", saved.describe().c_str());
+            TellFailureOnTheWayOut(saved);
         }
     }
     link_.reset(); // the device handles close, the threads end
@@ -756,7 +803,9 @@ void CVarloDlg::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    EndProgram();
+    if (!ending_) {
+        EndProgram();
+    }
 }
 
 void CVarloDlg::changeEvent(QEvent* event) {
@@ -846,7 +895,7 @@ void CVarloDlg::OnTimer(int id) {
         return;
     case ids::TIMER_NO_MOUSE:
         KillTimer(id);
-        if (!link_->wiredHandleOpen() && !link_->receiverHandleOpen()) {
+        if (!ending_ && !link_->wiredHandleOpen() && !link_->receiverHandleOpen()) {
             if (noticePresenter) {
                 noticePresenter(Text(155));
             } else {
@@ -919,8 +968,10 @@ LRESULT CVarloDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case MSG_REFUSED_NOTICE:
-        refusedNoticePending_ = false;
         ShowNotice(Text(401));
+        // It spoke for every apply made while it showed, too.
+        refusedNoticeApply_ = applies_;
+        refusedNoticePending_ = false;
         return 0;
     case MSG_SHOW_NOTICES: {
         QString text = Text(403);
@@ -929,6 +980,15 @@ LRESULT CVarloDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             std::fprintf(stderr, "varlo: %s\n", notice.c_str());
         }
         store_.notices.clear();
+        ShowNotice(text);
+        return 0;
+    }
+    case MSG_LATER_NOTICES: {
+        QString text;
+        for (const QString& notice : laterNotices_) {
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + notice;
+        }
+        laterNotices_.clear();
         ShowNotice(text);
         return 0;
     }

@@ -60,6 +60,8 @@ public:
     // icon removed. Runs once.
     void Shutdown();
     // Ends the program: every open dialog is closed, then the event loop (Shutdown follows).
+    // Nothing on the way out waits for the user: a save that fails is said on standard error
+    // and in a desktop notification, never in a notice.
     void EndProgram();
     void ShowMainWindow();
 
@@ -92,6 +94,10 @@ public:
 
     // A notice with one text (the attention dialog); tests may take notices themselves.
     int ShowNotice(const QString& message);
+    // A desktop notification, never waited for; the tray's balloon when no service takes it.
+    void NotifyDesktop(const QString& title, const QString& body);
+    int desktopNotifications = 0; // sent to the desktop since the start, the last one included
+    int trayBalloons = 0;         // of those, said by the tray instead
     std::function<int(const QString&)> noticePresenter;
     // The progress dialog after reports went out; tests may count instead.
     std::function<void()> progressPresenter;
@@ -139,6 +145,9 @@ public:
     std::function<void()> afterStatus;
     // Saves what is pending now; a failure is said once and stays pending.
     SaveResult SaveNow();
+    // The same for a caller that answers someone else first (a varloctl command): the notices
+    // the save has show once it has returned, never while the caller waits.
+    SaveResult SaveNowThenSay();
     // Called once, after the first frame reached the screen (the start-up benchmark).
     std::function<void()> onFirstFrame;
 
@@ -167,6 +176,7 @@ public:
     static constexpr UINT MSG_DEVICE_LOST = 0x7002;
     static constexpr UINT MSG_REFUSED_NOTICE = 0x7003;
     static constexpr UINT MSG_SHOW_NOTICES = 0x7004;
+    static constexpr UINT MSG_LATER_NOTICES = 0x7005;
     // Waits for the worker to finish an apply's reports before the progress dialog shows.
     static constexpr int kProgressCheckTimer = 90;
 
@@ -192,7 +202,9 @@ private:
     void SetAutostart(bool on);
     void WarnLowBattery(int level);
     void FactoryReset();
-    QString DescribeSaveFailure(const SaveResult& result) const;
+    QString DescribeSaveFailure(const SaveResult& result, int heading) const;
+    // The last word of a program that could not save: standard error and, once, the desktop.
+    void TellFailureOnTheWayOut(const SaveResult& result);
 
     WindowServices services_;
     SettingsStore store_;
@@ -221,8 +233,14 @@ private:
     bool shutDown_ = false;
     bool dragHappened_ = false;
     bool saveFailureShown_ = false;
-    bool refusedNoticePending_ = false;
+    bool ending_ = false;         // EndProgram or Shutdown has begun
+    bool endFailureTold_ = false; // the desktop heard of a failed save on the way out
+    bool noticesLater_ = false;   // notices are kept for MSG_LATER_NOTICES
+    std::vector<QString> laterNotices_;
+    bool refusedNoticePending_ = false; // posted or showing
     int refusedAtApply_ = 0;
+    int applies_ = 0;
+    int refusedNoticeApply_ = -1; // the apply the last refused-report notice was about
 };
 
 // The pages: each builds its controls from its tables, refreshes them from the active profile,

@@ -164,7 +164,9 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
     window_.lowBattery.setThreshold(options.lowBatteryPercent);
     window_.RefreshPages();
     if (settings.appSettings.pairs != settingsBefore || settings.profiles != profilesBefore) {
-        if (const SaveResult saved = window_.SaveNow(); !saved) {
+        // A failure is told to the caller now and shown in the window after: a notice shown
+        // now would hold the answer until someone closes it.
+        if (const SaveResult saved = window_.SaveNowThenSay(); !saved) {
             command.err << "varloctl: " << saved.describe() << '\n';
             command.status = 1;
         }

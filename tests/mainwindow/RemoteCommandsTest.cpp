@@ -156,5 +156,30 @@ TEST_F(RemoteCommandsTest, AWatchStreamsTheMousesOwnChangesUntilTheCallerLeaves)
     EXPECT_EQ(commands->running(), 0);
 }
 
+TEST_F(RemoteCommandsTest, AFailedSaveIsAnsweredFirstAndShownAfter) {
+    StartWithCommands();
+    const auto config = folder / "config" / "config.ini";
+    std::filesystem::remove(config);
+    std::filesystem::create_directory(config); // nothing can be written there now
+    bool answered = false;
+    bool noticeBeforeAnswer = false;
+    window->noticePresenter = [&](const QString& message) {
+        // In the window this is a modal notice: shown before the answer, it would hold it.
+        noticeBeforeAnswer = noticeBeforeAnswer || !answered;
+        notices.push_back(message);
+        return 1;
+    };
+    auto reply = std::make_shared<RecordedReply>();
+    commands->Run({"/", {"set", "power=3"}}, reply);
+    answered = true; // what the command says is written; the status follows the mouse
+    EXPECT_NE(reply->err.find("config.ini"), std::string::npos) << reply->err;
+    ASSERT_TRUE(QTest::qWaitFor([&reply] { return reply->status.has_value(); }, 5000));
+    EXPECT_EQ(reply->status, 1);
+    Settle();
+    EXPECT_FALSE(noticeBeforeAnswer);
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("config.ini"))) << notices[0].toStdString();
+}
+
 } // namespace
 } // namespace varlo::test

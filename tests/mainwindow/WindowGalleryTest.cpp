@@ -115,7 +115,8 @@ TEST_F(WindowGallery, NoticeResetProgressAndOnScreenDisplay) {
     CAttentionDlg notice(window->Text(150), window->Text(151), nullptr, window->Texts());
     notice.InitDialog();
     save(notice.RenderToImage(), QStringLiteral("dialog-attention.png"));
-    // A notice of two lines, and the profile bar's questions with a long profile and file name.
+    // A notice of two lines, one of a failed save (it grows), and the profile bar's questions with
+    // a long profile and file name.
     const std::pair<QString, const char*> shots[] = {
         {window->Text(413).replace(QStringLiteral("%1"), QStringLiteral("Racing profile")),
          "dialog-question-remove.png"},
@@ -124,6 +125,9 @@ TEST_F(WindowGallery, NoticeResetProgressAndOnScreenDisplay) {
              .replace(QStringLiteral("%2"), QStringLiteral("tournament-2024.psf")),
          "dialog-question-import.png"},
         {window->Text(401), "dialog-attention-two-lines.png"},
+        {window->Text(400) + QStringLiteral("\nconfig.ini (No space left on device)\n"
+                                            "default0.psf (No space left on device)"),
+         "dialog-attention-save-failed.png"},
     };
     for (const auto& [text, name] : shots) {
         CAttentionDlg question(window->Text(150), text, nullptr, window->Texts());

@@ -1,12 +1,16 @@
 // The window as a whole: the accordion through clicks, one apply for several quick changes, the
 // mouse's own DPI button reaching the controls and the on-screen display, saving (on time, on
 // close, failing), the end of the program when the mouse goes, and unusual profile values.
+#include <QFontMetrics>
 #include <QMenu>
+#include <cerrno>
+#include <cstring>
 
 #include "WindowFixture.h"
 #include "mainwindow/COSDDialog.h"
 #include "mainwindow/DpiPage.h"
 #include "mainwindow/WindowIds.h"
+#include "platform/Painting.h"
 #include "settings/ProfileFile.h"
 #include "settings/StartupLoad.h"
 #include "ui/CCheckButton.h"
@@ -236,4 +240,123 @@ TEST_F(WindowShell, WithoutATrayCloseEndsAndMinimiseNeverHides) {
     ProfileRecord onDisk;
     ASSERT_TRUE(ReadProfileFile(folder.path() / "config" / "default0.psf", onDisk));
     EXPECT_EQ(onDisk.settingValue(PS_MotionWakeup), u"0");
+}
+
+TEST_F(WindowShell, NothingOnTheWayOutWaitsForTheUser) {
+    // A save that fails as the program ends is said on standard error and to the desktop: a
+    // notice would keep the program running behind it, with nobody to close it.
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"a signal (what SIGTERM, SIGINT and SIGHUP call)", [this] { window->EndProgram(); }},
+        {"the close button without a tray", [this] { ClickDesign(1099, 19); }},
+        {"the mouse unplugged", [this] { mouse.unplug(MouseUnit::Wired); }},
+    };
+    const auto config = folder / "config" / "config.ini";
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Start();
+        window->onEndProgram = [] {};
+        notices.clear(); // a later row starts without config.ini: the repairs are said first
+        std::filesystem::remove(config);
+        std::filesystem::create_directory(config); // nothing can be written there now
+        ClickDesign(57, 665);                      // a change waiting for its save
+        Settle();
+        const int notifications = window->desktopNotifications;
+        testing::internal::CaptureStderr();
+        way.leave();
+        Settle();
+        window->Shutdown(); // what follows the end of the event loop tries once more
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(window->quitRequested);
+        EXPECT_TRUE(notices.empty()) << notices.front().toStdString();
+        EXPECT_NE(said.find("config.ini: " + std::string(std::strerror(EISDIR))), std::string::npos)
+            << said;
+        EXPECT_EQ(window->desktopNotifications, notifications + 1); // once, not per attempt
+        window.reset();
+        ResetUiGlobals();
+        std::filesystem::remove(config);
+        if (mouse.plugged(MouseUnit::Wired)) {
+            mouse.unplug(MouseUnit::Wired);
+        }
+        notices.clear();
+    }
+}
+
+TEST_F(WindowShell, ManyRefusedReportsAreOneNoticePerApply) {
+    Start();
+    // The real notice, modal as the user gets it; the user reads each one and closes it.
+    window->noticePresenter = nullptr;
+    std::vector<QString> shown;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&shown] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* notice = dynamic_cast<CAttentionDlg*>(widget);
+            if (notice != nullptr && notice->IsModalRunning() &&
+                !notice->property("read").toBool()) {
+                notice->setProperty("read", true);
+                shown.push_back(notice->message());
+                notice->EndDialog(IDOK);
+            }
+        }
+    });
+    reader.start(20);
+    mouse.refuseWrites(40);
+    ClickDesign(57, 665);
+    Settle(300);
+    for (int tick = 0; tick < 5; ++tick) { // status requests refused afterwards
+        window->Link().setWatchdogCount(20);
+        window->OnTimer(ids::TIMER_WATCHDOG);
+        Settle(100);
+    }
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0], window->Text(401));
+    EXPECT_EQ(progressShown, 0);
+    ClickDesign(57, 685); // the next apply, refused again: its own notice
+    Settle(300);
+    EXPECT_EQ(shown.size(), 2U);
+}
+
+TEST_F(WindowShell, AFailedSaveNoticeShowsEveryFileAndItsReason) {
+    Start();
+    window->noticePresenter = nullptr; // the real notice
+    for (const char* name : {"config.ini", "default0.psf"}) {
+        const auto file = folder / "config" / name;
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file); // nothing can be written there now
+    }
+    ClickDesign(57, 665);
+    Settle();
+    bool seen = false;
+    WhenShown<CAttentionDlg>([&seen](CAttentionDlg& notice) {
+        seen = true;
+        const QString reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+        for (const char* name : {"config.ini", "default0.psf"}) {
+            EXPECT_TRUE(notice.message().contains(QString::fromLatin1(name) + " (" + reason + ")"))
+                << notice.message().toStdString();
+        }
+        // Every line as it is drawn lies inside the text box, and the button under it.
+        const auto* text = notice.Find<CStaticText>(2013);
+        ASSERT_NE(text, nullptr);
+        const QRect drawn =
+            QFontMetrics(text->font)
+                .boundingRect(toQRect(text->rect),
+                              Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
+                              text->caption);
+        EXPECT_GE(drawn.top(), text->rect.top);
+        EXPECT_LE(drawn.bottom(), text->rect.bottom);
+        const Rect button = notice.FindControl(2010)->rect;
+        EXPECT_GE(button.top, text->rect.bottom);
+        EXPECT_LE(button.bottom, notice.height());
+        notice.EndDialog(IDOK);
+    });
+    window->OnTimer(ids::TIMER_SAVE);
+    EXPECT_TRUE(seen);
+    // Notices of up to three lines keep the design's size.
+    for (int number : {151, 401}) {
+        CAttentionDlg notice(QString(), window->Text(number), nullptr, window->Texts());
+        EXPECT_EQ(notice.extraHeight(), 0) << number;
+    }
 }
