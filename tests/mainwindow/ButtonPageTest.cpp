@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <gmock/gmock.h>
+
 #include "WindowFixture.h"
 #include "dialogs/CFireKeyDlg.h"
 #include "dialogs/CShortcutDlg.h"
@@ -119,8 +121,9 @@ TEST_F(ButtonPageTest, TheLastLeftClickCannotGo) {
     ChooseFor(0, 2);
     Settle();
     EXPECT_EQ(Profile().buttons[0].code, (FunctionCode{0x10, 0x02, 0x00}));
-    EXPECT_EQ(Commands(), (std::vector<Sent1>{KeyReport(0, {0x10, 0x02, 0x00}),
-                                              KeyReport(1, {0x10, 0x01, 0x00})}));
+    // One apply or two, as the 20 ms coalescing falls on a slow machine: both reports, once each.
+    EXPECT_THAT(Commands(), testing::UnorderedElementsAre(KeyReport(0, {0x10, 0x02, 0x00}),
+                                                          KeyReport(1, {0x10, 0x01, 0x00})));
     EXPECT_EQ(notices.size(), 1U);
 }
 

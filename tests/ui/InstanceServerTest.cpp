@@ -105,6 +105,9 @@ TEST_F(InstanceServerTest, AFloodOfIdleConnectionsNeverTakesTheSocket) {
 }
 
 TEST_F(InstanceServerTest, RunningOutOfDescriptorsPausesTheSocketOnly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need descriptors of their own";
+#endif
     rlimit saved{};
     ::getrlimit(RLIMIT_NOFILE, &saved);
     rlimit low = saved;
