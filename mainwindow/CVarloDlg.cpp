@@ -227,7 +227,8 @@ void CVarloDlg::PlaceWindow() {
     const QPoint origin = metrics_.workArea.topLeft();
     const int x = full.width() > width ? (full.width() - width) / 2 : 0;
     const int y = full.height() > height ? (full.height() - height) / 2 : 0;
-    resize(width, height);
+    // The design has one size: a window manager's maximise must not stretch it into a corner.
+    setFixedSize(width, height);
     move(origin.x() + x, origin.y() + y);
     // Without a notification area the window is never started invisible.
     if (!services_.startHidden || !HasTray()) {
@@ -659,7 +660,9 @@ void CVarloDlg::connectionLost() {
 }
 
 void CVarloDlg::batteryDisplay(int level, int chargeState, int animationStep) {
-    performance_->ShowBattery(level, chargeState, animationStep);
+    if (!performance_->ShowBattery(level, chargeState, animationStep)) {
+        return;
+    }
     if (tray_.shown()) {
         tray_.SetToolTip(Text(412).replace(QStringLiteral("%1"), QString::number(level)));
     }

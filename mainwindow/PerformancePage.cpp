@@ -364,10 +364,17 @@ void PerformancePage::OpenPollingMenu() {
                 ids::MSG_POLLING_MENU_CHOICE, static_cast<WPARAM>(ids::PollingBox));
 }
 
-void PerformancePage::ShowBattery(int level, int chargeState, int animationStep) {
+bool PerformancePage::ShowBattery(int level, int chargeState, int animationStep) {
     if (level > 100) {
         level = 0;
     }
+    // Called every second: only a change the gauge shows repaints (the animation step shows
+    // only while charging), so an idle window does not talk to the display.
+    const BatteryShown shown{level, chargeState, chargeState == 1 ? animationStep : 0};
+    if (shown == batteryShown_) {
+        return false;
+    }
+    batteryShown_ = shown;
     if (auto* gauge = Find<CBattery>(ids::BatteryGauge)) {
         gauge->chargeLevel = animationStep;
         gauge->batteryPercent = static_cast<uint8_t>(level);
@@ -379,6 +386,7 @@ void PerformancePage::ShowBattery(int level, int chargeState, int animationStep)
         text->SetVisible(chargeState == 1 ? 0 : 1);
         w_.InvalidateRect(text->rect);
     }
+    return true;
 }
 
 bool PerformancePage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -19,13 +19,22 @@ public:
     void Place() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    void ShowBattery(int level, int chargeState, int animationStep);
+    // False when the gauge already shows this (nothing repaints).
+    bool ShowBattery(int level, int chargeState, int animationStep);
     // Where "open the system's mouse settings" goes; tests replace it.
     std::function<bool(QString* tried)> openMouseSettings;
 
     static const char16_t* PollingRateName(int index); // "125HZ" .. "1000HZ"
 
 private:
+    struct BatteryShown {
+        int level = -1;
+        int chargeState = -1;
+        int animationStep = -1;
+        bool operator==(const BatteryShown&) const = default;
+    };
+    BatteryShown batteryShown_;
+
     void PollingFromDial();
     void OpenPollingMenu();
     void SliderText(int valueId, int position, const QString& suffix = QString(), int factor = 1,

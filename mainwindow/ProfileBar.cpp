@@ -25,6 +25,20 @@ const FileDialogRequest& psfRequest(int title, const TextTable& texts, FileDialo
     out.initialName = QStringLiteral(".psf");
     return out;
 }
+// The name an export proposes: the profile's own, without folder separators, never a hidden
+// file and never empty.
+QString exportFileName(const ProfileRecord& profile, int index) {
+    QString name = QString::fromStdU16String(profile.settingValue(PS_ProfileName)).trimmed();
+    name.replace(u'/', u'_');
+    name.remove(QChar(u'\0'));
+    while (name.startsWith(u'.')) {
+        name.remove(0, 1);
+    }
+    if (name.isEmpty()) {
+        name = QStringLiteral("Profile %1").arg(index + 1);
+    }
+    return name + QStringLiteral(".psf");
+}
 } // namespace
 
 ProfileBar::ShowList ProfileBar::ReadShowList(const AppSettingsTable& settings) {
@@ -187,9 +201,12 @@ void ProfileBar::SaveAndRefresh() {
     w_.RefreshPages();
 }
 
-QString ProfileBar::ChooseFile(bool save, int title) {
+QString ProfileBar::ChooseFile(bool save, int title, const QString& initialName) {
     FileDialogRequest request;
     psfRequest(title, w_.Texts(), request);
+    if (!initialName.isEmpty()) {
+        request.initialName = initialName;
+    }
     if (chooseFile) {
         return chooseFile(save, request);
     }
@@ -244,7 +261,8 @@ void ProfileBar::ImportInto(int profile) {
 }
 
 void ProfileBar::ExportFrom(int profile) {
-    const QString file = ChooseFile(true, 143);
+    const QString file = ChooseFile(
+        true, 143, exportFileName(w_.Store().profiles[static_cast<size_t>(profile)], profile));
     if (file.isEmpty()) {
         return;
     }

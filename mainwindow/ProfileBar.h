@@ -48,7 +48,7 @@ private:
     QString ProfileName(int profile) const;
     // A yes/no question in the notice dialog; true when the user chose OK.
     bool Ask(const QString& question);
-    QString ChooseFile(bool save, int title);
+    QString ChooseFile(bool save, int title, const QString& initialName = QString());
     void ImportInto(int profile);
     void ExportFrom(int profile);
 };

@@ -276,6 +276,28 @@ TEST_F(ProfileBarTest, RenamingRefusesAnEmptyNameOnly) {
     EXPECT_NE(std::find(file.begin(), file.end(), "ProfileName= "), file.end());
 }
 
+TEST_F(ProfileBarTest, ExportProposesTheProfilesNameAsTheFileName) {
+    StartWithList(3, {0, 1, 2, 3, 4}, 0, [](SettingsStore& store) {
+        store.profiles[1].setProfileName(u"Games/Shooters");
+        store.profiles[2].setProfileName(u"..hidden");
+    });
+    std::vector<QString> proposed;
+    window->Profiles().chooseFile = [&](bool save, const FileDialogRequest& request) {
+        EXPECT_TRUE(save);
+        proposed.push_back(request.initialName);
+        return QString(); // cancelled: nothing written
+    };
+    const std::pair<int, std::u16string> names[] = {
+        {0, u"P0"}, {1, u"Games/Shooters"}, {2, u"..hidden"}, {2, u" "}};
+    for (const auto& [entry, name] : names) {
+        window->Store().profiles[static_cast<size_t>(entry)].setProfileName(name);
+        Action(entry + 1, 1);
+    }
+    EXPECT_EQ(proposed, (std::vector<QString>{
+                            QStringLiteral("P0.psf"), QStringLiteral("Games_Shooters.psf"),
+                            QStringLiteral("hidden.psf"), QStringLiteral("Profile 3.psf")}));
+}
+
 TEST_F(ProfileBarTest, ExportAndImportSayWhenTheyFail) {
     StartWithList(3, {0, 1, 2, 3, 4});
     QString answer;

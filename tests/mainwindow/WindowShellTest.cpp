@@ -360,3 +360,45 @@ TEST_F(WindowShell, AFailedSaveNoticeShowsEveryFileAndItsReason) {
         EXPECT_EQ(notice.extraHeight(), 0) << number;
     }
 }
+
+TEST_F(WindowShell, TheWindowHasTheDesignsSizeOnly) {
+    for (const float scale : {1.0F, 2.0F}) {
+        window.reset();
+        ResetUiGlobals();
+        Start({MouseUnit::Wired}, scale);
+        const QSize design(scaled(1127, scale), scaled(740, scale));
+        EXPECT_EQ(window->size(), design) << scale;
+        // Minimum and maximum are the size: a window manager offers no maximise or resize.
+        EXPECT_EQ(window->minimumSize(), design) << scale;
+        EXPECT_EQ(window->maximumSize(), design) << scale;
+    }
+}
+
+TEST_F(WindowShell, TheBatteryGaugeRepaintsOnlyWhatChanges) {
+    Start();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    window->installEventFilter(&counter);
+    const struct {
+        int level, state, step;
+        bool repaints;
+    } ticks[] = {
+        {50, 0, 25, true}, {50, 0, 26, false}, {50, 0, 27, false},
+        {49, 0, 28, true}, {49, 1, 30, true},  {49, 1, 30, false},
+        {49, 1, 35, true}, {100, 2, 40, true}, {100, 2, 45, false},
+    };
+    for (const auto& tick : ticks) {
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        window->batteryDisplay(tick.level, tick.state, tick.step);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints > 0, tick.repaints)
+            << tick.level << " " << tick.state << " " << tick.step;
+    }
+    window->removeEventFilter(&counter);
+}
