@@ -563,6 +563,12 @@ Rect CVarloDlg::PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) 
 
 MenuPopup* CVarloDlg::OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client,
                                UINT replyMessage, WPARAM ownerValue) {
+    if (slot == ids::SLOT_MAIN_MENU || slot == ids::SLOT_PROFILE_MENU) {
+        // A menu of its own (not a submenu): whatever else was open goes.
+        for (int other = 0; other < POPUP_SLOTS; ++other) {
+            ClosePopup(other);
+        }
+    }
     ClosePopup(slot);
     const Point topLeft = ClientToScreen({client.left, client.top});
     MenuPopup* raw = popup.release(); // deletes itself when closed

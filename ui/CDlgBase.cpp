@@ -14,7 +14,9 @@
 #include "platform/Images.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
+#include "ui/CComboButton.h"
 #include "ui/CWndPopup.h"
+#include "ui/PopupDismissal.h"
 
 namespace varlo {
 
@@ -207,6 +209,35 @@ void CDlgBase::ReleaseControlImages() {
 void CDlgBase::SetPopup(int slot, CWndPopup* popup) {
     if (slot >= 0 && slot < POPUP_SLOTS) {
         popupSlots_[static_cast<size_t>(slot)] = popup;
+        if (popup != nullptr && dismissal_ == nullptr) {
+            dismissal_ = new PopupDismissal(*this);
+        }
+    }
+}
+
+bool CDlgBase::HasOpenPopup() const {
+    return std::any_of(popupSlots_.begin(), popupSlots_.end(),
+                       [](const QPointer<CWndPopup>& popup) { return popup != nullptr; });
+}
+
+bool CDlgBase::OwnsPopup(const QWidget* window) const {
+    return window != nullptr &&
+           std::any_of(popupSlots_.begin(), popupSlots_.end(),
+                       [window](const QPointer<CWndPopup>& popup) { return popup == window; });
+}
+
+void CDlgBase::CloseAllPopups() {
+    for (int slot = 0; slot < POPUP_SLOTS; ++slot) {
+        ClosePopup(slot);
+    }
+    for (const auto& group : controlGroups) {
+        for (const auto& control : group) {
+            auto* box = dynamic_cast<CComboButton*>(control.get());
+            if (box != nullptr && box->popupOpen != 0) {
+                box->popupOpen = 0;
+                InvalidateRect(box->rect);
+            }
+        }
     }
 }
 

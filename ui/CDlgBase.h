@@ -19,6 +19,7 @@ class QEventLoop;
 namespace varlo {
 
 class CWndPopup;
+class PopupDismissal;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
@@ -77,6 +78,12 @@ public:
     void ClosePopup(int slot);
     void SetPopup(int slot, CWndPopup* popup);
     CWndPopup* Popup(int slot) const;
+    // Every popup closed, and the boxes that opened them no longer lit (a popup never outlives
+    // Escape, a press outside it, a move, hide or minimise of its owner, or the program's loss
+    // of activation: PopupDismissal).
+    void CloseAllPopups();
+    bool HasOpenPopup() const;
+    bool OwnsPopup(const QWidget* window) const;
 
     void SetBackground(const QImage& bitmap);
     void SetBackgroundFromResource(int number);
@@ -140,6 +147,7 @@ private:
     Point CursorInClient() const;
 
     std::array<QPointer<CWndPopup>, POPUP_SLOTS> popupSlots_{};
+    PopupDismissal* dismissal_ = nullptr; // a child, made with the first popup
     QEventLoop* loop_ = nullptr;
     QString frameFile_; // the frame bitmap decoded in frame_
     QImage frame_;

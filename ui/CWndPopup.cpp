@@ -11,8 +11,8 @@
 namespace varlo {
 
 CWndPopup::CWndPopup()
-    : Window(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      font(MakeControlFont()) {
+    // Above its owner only (a transient tool window), never above other programs.
+    : Window(nullptr, Qt::Tool | Qt::FramelessWindowHint), font(MakeControlFont()) {
     setMouseTracking(true);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -147,7 +147,9 @@ void CWndPopup::HandleMouseHover() {
 void CWndPopup::HandleLButtonDown(int x, int y) {
     buttonDown = true;
     captured = true;
-    if (OnItemPress(x, y)) {
+    // The pointer may have jumped onto the entry with no move reported: the press says where it is.
+    const bool hoverChanged = OnItemHover(x, y);
+    if (OnItemPress(x, y) || hoverChanged) {
         Render();
     }
 }

@@ -1,4 +1,4 @@
-// The base of every popup menu: a frameless, topmost tool window painted off screen, whose
+// The base of every popup menu: a frameless tool window above its owner, painted off screen, whose
 // pointer messages become four hooks; it tells its parent when it loses activation (by kind)
 // and when it closes (1025), and deletes itself after closing.
 #pragma once

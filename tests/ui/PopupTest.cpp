@@ -1,3 +1,8 @@
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+#include <functional>
+
 #include "TestDialog.h"
 #include "ui/CWndPopup.h"
 
@@ -93,5 +98,85 @@ TEST_F(Popups, RenderFillsBlackThenDrawsTheItems) {
     popup->Create(&dialog, 0, 0, 40, 40, 1, 0);
     EXPECT_EQ(popup->picture.pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(popup->picture.pixelColor(12, 12), QColor(Qt::red));
+    popup->close();
+}
+
+namespace {
+// The dialog shown with two popups open (a menu and its submenu), and what each way of
+// dismissing them does through Qt's own event delivery.
+struct Dismissal {
+    const char* name;
+    std::function<void(test::TestDialog&, CWndPopup& menu)> act;
+};
+
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+} // namespace
+
+TEST_F(Popups, EveryWayOfDismissingClosesMenuAndSubmenu) {
+    const Dismissal cases[] = {
+        {"Escape in the window",
+         [](test::TestDialog& d, CWndPopup&) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Escape in the menu",
+         [](test::TestDialog&, CWndPopup& m) { QTest::keyClick(&m, Qt::Key_Escape); }},
+        {"press on the window",
+         [](test::TestDialog& d, CWndPopup&) {
+             QTest::mousePress(&d, Qt::LeftButton, {}, QPoint(300, 250));
+             // The press outside only closes: the window never saw it.
+             EXPECT_FALSE(d.buttonDown);
+             QTest::mouseRelease(&d, Qt::LeftButton, {}, QPoint(300, 250));
+         }},
+        {"window moved", [](test::TestDialog& d, CWndPopup&) { d.move(d.x() + 40, d.y() + 30); }},
+        {"window hidden", [](test::TestDialog& d, CWndPopup&) { d.hide(); }},
+        {"window minimised", [](test::TestDialog& d, CWndPopup&) { d.showMinimized(); }},
+    };
+    for (const Dismissal& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDialog owner;
+        owner.show();
+        settle();
+        auto* menu = new TwoItems(0);
+        menu->Create(&owner, 10, 10, 110, 50, 1145, 1);
+        owner.SetPopup(0, menu);
+        auto* submenu = new TwoItems(2);
+        submenu->Create(&owner, 120, 10, 220, 50, 1145, 2);
+        owner.SetPopup(3, submenu);
+        settle();
+        QPointer<CWndPopup> watchMenu = menu;
+        QPointer<CWndPopup> watchSubmenu = submenu;
+        c.act(owner, *menu);
+        settle();
+        EXPECT_FALSE(owner.HasOpenPopup());
+        EXPECT_TRUE(watchMenu.isNull());
+        EXPECT_TRUE(watchSubmenu.isNull());
+        EXPECT_TRUE(owner.codesOf(1145).empty()); // nothing chosen
+    }
+}
+
+TEST_F(Popups, PressOnTheMenuChoosesEvenWithoutAMoveAndKeepsItOpen) {
+    dialog.show();
+    settle();
+    auto* popup = new TwoItems(9);
+    popup->Create(&dialog, 10, 10, 110, 50, 1145, 3120);
+    dialog.SetPopup(0, popup);
+    settle();
+    // The pointer jumped onto the second entry: no move reached the menu before the click.
+    QTest::mousePress(popup, Qt::LeftButton, {}, QPoint(30, 25));
+    QTest::mouseRelease(popup, Qt::LeftButton, {}, QPoint(30, 25));
+    EXPECT_EQ(dialog.codesOf(1145), std::vector<LPARAM>{1});
+    EXPECT_TRUE(dialog.OwnsPopup(popup));
+    dialog.CloseAllPopups();
+    settle();
+}
+
+TEST_F(Popups, NotAboveOtherPrograms) {
+    auto* popup = new TwoItems(9);
+    popup->Create(&dialog, 10, 10, 110, 50, 1145, 3120);
+    EXPECT_FALSE(popup->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(popup->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(popup->parentWidget(), &dialog); // transient for its owner
     popup->close();
 }
