@@ -5,6 +5,9 @@
 #include "mainwindow/WindowIds.h"
 #include "ui/CComboButton.h"
 
+#include <QTest>
+#include <functional>
+
 using namespace varlo;
 
 namespace {
@@ -78,4 +81,37 @@ TEST_F(MenuPopups, TheProfileMenuMarksTheCurrentProfileAndIgnoresItsHeading) {
     profiles->HandleLButtonDown(profiles->ItemCentre(4).x, profiles->ItemCentre(4).y);
     profiles->HandleLButtonUp(profiles->ItemCentre(4).x, profiles->ItemCentre(4).y);
     EXPECT_EQ(window->Store().activeProfileIndex(), 0);
+}
+
+TEST_F(MenuPopups, AnEntryIsChosenByAClickWithNoMoveBeforeIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        int slot;
+        std::function<bool()> chosen; // the third entry took effect
+    };
+    const Case cases[] = {
+        {"lighting mode",
+         [this] {
+             const Rect r = window->FindControl(ids::LightingModeBox)->rect;
+             Click(r.left + 10, r.top + 5);
+         },
+         ids::SLOT_MAIN_MENU,
+         [this] { return Profile().lighting.lighting1Name == window->Texts()[102]; }},
+        {"profile panel", [this] { ClickDesign(60, 710); }, ids::SLOT_PROFILE_MENU,
+         [this] { return window->Store().activeProfileIndex() == 1; }},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        auto* menu = PopupIn<MenuPopup>(c.slot);
+        ASSERT_NE(menu, nullptr);
+        // The pointer jumped onto the third entry: the press is the first the menu hears of it.
+        const Point at = menu->ItemCentre(2);
+        QTest::mousePress(menu, Qt::LeftButton, {}, QPoint(at.x, at.y));
+        QTest::mouseRelease(menu, Qt::LeftButton, {}, QPoint(at.x, at.y));
+        EXPECT_EQ(PopupIn<MenuPopup>(c.slot), nullptr);
+        EXPECT_TRUE(c.chosen());
+    }
 }
