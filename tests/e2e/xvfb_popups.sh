@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Menus in the real window under Xvfb close the way desktop menus do: Escape, a press on an
 # empty part of the window (which sends nothing to the mouse), a second click on the control
-# that opened them (the button box, "Profiles"); a submenu goes with its menu.
+# that opened them (the button box, "Profiles"), another program taking the focus; a submenu
+# goes with its menu.
 set -euo pipefail
 . "$(dirname "$0")/lib_window.sh"
 window_check popups "$1" '
@@ -40,6 +41,23 @@ window_check popups "$1" '
   gone 230 177 "profiles again"
   sleep 0.5
   find_window 230 177 0 && fail "the profile panel opened again"
+
+  # Another program takes the focus (where xmessage is installed): the menu goes.
+  if command -v xmessage >/dev/null; then
+    xmessage -geometry +1300+700 -name other "another program" &
+    other=$!
+    for _ in $(seq 50); do
+      xid=$(xdotool search --onlyvisible --name "^other\$" 2>/dev/null | head -1 || true)
+      [ -n "$xid" ] && break
+      sleep 0.1
+    done
+    [ -n "$xid" ] || fail "xmessage did not appear"
+    open_window 163 131 162 354
+    xdotool windowfocus --sync "$xid"
+    gone 162 354 "another program focused"
+    kill "$other" 2>/dev/null || true
+    wait "$other" 2>/dev/null || true
+  fi
 
   [ "$(reports)" = "$before" ] || fail "a dismissed menu sent something to the mouse"
   kill -0 "$pid" || fail "varlo ended"
