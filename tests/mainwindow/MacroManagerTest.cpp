@@ -695,3 +695,31 @@ TEST_F(MacroManagerTest, LongDelaysFromFilesArriveAsTheLongestTheMouseWaits) {
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Games", u"Mail", u"Slow", u"Quick", u"Reload",
                                                   u"Jump"}));
 }
+
+TEST_F(MacroManagerTest, TheInsertMenuClosesOnEscapeAndTakesAClickWithNoMoveBeforeIt) {
+    WriteLibrary();
+    Start();
+    InManager([](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 0, true);
+        ClickRow(manager, manager.tree, 1); // Reload
+        ASSERT_NE(manager.currentMacro, nullptr);
+        const int before = manager.currentMacro->MacroActionNum;
+        ClickIn(manager, 430, 146);
+        ASSERT_NE(dynamic_cast<MenuPopup*>(manager.Popup(0)), nullptr);
+        // Escape closes the menu only: the manager stays and nothing is inserted.
+        QTest::keyClick(&manager, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(manager.Popup(0), nullptr);
+        EXPECT_TRUE(manager.IsModalRunning());
+        EXPECT_EQ(manager.currentMacro->MacroActionNum, before);
+        ClickIn(manager, 430, 146);
+        auto* menu = dynamic_cast<MenuPopup*>(manager.Popup(0));
+        ASSERT_NE(menu, nullptr);
+        const Point at = menu->ItemCentre(0);
+        QTest::mousePress(menu, Qt::LeftButton, {}, QPoint(at.x, at.y));
+        QTest::mouseRelease(menu, Qt::LeftButton, {}, QPoint(at.x, at.y));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_GT(manager.currentMacro->MacroActionNum, before);
+    });
+}
