@@ -49,6 +49,9 @@ CDlgBase::CDlgBase(QWidget* parent, DialogTraits traits)
 }
 
 CDlgBase::~CDlgBase() {
+    // Gone before the slots it reads: Qt's own teardown still sends events it would see.
+    delete dismissal_;
+    dismissal_ = nullptr;
     if (loop_ != nullptr) {
         loop_->exit(IDCANCEL);
     }
