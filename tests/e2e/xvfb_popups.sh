@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Menus in the real window under Xvfb close the way desktop menus do: Escape, a press on an
 # empty part of the window (which sends nothing to the mouse), a second click on the control
-# that opened them (the button box, "Profiles"), another program taking the focus; a submenu
-# goes with its menu.
+# that opened them (the button box, "Profiles"), another program taking the focus, the window
+# moved; a submenu goes with its menu.
 set -euo pipefail
 . "$(dirname "$0")/lib_window.sh"
 window_check popups "$1" '
@@ -58,6 +58,15 @@ window_check popups "$1" '
     kill "$other" 2>/dev/null || true
     wait "$other" 2>/dev/null || true
   fi
+
+  # The window moved (as a window manager moves it by its title): the menu does not stay behind.
+  open_window 163 131 162 354
+  vid=$(xdotool search --onlyvisible --name "^Varlo\$" | head -1)
+  xdotool windowmove --sync "$vid" $((MX + 30)) $((MY + 20))
+  gone 162 354 "window moved"
+  eval "$(xdotool getwindowgeometry --shell "$vid" | sed "s/^/W_/")"
+  MX=$W_X
+  MY=$W_Y
 
   [ "$(reports)" = "$before" ] || fail "a dismissed menu sent something to the mouse"
   kill -0 "$pid" || fail "varlo ended"
