@@ -69,11 +69,15 @@ CDlgBase::~CDlgBase() {
 }
 
 void CDlgBase::InitDialog() {
-    setWindowTitle(QStringLiteral("Gaming Mouse"));
     resize(windowWidth, windowHeight);
     if (!controlsCreated_) {
         controlsCreated_ = true;
         CreateControls(Rect{0, 0, windowWidth, windowHeight});
+    }
+    // A dialog's window title is what its caption says (set with its controls); one without a
+    // caption is the program's.
+    if (windowTitle().isEmpty()) {
+        setWindowTitle(QStringLiteral("Varlo"));
     }
     const QWidget* owner = parentWidget();
     const QRect area = owner != nullptr ? owner->frameGeometry()
