@@ -35,7 +35,10 @@ CDlgBase::CDlgBase(QWidget* parent, bool subDialog)
     : CDlgBase(parent, subDialog ? DialogTraits{} : DialogTraits{false, false}) {}
 
 CDlgBase::CDlgBase(QWidget* parent, DialogTraits traits)
-    : Window(parent, Qt::Window | Qt::FramelessWindowHint), traits_(traits) {
+    // A window with an owner is a dialog: X11 marks only dialog-like windows transient for
+    // their owner, and window managers keep those with it.
+    : Window(parent, (parent != nullptr ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint),
+      traits_(traits) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -17,8 +17,12 @@ window_check flows "$1" '
   at $((MX + 486)) $((MY + 455)); xdotool click 1; quiet
   [ "$(wire 04 "04 01 80 cd 00")" = 1 ] || fail "no play/pause key report"
 
-  # 2. DPI level 3: 1234 typed, Enter (confirms): 1300 DPI (the next step).
+  # 2. DPI level 3: 1234 typed, Enter (confirms): 1300 DPI (the next step). The dialog is
+  # titled by its caption and kept with the main window.
   open_window 958 150 429 140
+  xprop -id "$DID" WM_NAME | grep -q "\"DPI value\"" || fail "the DPI dialog is not titled"
+  xprop -id "$DID" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$MAIN_ID")\$" ||
+    fail "the DPI dialog does not belong to the window"
   xdotool key ctrl+a; xdotool type 1234; xdotool key Return; sleep 0.4
   quiet
   [ "$(wire 05 "")" -ge 1 ] || fail "no DPI report"
