@@ -44,10 +44,11 @@ int ExtraHeight(int textHeight) {
 
 } // namespace
 
-CAttentionDlg::CAttentionDlg(const QString&, QString message, QWidget* parent,
+CAttentionDlg::CAttentionDlg(const QString& title, QString message, QWidget* parent,
                              const TextTable& texts)
     : SubDialog(parent, texts, kWidth, kHeight, QStringLiteral("Frame_warning.bmp")),
       message_(std::move(message)), extra_(ExtraHeight(TextHeight(message_))) {
+    setWindowTitle(title);
     designHeight_ = kHeight + extra_;
     windowHeight = scaled(designHeight_, ui().uiScale);
 }

@@ -93,7 +93,7 @@ bool CColorPaletteDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
         Confirm();
         return true;
     }
-    return key == Qt::Key_Escape;
+    return false; // Escape cancels
 }
 
 LRESULT CColorPaletteDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

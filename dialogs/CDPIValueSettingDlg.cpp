@@ -28,10 +28,11 @@ int CDPIValueSettingDlg::IndexOfTypedValue(const DpiTable& table, int entryCount
 }
 
 void CDPIValueSettingDlg::CreateControls(Rect) {
+    setWindowTitle(text(273));
     AddCaption(2012, {20, 3, 230, 27}, text(273), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({405, 4, 420, 19});
     AddPushButton(2010, {350, 110, 419, 130}, 4);
-    AddPushButton(2011, {240, 70, 309, 90}, 5);
+    AddPushButton(2011, {260, 110, 329, 130}, 5);
     AddCaption(2012, {0, 68, 60, 86}, QString::number(Dpi(0)), TEXT_GREY, DT_RIGHT);
     AddCaption(2012, {365, 68, 425, 86}, QString::number(Dpi(entryCount_ - 1)), TEXT_GREY, DT_LEFT);
     AddCaption(2013, {0, 90, 429, 108}, QString::number(Dpi(currentIndex)), TEXT_GREY, DT_CENTER);
@@ -82,7 +83,7 @@ bool CDPIValueSettingDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        ApplyEditText();
+        SendMessage(2010, 0, NOTIFY_CLICKED);
         return true;
     case Qt::Key_Left:
         if (slider != nullptr && slider->position > 0) {
@@ -93,8 +94,6 @@ bool CDPIValueSettingDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
         if (slider != nullptr && slider->position < slider->stopCount - 1) {
             ShowIndex(slider->position + 1, true);
         }
-        return true;
-    case Qt::Key_Escape:
         return true;
     default:
         return false;

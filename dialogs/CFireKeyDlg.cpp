@@ -27,13 +27,14 @@ void CFireKeyDlg::Notice(int textNumber) {
 }
 
 void CFireKeyDlg::CreateControls(Rect) {
+    setWindowTitle(text(170));
     AddCaption(2012, {20, 3, 230, 27}, text(170), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({405, 4, 420, 19});
     AddPushButton(2010, {350, 110, 419, 130}, 4);
-    AddPushButton(2011, {240, 70, 309, 90}, 5);
+    AddPushButton(2011, {260, 110, 329, 130}, 5);
     AddCaption(2012, {70, 30, 280, 48}, text(171), TEXT_GREY, DT_LEFT);
     AddCaption(2012, {250, 30, 460, 48}, text(172), TEXT_GREY, DT_LEFT);
-    AddCaption(2012, {70, 75, 420, 111}, text(173), TEXT_GREY, DT_LEFT | DT_WORDBREAK);
+    AddCaption(2012, {70, 75, 420, 110}, text(173), TEXT_GREY, DT_LEFT | DT_WORDBREAK);
     secondEdit = AddEditBox({250, 50, 348, 72}, QStringLiteral("0"), false);
     firstEdit = AddEditBox({70, 50, 168, 72}, QStringLiteral("50"), true);
     // Every character but a digit or backspace is answered with a notice; the box still
@@ -67,8 +68,11 @@ void CFireKeyDlg::OnTimer(int id) {
 }
 
 bool CFireKeyDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
-    // Enter does not confirm and Escape does not close.
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Confirm();
+        return true;
+    }
+    return false;
 }
 
 void CFireKeyDlg::Confirm() {

@@ -26,7 +26,7 @@ bool CFirmwareResetDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
         SendMessage(2010, 0, NOTIFY_CLICKED);
         return true;
     }
-    return key == Qt::Key_Escape;
+    return false; // Escape cancels
 }
 
 } // namespace varlo

@@ -1,4 +1,4 @@
-// Asks before the mouse is reset to its factory settings. Enter confirms; Escape does nothing.
+// Asks before the mouse is reset to its factory settings. Enter confirms; Escape cancels.
 #pragma once
 
 #include "dialogs/SubDialog.h"

@@ -55,6 +55,7 @@ void CProgressBarDlg::changeEvent(QEvent* event) {
 }
 
 void CProgressBarDlg::CreateControls(Rect) {
+    setWindowTitle(caption_);
     AddCaption(2012, {10, 3, 164, 23}, caption_, 0x00BEBEBE, DT_LEFT, 18);
 }
 

@@ -2,6 +2,8 @@
 
 #include "macros/KeyTables.h"
 #include "mainwindow/WindowIds.h"
+#include "platform/Painting.h"
+#include "platform/UiGlobals.h"
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
 
@@ -9,6 +11,8 @@ namespace varlo {
 
 namespace {
 constexpr int kKeyOnly = 2005;
+constexpr int kKeyArea = 2012;
+constexpr int kEmptyKeyAreaText = 415;
 // The modifier boxes in the order their names are written: Ctrl, Shift, Alt, Win.
 struct Modifier {
     int id;
@@ -17,6 +21,26 @@ struct Modifier {
 };
 constexpr Modifier kModifiers[] = {
     {2006, u"Ctrl", 0x01}, {2008, u"Shift", 0x02}, {2007, u"Alt", 0x04}, {2009, u"Win", 0x08}};
+
+// The modifier bit of a virtual key (left and right alike), 0 for any other key.
+uint8_t modifierBit(uint8_t vk) {
+    switch (vk) {
+    case 0xA2:
+    case 0xA3:
+        return 0x01;
+    case 0xA0:
+    case 0xA1:
+        return 0x02;
+    case 0xA4:
+    case 0xA5:
+        return 0x04;
+    case 0x5B:
+    case 0x5C:
+        return 0x08;
+    default:
+        return 0;
+    }
+}
 } // namespace
 
 CShortcutDlg::CShortcutDlg(QWidget* parent, const TextTable& texts)
@@ -27,11 +51,12 @@ CShortcutDlg::~CShortcutDlg() {
 }
 
 void CShortcutDlg::CreateControls(Rect) {
+    setWindowTitle(text(180));
     AddCaption(2013, {20, 3, 230, 27}, text(180), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({405, 4, 420, 19});
     AddPushButton(2010, {260, 110, 329, 130}, 4);
     AddPushButton(2011, {350, 110, 419, 130}, 5);
-    AddCaption(2012, {20, 34, 409, 62}, QString(), TEXT_WHITE, DT_CENTER, 22);
+    AddCaption(kKeyArea, {20, 34, 409, 62}, text(kEmptyKeyAreaText), TEXT_GREY, DT_CENTER);
     struct Box {
         int id;
         int left;
@@ -56,12 +81,34 @@ void CShortcutDlg::CreateControls(Rect) {
 void CShortcutDlg::OnModalStart() {
     keyText.clear();
     capturedCode = 0;
+    heldModifiers_ = 0;
     hook_.StartHook(this);
 }
 
 bool CShortcutDlg::PreTranslateKey(int, Qt::KeyboardModifiers) {
     // Every key may be the one to capture: none closes or confirms the dialog.
     return true;
+}
+
+void CShortcutDlg::TakeKey(uint8_t code) {
+    keyText = keyName(code);
+    capturedCode = deviceKeyCode(code);
+    if (auto* display = Find<CStaticText>(kKeyArea)) {
+        display->caption = QString::fromStdU16String(keyText);
+        display->textColor = TEXT_WHITE;
+        display->SetFont(scaled(22, ui().uiScale), ui().controlFontFace);
+        InvalidateRect(display->rect);
+    }
+    // Modifiers held with the key are the combination; with none held, the boxes ticked by
+    // hand stay.
+    if (heldModifiers_ != 0) {
+        for (const Modifier& modifier : kModifiers) {
+            if (auto* box = Find<CCheckButton>(modifier.id)) {
+                box->checked = (heldModifiers_ & modifier.bit) != 0 ? 1 : 0;
+                InvalidateRect(box->rect);
+            }
+        }
+    }
 }
 
 void CShortcutDlg::Confirm() {
@@ -92,14 +139,11 @@ void CShortcutDlg::Confirm() {
 LRESULT CShortcutDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HOOKKEY) {
         const auto code = static_cast<uint8_t>(wParam & 0xFF);
-        const bool modifierKey = code == 0x5B || code == 0x5C || (code >= 0xA0 && code <= 0xA5);
-        if (!modifierKey) {
-            keyText = keyName(code);
-            capturedCode = deviceKeyCode(code);
-            if (auto* display = Find<CStaticText>(2012)) {
-                display->caption = QString::fromStdU16String(keyText);
-                InvalidateRect(display->rect);
-            }
+        const bool release = (static_cast<uint32_t>(lParam) & 0x80000000U) != 0;
+        if (const uint8_t bit = modifierBit(code); bit != 0) {
+            heldModifiers_ = release ? heldModifiers_ & ~bit : heldModifiers_ | bit;
+        } else if (!release) {
+            TakeKey(code);
         }
         return 1;
     }

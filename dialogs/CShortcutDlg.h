@@ -1,5 +1,7 @@
 // A key combination for a button: a key pressed while the dialog is open (through the keyboard
-// capture) with any of Ctrl, Shift, Alt and Win; the result goes to the button page with 1036.
+// capture) with any of Ctrl, Shift, Alt and Win, ticked by hand or held with the key; Escape
+// and Enter are keys like others, so only the close and Cancel buttons end it without a choice.
+// The result goes to the button page with 1036.
 #pragma once
 
 #include "dialogs/SubDialog.h"
@@ -24,6 +26,9 @@ public:
 
 private:
     void Confirm();
+    void TakeKey(uint8_t code);
+
+    uint8_t heldModifiers_ = 0; // Ctrl 1, Shift 2, Alt 4, Win 8, as the hook reports them
 
     CKeyboardHook hook_;
 };

@@ -15,6 +15,7 @@ void ProfileNameDlg::CreateControls(Rect) {
     AddCloseButton({405, 4, 420, 19});
     AddPushButton(2010, {260, 110, 329, 130}, 4);
     AddPushButton(2011, {350, 110, 419, 130}, 5);
+    setWindowTitle(text(title_));
     AddCaption(2012, titleRect_, text(title_), TEXT_GREY, DT_LEFT);
     nameEdit = AddEditBox(editRect_, QString::fromStdU16String(initialName_));
 }
@@ -39,7 +40,7 @@ bool ProfileNameDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
         Confirm();
         return true;
     }
-    return key == Qt::Key_Escape;
+    return false; // Escape cancels
 }
 
 LRESULT ProfileNameDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,5 @@
 // What the profile add and edit dialogs share: a title, one name box, confirm, cancel and close;
-// an empty name is refused with a notice. Enter confirms, Escape does nothing.
+// an empty name is refused with a notice. Enter confirms, Escape cancels.
 #pragma once
 
 #include "dialogs/SubDialog.h"

@@ -25,6 +25,7 @@ CMacroSelectDlg::CMacroSelectDlg(QWidget* parent, const TextTable& texts, MacroL
 CMacroSelectDlg::~CMacroSelectDlg() = default;
 
 void CMacroSelectDlg::CreateControls(Rect) {
+    setWindowTitle(text(191));
     AddCaption(2025, {24, 28, 300, 48}, text(191), TEXT_WHITE, DT_LEFT);
     AddCloseButton({505, 6, 520, 21});
     ControlRow confirm;
@@ -43,7 +44,11 @@ void CMacroSelectDlg::CreateControls(Rect) {
 }
 
 bool CMacroSelectDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        SendMessage(2010, 0, NOTIFY_CLICKED);
+        return true;
+    }
+    return false; // Escape cancels
 }
 
 void CMacroSelectDlg::OnMouseWheel(int delta, int x, int y) {

@@ -11,6 +11,7 @@ MacroSmallDialog::MacroSmallDialog(QWidget* parent, const TextTable& texts, int 
       titleText_(titleText), titleId_(titleId) {}
 
 void MacroSmallDialog::CreateControls(Rect) {
+    setWindowTitle(text(titleText_));
     AddCaption(titleId_, {12, 3, 280, 25}, text(titleText_), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({297, 5, 312, 20});
     AddPushButton(2010, {160, 72, 229, 92}, 4);
@@ -51,7 +52,7 @@ bool MacroSmallDialog::PreTranslateKey(int key, Qt::KeyboardModifiers) {
         Confirm();
         return true;
     }
-    return key == Qt::Key_Escape;
+    return false; // Escape cancels
 }
 
 LRESULT MacroSmallDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

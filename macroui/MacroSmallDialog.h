@@ -1,5 +1,5 @@
 // What the macro manager's five small dialogs share: 319 x 102 on the warning frame, a white
-// title, close, confirm and cancel; the ones with a text field swallow Escape and confirm on
+// title, close, confirm and cancel; the ones with a text field cancel on Escape and confirm on
 // Enter, and answer other characters than digits with a notice where they want a number.
 #pragma once
 

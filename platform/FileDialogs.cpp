@@ -4,12 +4,33 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "platform/UiGlobals.h"
+#include "platform/WinTypes.h"
+
 namespace varlo {
 
 namespace {
 QString& lastFolder() {
     static QString folder;
     return folder;
+}
+
+// Qt's own dialog beside a window drawn at twice its design size would be half as readable:
+// its text and size follow the window's scale (a desktop's dialog through a portal keeps its own).
+void FollowWindowScale(QFileDialog& dialog) {
+    const float s = ui().uiScale;
+    if (s <= 1.0F) {
+        return;
+    }
+    const QSize designSize = dialog.sizeHint();
+    QFont font = dialog.font();
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * s);
+    } else {
+        font.setPixelSize(scaled(font.pixelSize(), s));
+    }
+    dialog.setFont(font);
+    dialog.resize(scaled(designSize.width(), s), scaled(designSize.height(), s));
 }
 
 QString run(QWidget* owner, const FileDialogRequest& request, bool save) {
@@ -20,6 +41,7 @@ QString run(QWidget* owner, const FileDialogRequest& request, bool save) {
     if (!request.initialName.isEmpty()) {
         dialog.selectFile(request.initialName);
     }
+    FollowWindowScale(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }

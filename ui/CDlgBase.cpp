@@ -37,7 +37,10 @@ CDlgBase::CDlgBase(QWidget* parent, bool subDialog)
     : CDlgBase(parent, subDialog ? DialogTraits{} : DialogTraits{false, false}) {}
 
 CDlgBase::CDlgBase(QWidget* parent, DialogTraits traits)
-    : Window(parent, Qt::Window | Qt::FramelessWindowHint), traits_(traits) {
+    // A window with an owner is a dialog: X11 marks only dialog-like windows transient for
+    // their owner, and window managers keep those with it.
+    : Window(parent, (parent != nullptr ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint),
+      traits_(traits) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -74,11 +77,15 @@ CDlgBase::~CDlgBase() {
 }
 
 void CDlgBase::InitDialog() {
-    setWindowTitle(QStringLiteral("Gaming Mouse"));
     resize(windowWidth, windowHeight);
     if (!controlsCreated_) {
         controlsCreated_ = true;
         CreateControls(Rect{0, 0, windowWidth, windowHeight});
+    }
+    // A dialog's window title is what its caption says (set with its controls); one without a
+    // caption is the program's.
+    if (windowTitle().isEmpty()) {
+        setWindowTitle(QStringLiteral("Varlo"));
     }
     const QWidget* owner = parentWidget();
     const QRect area = owner != nullptr ? owner->frameGeometry()

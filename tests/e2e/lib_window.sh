@@ -50,6 +50,7 @@ start_varlo() {
   eval "$(xdotool getwindowgeometry --shell "$wid" | sed "s/^/W_/")"
   MX=$W_X
   MY=$W_Y
+  MAIN_ID=$wid
 }
 
 at() { xdotool mousemove --sync $(($1)) $(($2)); sleep 0.25; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole flows in the real window under Xvfb, driven with xdotool at design coordinates: a
-# multimedia key through the button menu and its submenu, a typed DPI value, a colour from the
+# multimedia key through the button menu and its submenu, a typed DPI value (Enter), a colour from the
 # palette, a profile switch through the profile menu, and a profile exported and imported into
 # another slot through the file dialog (typed path, Enter) and the question that follows. The
 # trace and the saved files show each change.
@@ -17,10 +17,14 @@ window_check flows "$1" '
   at $((MX + 486)) $((MY + 455)); xdotool click 1; quiet
   [ "$(wire 04 "04 01 80 cd 00")" = 1 ] || fail "no play/pause key report"
 
-  # 2. DPI level 3: 1234 typed, Enter, OK: 1300 DPI (the next step).
+  # 2. DPI level 3: 1234 typed, Enter (confirms): 1300 DPI (the next step). The dialog is
+  # titled by its caption and kept with the main window.
   open_window 958 150 429 140
-  xdotool key ctrl+a; xdotool type 1234; xdotool key Return; sleep 0.2
-  inside 384 120; quiet
+  xprop -id "$DID" WM_NAME | grep -q "\"DPI value\"" || fail "the DPI dialog is not titled"
+  xprop -id "$DID" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$MAIN_ID")\$" ||
+    fail "the DPI dialog does not belong to the window"
+  xdotool key ctrl+a; xdotool type 1234; xdotool key Return; sleep 0.4
+  quiet
   [ "$(wire 05 "")" -ge 1 ] || fail "no DPI report"
 
   # 3. DPI level 2 colour: a pixel of the palette, OK.

@@ -14,6 +14,7 @@
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
 #include "ui/CComboButton.h"
+#include "ui/CDisplayControls.h"
 #include "ui/CMacroLists.h"
 
 using namespace varlo;
@@ -51,9 +52,13 @@ protected:
     void PressKey(QWidget* target, int evdev, bool release = false) {
         QKeyEvent key(release ? QEvent::KeyRelease : QEvent::KeyPress, 0, Qt::NoModifier,
                       static_cast<quint32>(evdev + 8), 0, 0);
+        // Each key of the keyboard has its own time, as the display server stamps it (the
+        // capture reports an event that travels up to the parents once).
+        key.setTimestamp(++keyTime_);
         QCoreApplication::sendEvent(target, &key);
         QCoreApplication::processEvents();
     }
+    quint64 keyTime_ = 0;
 };
 
 struct MenuCase {
@@ -260,9 +265,6 @@ TEST_F(ButtonPageTest, FireKeyNumbersAreBoundedAndOnlyDigitsAreQuiet) {
     WhenShown<CFireKeyDlg>([this](CFireKeyDlg& dialog) {
         EXPECT_EQ(dialog.firstEdit->text(), QStringLiteral("50"));
         EXPECT_EQ(dialog.secondEdit->text(), QStringLiteral("0"));
-        QTest::keyClick(dialog.firstEdit, Qt::Key_Return); // Enter does not confirm
-        QTest::keyClick(dialog.firstEdit, Qt::Key_Escape); // nor does Escape close
-        EXPECT_TRUE(dialog.IsModalRunning());
         // Too small: refused, the dialog stays.
         dialog.firstEdit->setText(QStringLiteral("4"));
         TakeNotices(1);
@@ -294,10 +296,49 @@ TEST_F(ButtonPageTest, FireKeyNumbersAreBoundedAndOnlyDigitsAreQuiet) {
     EXPECT_EQ(Commands(), std::vector<Sent1>{KeyReport(2, {0x30, 5, 9})});
 
     // Cancel sends nothing.
-    WhenShown<CFireKeyDlg>([](CFireKeyDlg& dialog) { ClickIn(dialog, 274, 80); });
+    WhenShown<CFireKeyDlg>([](CFireKeyDlg& dialog) { ClickIn(dialog, 294, 120); });
     ChooseFor(2, 7);
     Settle();
     EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(ButtonPageTest, ModifiersHeldWithTheKeyTickTheirBoxes) {
+    Start();
+    Mark();
+    WhenShown<CShortcutDlg>([this](CShortcutDlg& dialog) {
+        // Before any key, the key area says what to do.
+        EXPECT_EQ(dialog.Find<CStaticText>(2012)->caption, window->Text(415));
+        for (int evdev : {29, 42, 37}) { // Ctrl, Shift, K
+            PressKey(&dialog, evdev);
+        }
+        for (int evdev : {37, 42, 29}) {
+            PressKey(&dialog, evdev, true);
+        }
+        EXPECT_EQ(dialog.Find<CStaticText>(2012)->caption, QStringLiteral("K"));
+        ClickIn(dialog, 294, 120);
+    });
+    ChooseFor(4, 10);
+    Settle();
+    EXPECT_EQ(BoxText(4), u"Ctrl+Shift+K");
+    EXPECT_EQ(Profile().buttons[4].code, (FunctionCode{0x70, 0x03, 0x0E}));
+    EXPECT_EQ(Commands(), std::vector<Sent1>{KeyReport(4, {0x70, 0x03, 0x0E})});
+
+    // Escape and Enter are captured as keys; Cancel and the close button still end the dialog
+    // and the button keeps its combination.
+    for (Point button : {Point{384, 120}, Point{412, 11}}) {
+        WhenShown<CShortcutDlg>([this, button](CShortcutDlg& dialog) {
+            PressKey(&dialog, 1); // Escape
+            PressKey(&dialog, 1, true);
+            PressKey(&dialog, 28); // Enter
+            EXPECT_TRUE(dialog.IsModalRunning());
+            ClickIn(dialog, button.x, button.y);
+            EXPECT_FALSE(dialog.IsModalRunning());
+        });
+        ChooseFor(4, 10);
+        Settle();
+        EXPECT_EQ(BoxText(4), u"Ctrl+Shift+K");
+        EXPECT_TRUE(Commands().empty());
+    }
 }
 
 TEST_F(ButtonPageTest, ShortcutsFromModifiersAndKeys) {

@@ -117,14 +117,19 @@ TEST_F(DpiPageTest, ATypedValueRoundsUpToTheSensorsNextStep) {
     // A DPI just above step 2 selects step 3 (between two steps, the higher one).
     const int typed = table.dpiAt(2) + 1;
     Mark();
+    // Enter in the edit box confirms the typed value, rounded.
     WhenShown<CDPIValueSettingDlg>([&](CDPIValueSettingDlg& dialog) {
-        Key(dialog, Qt::Key_Escape); // stays open
-        EXPECT_TRUE(dialog.IsModalRunning());
         dialog.valueEdit->selectAll();
         QTest::keyClicks(dialog.valueEdit, QString::number(typed));
         Key(*dialog.valueEdit, Qt::Key_Return);
+        EXPECT_FALSE(dialog.IsModalRunning());
         EXPECT_EQ(dialog.currentIndex, 3);
-        EXPECT_EQ(dialog.valueEdit->text(), QString::number(table.dpiAt(3)));
+    });
+    ClickAt(BarOf(3));
+    Settle();
+    EXPECT_EQ(Profile().dpi.dpiLevel[3], 3);
+    Mark();
+    WhenShown<CDPIValueSettingDlg>([&](CDPIValueSettingDlg& dialog) {
         // The arrows walk the steps and stop at both ends.
         Key(dialog, Qt::Key_Left);
         EXPECT_EQ(dialog.currentIndex, 2);
@@ -150,10 +155,14 @@ TEST_F(DpiPageTest, ATypedValueRoundsUpToTheSensorsNextStep) {
     EXPECT_EQ(sent[0].payload.at(3 + 2 * 3), code >> 8);
 
     // Cancel and close leave the level as it was; a disabled level's bar still opens.
-    for (Point button : {Point{274, 80}, Point{412, 11}}) {
+    for (Point button : {Point{294, 120}, Point{412, 11}}) {
         WhenShown<CDPIValueSettingDlg>([button](CDPIValueSettingDlg& dialog) {
             QTest::keyClick(&dialog, Qt::Key_Right);
+            const int position = dialog.Find<CSliderControl>(2021)->position;
             ClickIn(dialog, button.x, button.y);
+            // Nothing lies over the buttons: the click closes and leaves the slider alone.
+            EXPECT_FALSE(dialog.IsModalRunning());
+            EXPECT_EQ(dialog.Find<CSliderControl>(2021)->position, position);
         });
         ClickAt(BarOf(0));
         Settle();
@@ -302,8 +311,6 @@ TEST_F(DpiPageTest, ALevelColourIsPickedFromThePaletteOnly) {
         const QRgb pixel = shown.pixel(colour.x, colour.y);
         picked = fromQColor(QColor(pixel));
         EXPECT_EQ(dialog.pickedColor, picked);
-        QTest::keyClick(&dialog, Qt::Key_Escape); // stays open
-        EXPECT_TRUE(dialog.IsModalRunning());
         QTest::keyClick(&dialog, Qt::Key_Return);
     });
     ClickAt(SwatchOf(1));

@@ -264,8 +264,6 @@ TEST_F(ProfileBarTest, RenamingRefusesAnEmptyNameOnly) {
         TakeNotices(1);
         QTest::keyClick(dialog.nameEdit, Qt::Key_Return);
         EXPECT_TRUE(dialog.IsModalRunning());
-        QTest::keyClick(dialog.nameEdit, Qt::Key_Escape); // does nothing
-        EXPECT_TRUE(dialog.IsModalRunning());
         QTest::keyClicks(dialog.nameEdit, QStringLiteral(" "));
         ClickIn(dialog, 294, 120);
     });

@@ -1,13 +1,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "TestDialog.h"
 #include "platform/EditBox.h"
+#include "platform/FileDialogs.h"
 #include "platform/Painting.h"
 #include "platform/ScreenMetrics.h"
+#include "platform/UiGlobals.h"
 #include "platform/Window.h"
 #include "ui/CDisplayControls.h"
 
@@ -118,4 +122,38 @@ TEST(Platform, StaticTextShowsItsCaptionNotItsText) {
     text->SetCaption(QStringLiteral("100%"));
     EXPECT_NE(dialog.RenderToImage(), before);
     EXPECT_EQ(text->disabled, 1);
+}
+
+TEST(Platform, QtsFileDialogFollowsTheWindowsScale) {
+    struct Seen {
+        QSize size;
+        qreal pointSize = 0;
+    };
+    auto open = [](float scale) {
+        ResetUiGlobals();
+        ui().uiScale = scale;
+        Seen seen;
+        QTimer::singleShot(0, [&seen] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget);
+                    dialog != nullptr && dialog->isVisible()) {
+                    seen = {dialog->size(), dialog->font().pointSizeF()};
+                    dialog->reject();
+                }
+            }
+        });
+        EXPECT_TRUE(ChooseFileToOpen(nullptr, {QStringLiteral("Import"),
+                                               QStringLiteral("psf file(*.psf)|*.psf||"),
+                                               QStringLiteral("psf"), QString()})
+                        .isEmpty());
+        ResetUiGlobals();
+        return seen;
+    };
+    const Seen one = open(1.0F);
+    const Seen two = open(2.0F);
+    ASSERT_GT(one.size.width(), 0);
+    ASSERT_GT(one.pointSize, 0);
+    EXPECT_GE(two.size.width(), one.size.width() * 2 - 2);
+    EXPECT_GE(two.size.height(), one.size.height() * 2 - 2);
+    EXPECT_DOUBLE_EQ(two.pointSize, one.pointSize * 2);
 }
