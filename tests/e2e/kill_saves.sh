@@ -53,7 +53,6 @@ start=$(microseconds)
 span=$(($(microseconds) - start))
 ((span < 30000)) && span=30000
 echo "a save takes ${span} µs here"
-
 killed=0 torn=0
 for ((run = 1; run <= runs; run++)); do
   case $((RANDOM % 4)) in
@@ -64,9 +63,20 @@ for ((run = 1; run <= runs; run++)); do
   esac
   "$varloctl" --data-dir "$data" "${cmd[@]}" >/dev/null 2>&1 &
   pid=$!
-  delay=$(((RANDOM * 32768 + RANDOM) % span))
-  sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
-  kill -9 "$pid" 2>/dev/null || true
+  if ((RANDOM % 3 == 0)); then
+    # The moment a temporary appears: a kill in the middle of writing, whatever share of the
+    # run the writes take (a sanitizer build loads several times slower but writes as fast).
+    while kill -0 "$pid" 2>/dev/null; do
+      if compgen -G "$data/config/*.tmp-*" >/dev/null; then
+        kill -9 "$pid" 2>/dev/null || true
+        break
+      fi
+    done
+  else
+    delay=$(((RANDOM * 32768 + RANDOM) % span))
+    sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
+    kill -9 "$pid" 2>/dev/null || true
+  fi
   status=0
   wait "$pid" 2>/dev/null || status=$?
   ((status == 137)) && killed=$((killed + 1))
