@@ -156,14 +156,19 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
         link().setRefreshMacroCopies();
         window_.ScheduleApply(ReportGroup::Buttons);
     }
-    // The command wrote the folder's files as the window's own: they are not another program's.
-    settings.fingerprints.AdoptChanged();
+    const bool storeChanged =
+        settings.appSettings.pairs != settingsBefore || settings.profiles != profilesBefore;
+    // What the command wrote of the folder's files is the window's own, not another program's.
+    // Only then are the files hashed again: a large library takes milliseconds on this thread.
+    if (storeChanged || command.context->libraryChanged) {
+        settings.fingerprints.AdoptChanged();
+    }
     const VarloOptions options = LoadVarloOptions(settings.dataFolder, &settings.fingerprints);
     window_.options.autostart = options.autostart;
     window_.options.lowBatteryPercent = options.lowBatteryPercent;
     window_.lowBattery.setThreshold(options.lowBatteryPercent);
     window_.RefreshPages();
-    if (settings.appSettings.pairs != settingsBefore || settings.profiles != profilesBefore) {
+    if (storeChanged) {
         // A failure is told to the caller now and shown in the window after: a notice shown
         // now would hold the answer until someone closes it.
         if (const SaveResult saved = window_.SaveNowThenSay(); !saved) {

@@ -432,20 +432,7 @@ TEST_F(MacroManagerTest, ExportAndImportMacrosAndLibraries) {
     const auto mkf = folder.path() / "Reload.mkf";
     const auto mbf = folder.path() / "AllMacroKey.mbf";
     InManager([&](CMacroManagerDlg& manager) {
-        auto command = [&](int row, int command) {
-            const int y = manager.tree->rect.top + row * manager.tree->rowHeight() + 5;
-            manager.OnMouseMoveMessage(0, manager.tree->rect.left + 40, y);
-            manager.HandleRButtonUp(0, manager.tree->rect.left + 40, y);
-            QCoreApplication::processEvents();
-            auto* menu = dynamic_cast<MenuPopup*>(manager.Popup(0));
-            ASSERT_NE(menu, nullptr);
-            for (size_t i = 0; i < menu->items().size(); ++i) {
-                if (menu->items()[i].code.kind == command) {
-                    Choose(menu, static_cast<int>(i));
-                }
-            }
-            QCoreApplication::processEvents();
-        };
+        auto command = [&](int row, int kind) { Command(manager, row, kind); };
         ClickRow(manager, manager.tree, 0, true);
         answer = QString::fromStdString(mkf.string());
         command(1, 2); // export Reload

@@ -57,13 +57,7 @@ protected:
     // Files as the program would have left them, with `edit` applied to the loaded store (before
     // Start).
     void PrepareFiles(const std::function<void(SettingsStore&)>& edit) {
-        SettingsStore store;
-        MacroLibrary library;
-        DpiTable table;
-        StartupOptions options;
-        options.dataFolder = folder.path();
-        options.languageSeedFolder = sourceResources() / "lang";
-        StartupLoad(store, library, table, options);
+        SettingsStore store = ReloadedStore();
         edit(store);
         ASSERT_TRUE(SaveConfiguration(store));
         ASSERT_TRUE(SaveAllProfiles(store));
