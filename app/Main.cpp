@@ -128,10 +128,11 @@ int main(int argc, char** argv) {
     services.clock = &clock;
     services.startHidden = options.hidden;
     if (options.device.trace) {
-        services.trace = [](int64_t ms, char direction, const uint8_t* data, size_t size) {
+        services.trace = [](int64_t ms, char direction, const uint8_t* data, size_t size,
+                            int error) {
             static std::mutex traceMutex;
             std::lock_guard lock(traceMutex);
-            std::cerr << FormatTraceLine(ms, direction, data, size) << std::endl;
+            std::cerr << FormatTraceLine(ms, direction, data, size, error) << std::endl;
         };
     }
 
@@ -169,9 +170,9 @@ int main(int argc, char** argv) {
         }
         if (options.unplugAfter >= 0) {
             QTimer::singleShot(static_cast<int>(options.unplugAfter * 1000), &app, [mouse] {
-                for (MouseUnit unit : {MouseUnit::Wired, MouseUnit::Receiver}) {
-                    if (mouse->plugged(unit)) {
-                        mouse->unplug(unit);
+                for (MouseUnit plugged : {MouseUnit::Wired, MouseUnit::Receiver}) {
+                    if (mouse->plugged(plugged)) {
+                        mouse->unplug(plugged);
                     }
                 }
             });

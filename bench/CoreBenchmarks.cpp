@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/MustSave.h"
 #include "bench/ThousandMacros.h"
 #include "macros/MacroLibraryFile.h"
 #include "settings/DataFolderSave.h"
@@ -56,8 +57,8 @@ struct DataFolder {
             findLanguageSeedFolder(executableFolder().parent_path() / "bin");
         StartupLoad(store, library, table, options);
         FillThousandMacros(library);
-        WriteLibraryFile(path / "config" / "MacroLibraryFile.mlf", library,
-                         MacroItemLocation::none());
+        MustSave(WriteLibraryFile(path / "config" / "MacroLibraryFile.mlf", library,
+                                  MacroItemLocation::none()));
     }
     ~DataFolder() { std::filesystem::remove_all(path); }
 };

@@ -42,7 +42,7 @@ struct Loaded {
         macro.MacroCommandActionNum = 60;
         for (int button : {3, 4}) {
             ButtonAssignment& b = store.activeProfile().buttons[static_cast<size_t>(button)];
-            b.code = {0x90, 0, 0};
+            b.code = {function_kind::Macro, 0, 0};
             b.macroIndex = static_cast<int32_t>(macro.MacroKeyIndex);
             b.macro = macro;
         }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "bench/MustSave.h"
 #include "bench/ThousandMacros.h"
 #include "common/Clock.h"
 #include "emulator/VirtualMouse.h"
@@ -34,7 +35,8 @@ void writeThousandMacros(const std::filesystem::path& data) {
     MacroLibrary library;
     FillThousandMacros(library);
     std::filesystem::create_directories(data / "config");
-    WriteLibraryFile(data / "config" / "MacroLibraryFile.mlf", library, MacroItemLocation::none());
+    MustSave(WriteLibraryFile(data / "config" / "MacroLibraryFile.mlf", library,
+                              MacroItemLocation::none()));
 }
 
 // Profile 1 plays two macros of 100 steps each on buttons 3 and 4.
@@ -56,14 +58,15 @@ void writeMacroProfile(const std::filesystem::path& data) {
         }
         macro.MacroCommandActionNum = 100;
     }
-    WriteLibraryFile(store.configFile("MacroLibraryFile.mlf"), library, MacroItemLocation::none());
+    MustSave(WriteLibraryFile(store.configFile("MacroLibraryFile.mlf"), library,
+                              MacroItemLocation::none()));
     for (int button : {3, 4}) {
         ButtonAssignment& b = store.profiles[1].buttons[static_cast<size_t>(button)];
-        b.code = {0x90, 0, 0};
+        b.code = {function_kind::Macro, 0, 0};
         b.macroIndex = button - 2;
         b.label = u"Macro";
     }
-    SaveAllProfiles(store);
+    MustSave(SaveAllProfiles(store));
 }
 
 struct Window {

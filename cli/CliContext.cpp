@@ -89,9 +89,9 @@ void CliContext::startDevice() {
     if (device.trace) {
         static std::mutex traceMutex;
         session->link().setTrace(
-            [](int64_t ms, char direction, const uint8_t* data, size_t size) {
+            [](int64_t ms, char direction, const uint8_t* data, size_t size, int error) {
                 std::lock_guard lock(traceMutex);
-                std::cerr << FormatTraceLine(ms, direction, data, size) << '\n';
+                std::cerr << FormatTraceLine(ms, direction, data, size, error) << '\n';
             },
             clock->nowMs());
     }
@@ -149,8 +149,10 @@ void CliContext::finishDevice() {
     // What the user asked for is saved and goes out again at the next apply; the mouse did not
     // take it now.
     if (const int refused = session->link().refusedReports(); refused > 0) {
+        const std::string reason = session->link().lastRefusalReason();
         throw CommandError{"the mouse refused " + std::to_string(refused) +
                            (refused == 1 ? " report" : " reports") +
+                           (reason.empty() ? "" : " (" + reason + ")") +
                            "; the profile is saved and is sent again at the next apply"};
     }
 }
@@ -195,8 +197,8 @@ void CliContext::print(const std::string& text) const {
     out->flush(); // a watch's lines reach the caller as they happen
 }
 
-void CliContext::print(const Json& json) const {
-    *out << json.dump() << '\n';
+void CliContext::print(const Json& document) const {
+    *out << document.dump() << '\n';
     out->flush();
 }
 

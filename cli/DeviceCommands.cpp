@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "common/Utf16.h"
 #include "device/ReportFrame.h"
+#include "settings/ReportRates.h"
 
 namespace varlo::cli {
 
@@ -110,10 +111,9 @@ void watch(CliContext& context, double seconds) {
     context.startDevice();
     context.requireMouse();
     const auto onPush = [&context] {
-        static constexpr const char* kRates[] = {"125Hz", "250Hz", "500Hz", "1000Hz"};
         const ProfileRecord& profile = context.store.activeProfile();
         const int level = profile.dpi.currentDpiLevel + 1;
-        const char* rate = kRates[std::min<int>(profile.pollingRate[0], 3)];
+        const char* rate = ReportRateAt(profile.pollingRate[0]).text;
         printEvent(context, Json{{"event", "push"}, {"level", level}, {"rate", rate}},
                    "push: DPI level " + std::to_string(level) + ", report rate " + rate);
     };

@@ -6,6 +6,7 @@
 #include "common/Utf16.h"
 #include "device/MacroUpload.h"
 #include "settings/FunctionVocabulary.h"
+#include "settings/ReportRates.h"
 #include "settings/TextLimits.h"
 #include "settings/ValueRules.h"
 
@@ -147,7 +148,7 @@ private:
             }
             const MacroKey& source = *item->macro;
             b.label = c_.store.texts[190] + item->name;
-            b.code = {0x90, 0, 0};
+            b.code = {function_kind::Macro, 0, 0};
             b.macro.CopyFrom(source);
             b.macroIndex = id;
             return;
@@ -197,12 +198,10 @@ private:
         } else if (k.starts_with("dpi.color.")) {
             dpi.dpiLevelColor[static_cast<size_t>(indexAfter(e, "dpi.color.", 7))] = colourValue(e);
         } else if (k == "rate") {
-            static const std::pair<const char*, const char16_t*> kRates[] = {
-                {"125", u"125HZ"}, {"250", u"250HZ"}, {"500", u"500HZ"}, {"1000", u"1000HZ"}};
-            for (uint8_t i = 0; i < 4; ++i) {
-                if (e.value == kRates[i].first) {
-                    p_.pollingRate = {i, 0, 0};
-                    p_.pollingRateName = kRates[i].second;
+            for (const ReportRate& rate : kReportRates) {
+                if (e.value == std::to_string(rate.hz)) {
+                    p_.pollingRate = {rate.index, 0, 0};
+                    p_.pollingRateName = rate.dialName;
                     return;
                 }
             }

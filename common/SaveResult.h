@@ -8,7 +8,7 @@
 
 namespace varlo {
 
-struct SaveResult {
+struct [[nodiscard]] SaveResult {
     std::vector<FileFailure> failures;
 
     explicit operator bool() const { return failures.empty(); }

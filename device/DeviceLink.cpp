@@ -3,12 +3,12 @@
 #include "device/StatusReply.h"
 #include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
+#include "settings/ReportRates.h"
 
 namespace varlo {
 
 namespace {
 constexpr int64_t kPacingMs = 60;
-constexpr const char16_t* kRateNames[] = {u"125Hz", u"250Hz", u"500Hz", u"1000Hz"};
 } // namespace
 
 InterfaceRole RoleOf(const HidInterfaceInfo& info) {
@@ -53,10 +53,10 @@ DeviceLink::DeviceLink(const DeviceLinkServices& services)
                   }
               });
           },
-          [this, alive = std::weak_ptr<int>(alive_)](const Report&) {
-              services_.poster.post([this, alive] {
+          [this, alive = std::weak_ptr<int>(alive_)](const Report&, int error) {
+              services_.poster.post([this, alive, error] {
                   if (alive.lock()) {
-                      OnSendFailed();
+                      OnSendFailed(error);
                   }
               });
           }) {}
@@ -387,7 +387,7 @@ void DeviceLink::SendMotionWakeReport(std::vector<WireStep>& steps) {
 void DeviceLink::UploadMacros(bool send, std::vector<WireStep>& steps) {
     const ProfileRecord& profile = services_.store.activeProfile();
     for (const ButtonAssignment& button : profile.buttons) {
-        if (button.code.kind != 0x90) {
+        if (button.code.kind != function_kind::Macro) {
             continue;
         }
         const int slot = button.code.param1 & 0x0F;
@@ -468,8 +468,9 @@ void DeviceLink::ForgetDeviceImage() {
     forgetImage_ = true;
 }
 
-void DeviceLink::OnSendFailed() {
+void DeviceLink::OnSendFailed(int error) {
     ++refusedReports_;
+    lastRefusalError_ = error;
     services_.listener.reportRefused();
     // The mouse may hold anything now; the next apply (a change, a scan) sends it all again
     // instead of trusting an image it never received.
@@ -560,12 +561,9 @@ void DeviceLink::OnPush(const InputPush& push) {
     ProfileRecord& profile = services_.store.activeProfile();
     shownDpiLevel_ = push.level - 1;
     profile.dpi.currentDpiLevel = static_cast<uint8_t>(push.level - 1);
-    const uint8_t rate = push.rateCode == 8   ? 0
-                         : push.rateCode == 4 ? 1
-                         : push.rateCode == 2 ? 2
-                                              : 3;
-    profile.pollingRate = {rate, 0, 0};
-    profile.pollingRateName = kRateNames[rate];
+    const ReportRate& rate = ReportRateOfInterval(push.rateCode);
+    profile.pollingRate = {rate.index, 0, 0};
+    profile.pollingRateName = rate.menuName;
     services_.listener.showOsd();
     services_.listener.refreshPages();
     PrepareDeviceImage();

@@ -124,6 +124,8 @@ public:
     bool sentSomething() const { return sentSomething_; }
     // Reports the mouse did not take since the link was made (each makes the next apply resend).
     int refusedReports() const { return refusedReports_; }
+    // What the system said of the last refused report ("Broken pipe"), empty when unknown.
+    std::string lastRefusalReason() const { return HidErrorText(lastRefusalError_); }
     // A status request is on its way; applies wait for its answer.
     bool statusPending() const { return statusPending_ > 0; }
     void setRefreshMacroCopies() { refreshMacroCopies_ = true; }
@@ -147,7 +149,7 @@ private:
     void StartReader(ReaderState& side, uint16_t product);
     void OnReaderEnded(bool wired);
     void OnPush(const InputPush& push);
-    void OnSendFailed();
+    void OnSendFailed(int error);
     void OnStatusDone(const std::optional<Report>& reply);
     void ParseStatus(const Report& reply);
     void ChangeSensor(uint16_t sensorId);
@@ -188,6 +190,7 @@ private:
     bool savePending_ = false;
     bool forgetImage_ = false;
     int refusedReports_ = 0;
+    int lastRefusalError_ = 0;
     int statusPending_ = 0;
     bool applyDeferred_ = false;
 

@@ -3,7 +3,7 @@
 namespace varlo {
 
 DeviceWorker::DeviceWorker(Clock& clock, std::function<void(const std::optional<Report>&)> onStatus,
-                           std::function<void(const Report&)> onSendFailed)
+                           std::function<void(const Report&, int error)> onSendFailed)
     : clock_(clock), onStatus_(std::move(onStatus)), onSendFailed_(std::move(onSendFailed)),
       thread_([this] { run(); }) {}
 
@@ -78,7 +78,20 @@ void DeviceWorker::traceReport(char direction, const Report& report) {
         start = traceStart_;
     }
     if (trace) {
-        trace(clock_.nowMs() - start, direction, report.data(), report.size());
+        trace(clock_.nowMs() - start, direction, report.data(), report.size(), 0);
+    }
+}
+
+void DeviceWorker::traceFailure(int error) {
+    WireTrace trace;
+    int64_t start = 0;
+    {
+        std::lock_guard lock(mutex_);
+        trace = trace_;
+        start = traceStart_;
+    }
+    if (trace) {
+        trace(clock_.nowMs() - start, 'x', nullptr, 0, error);
     }
 }
 
@@ -88,7 +101,11 @@ bool DeviceWorker::sendStamped(HidDevice& device, Report report) {
         report[frame::sequence] = sequence_++;
     }
     traceReport('>', report);
-    return device.setFeature(report.data(), report.size());
+    if (device.setFeature(report.data(), report.size())) {
+        return true;
+    }
+    traceFailure(device.lastError());
+    return false;
 }
 
 std::optional<Report> DeviceWorker::readStatus(HidDevice* device) {
@@ -99,7 +116,7 @@ std::optional<Report> DeviceWorker::readStatus(HidDevice* device) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!sendStamped(*device, request)) {
             if (onSendFailed_) {
-                onSendFailed_(request);
+                onSendFailed_(request, device->lastError());
             }
             return std::nullopt;
         }
@@ -108,6 +125,7 @@ std::optional<Report> DeviceWorker::readStatus(HidDevice* device) {
         reply.fill(0xFF);
         reply[frame::reportId] = FEATURE_REPORT_ID;
         if (!device->getFeature(reply.data(), reply.size())) {
+            traceFailure(device->lastError());
             return std::nullopt;
         }
         traceReport('<', reply);
@@ -127,7 +145,7 @@ void DeviceWorker::perform(const WireStep& step) {
         if (step.device) {
             // Not retried here; the owner makes the next apply send everything again.
             if (!sendStamped(*step.device, step.report) && onSendFailed_) {
-                onSendFailed_(step.report);
+                onSendFailed_(step.report, step.device->lastError());
             }
         } else {
             std::lock_guard lock(mutex_);

@@ -40,9 +40,9 @@ class DeviceWorker {
 public:
     // `onStatus` ends every status step: with the reply when the mouse answered, empty when it
     // did not (refused, failed, or "not ready" twice). `onSendFailed` gets each settings report
-    // the device did not take. Both run on the worker thread.
+    // the device did not take, with the errno the system gave. Both run on the worker thread.
     DeviceWorker(Clock& clock, std::function<void(const std::optional<Report>&)> onStatus,
-                 std::function<void(const Report&)> onSendFailed);
+                 std::function<void(const Report&, int error)> onSendFailed);
     ~DeviceWorker();
     DeviceWorker(const DeviceWorker&) = delete;
     DeviceWorker& operator=(const DeviceWorker&) = delete;
@@ -64,10 +64,11 @@ private:
     std::optional<Report> readStatus(HidDevice* device);
     bool sendStamped(HidDevice& device, Report report);
     void traceReport(char direction, const Report& report);
+    void traceFailure(int error);
 
     Clock& clock_;
     std::function<void(const std::optional<Report>&)> onStatus_;
-    std::function<void(const Report&)> onSendFailed_;
+    std::function<void(const Report&, int error)> onSendFailed_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<WireStep> queue_;

@@ -61,7 +61,7 @@ void InputReader::run(HidBackend& backend, int index, uint16_t product) {
             }
             const auto size = static_cast<size_t>(got);
             if (trace_) {
-                trace_(clock_.nowMs() - traceStart_, '!', buffer.data(), size);
+                trace_(clock_.nowMs() - traceStart_, '!', buffer.data(), size, 0);
             }
             InputPush pushed;
             if (ParsePush(buffer.data(), size, pushed) && callbacks_.onPush) {

@@ -55,7 +55,7 @@ void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, Macr
     slots.reset();
     int32_t nextSlot = 1;
     for (ButtonAssignment& button : profile.buttons) {
-        if (button.code.kind != 0x90) {
+        if (button.code.kind != function_kind::Macro) {
             continue;
         }
         const MacroItemLocation found = button.macroIndex == 0
@@ -76,7 +76,7 @@ void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, Macr
         if (refreshCopies) {
             button.macro.CopyFrom(source);
         }
-        button.code.kind = 0x90;
+        button.code.kind = function_kind::Macro;
         button.code.param1 = static_cast<uint8_t>((slot & 0x0F) | (source.MacroKeyLoopType << 4));
         button.code.param2 = source.MacroKeyLoopType == 2 ? source.MacroKeyLoopNum : 0;
     }

@@ -1,6 +1,7 @@
 #include "emulator/VirtualMouse.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -162,10 +163,15 @@ public:
         {
             std::lock_guard lock(core_->mutex);
             if (interface_ != kVendorFeature || !core_->alive(unit_, generation_)) {
+                lastError_ = ENODEV;
                 return false;
             }
             core_->record('>', unit_, data, length);
             accepted = core_->accept(unit_, data, length, unplugNow);
+            if (!accepted) {
+                // What hidraw says when the mouse stalls a report it does not take.
+                lastError_ = EPIPE;
+            }
             if (unplugNow && core_->setPlugged(unit_, false)) {
                 hotplug = core_->hotplug;
             }
@@ -180,6 +186,7 @@ public:
         std::lock_guard lock(core_->mutex);
         if (interface_ != kVendorFeature || !core_->alive(unit_, generation_) || core_->readsFail ||
             length < REPORT_SIZE || data[0] != FEATURE_REPORT_ID) {
+            lastError_ = core_->alive(unit_, generation_) ? EPIPE : ENODEV;
             return false;
         }
         auto& u = core_->units[unitIndex(unit_)];
@@ -193,6 +200,8 @@ public:
         core_->record('<', unit_, data, REPORT_SIZE);
         return true;
     }
+
+    int lastError() const override { return lastError_; }
 
     int readInput(uint8_t* data, size_t length) override {
         if (!reader_) {
@@ -231,6 +240,7 @@ private:
     int generation_;
     HidInterfaceInfo info_;
     std::shared_ptr<VirtualMouse::Core::Reader> reader_;
+    int lastError_ = 0; // feature calls come from one thread at a time
 };
 
 } // namespace

@@ -136,26 +136,26 @@ MacroItem* MacroLibrary::ChildList(const MacroItemLocation& location) {
     return const_cast<MacroItem*>(std::as_const(*this).ChildList(location));
 }
 
-// Where a new item goes for this selection. `listOwner` receives the location prefix of the
+// Where a new item goes for the selection `at`. `listOwner` receives the location prefix of the
 // list (stage of the new item, and its parent slots). `refused` is set when a folder may not be
 // created there (inside a level-1 folder).
-MacroItem* MacroLibrary::TargetList(const MacroItemLocation& selection,
-                                    MacroItemLocation& listOwner, bool forFolder, bool& refused) {
+MacroItem* MacroLibrary::TargetList(const MacroItemLocation& at, MacroItemLocation& listOwner,
+                                    bool forFolder, bool& refused) {
     refused = false;
     listOwner = MacroItemLocation{0, 0, 0, 0};
-    const MacroItem* selected = ItemAt(selection);
+    const MacroItem* selected = ItemAt(at);
     if (selected != nullptr && selected->isFolder != 0) {
-        if (selection.stage == 0) {
-            listOwner = MacroItemLocation{1, selection.stage0Index, 0, 0};
-            return ChildList(selection);
+        if (at.stage == 0) {
+            listOwner = MacroItemLocation{1, at.stage0Index, 0, 0};
+            return ChildList(at);
         }
-        if (selection.stage == 1) {
+        if (at.stage == 1) {
             if (forFolder) {
                 refused = true;
                 return nullptr;
             }
-            listOwner = MacroItemLocation{2, selection.stage0Index, selection.stage1Index, 0};
-            return ChildList(selection);
+            listOwner = MacroItemLocation{2, at.stage0Index, at.stage1Index, 0};
+            return ChildList(at);
         }
     }
     return level0_.data();
@@ -175,10 +175,10 @@ MacroItemLocation slotLocation(const MacroItemLocation& listOwner, int slot) {
 }
 } // namespace
 
-int MacroLibrary::AddMacroAtSelection(const std::u16string& name, MacroItemLocation& selection) {
+int MacroLibrary::AddMacroAtSelection(const std::u16string& name, MacroItemLocation& at) {
     MacroItemLocation owner;
     bool refused = false;
-    MacroItem* list = TargetList(selection, owner, false, refused);
+    MacroItem* list = TargetList(at, owner, false, refused);
     if (listHasName(list, name)) {
         return 1;
     }
@@ -191,18 +191,18 @@ int MacroLibrary::AddMacroAtSelection(const std::u16string& name, MacroItemLocat
             item.macro->name = name;
             item.macro->MacroKeyIndex = static_cast<uint32_t>(nextMacroKeyIndex);
             ++nextMacroKeyIndex;
-            selection = slotLocation(owner, slot);
-            touch(selection.stage0Index);
+            at = slotLocation(owner, slot);
+            touch(at.stage0Index);
             return 0;
         }
     }
     return 0;
 }
 
-int MacroLibrary::AddFolderAtSelection(const std::u16string& name, MacroItemLocation& selection) {
+int MacroLibrary::AddFolderAtSelection(const std::u16string& name, MacroItemLocation& at) {
     MacroItemLocation owner;
     bool refused = false;
-    MacroItem* list = TargetList(selection, owner, true, refused);
+    MacroItem* list = TargetList(at, owner, true, refused);
     if (refused) {
         return 0;
     }
@@ -215,8 +215,8 @@ int MacroLibrary::AddFolderAtSelection(const std::u16string& name, MacroItemLoca
             item.reset();
             item.name = name;
             item.isFolder = 1;
-            selection = slotLocation(owner, slot);
-            touch(selection.stage0Index);
+            at = slotLocation(owner, slot);
+            touch(at.stage0Index);
             return 0;
         }
     }

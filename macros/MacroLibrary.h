@@ -56,8 +56,8 @@ public:
     const MacroItem* ItemAt(const MacroItemLocation& location) const;
 
     // 1 when the name is taken in the target folder; 0 otherwise (also when the folder is full).
-    int AddMacroAtSelection(const std::u16string& name, MacroItemLocation& selection);
-    int AddFolderAtSelection(const std::u16string& name, MacroItemLocation& selection);
+    int AddMacroAtSelection(const std::u16string& name, MacroItemLocation& at);
+    int AddFolderAtSelection(const std::u16string& name, MacroItemLocation& at);
     void DeleteItem(const MacroItemLocation& location);
     // Empties the whole tree; the identifier counter stays.
     void ClearLibrary();
@@ -103,8 +103,8 @@ private:
     // free slots and takes no memory: the full tree would hold 216,000 items.
     const MacroItem* Level2List(size_t list) const;
     MacroItem* MutableLevel2List(size_t list);
-    MacroItem* TargetList(const MacroItemLocation& selection, MacroItemLocation& listOwner,
-                          bool forFolder, bool& refused);
+    MacroItem* TargetList(const MacroItemLocation& at, MacroItemLocation& listOwner, bool forFolder,
+                          bool& refused);
     template <typename Visit> void ForEachRow(Visit&& visit) const;
 
     void touch(int s0) { touchedTop_ = std::max(touchedTop_, s0 + 1); }

@@ -216,7 +216,7 @@ void ButtonPage::LeftClickGuard(int boxId) {
     }
     // The last left click is not given away: the box goes back to it and says why.
     SetBoxText(boxId, w_.Texts()[20]);
-    StoreButtonChoice(boxId, w_.Texts()[20], {0x10, 0x01, 0x00}, nullptr, 0);
+    StoreButtonChoice(boxId, w_.Texts()[20], kLeftClick, nullptr, 0);
     w_.SetTimer(ids::TIMER_LEFT_CLICK_NOTICE, 100);
 }
 
@@ -319,7 +319,7 @@ void ButtonPage::MacroManager() {
     w_.Link().setRefreshMacroCopies();
     bool playsMacro = false;
     for (const ButtonAssignment& button : w_.Profile().buttons) {
-        playsMacro = playsMacro || button.code.kind == 0x90;
+        playsMacro = playsMacro || button.code.kind == function_kind::Macro;
     }
     if (playsMacro) {
         w_.MarkDirty(ReportGroup::Buttons);
@@ -418,7 +418,7 @@ bool ButtonPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         int32_t macroIndex = 0;
         if (item != nullptr && item->isFolder == 0 && item->macro) {
             label = w_.Texts()[190] + item->name;
-            code = {0x90, 0x00, 0x00};
+            code = {function_kind::Macro, 0x00, 0x00};
             macro = item->macro.get();
             macroIndex = static_cast<int32_t>(item->macro->MacroKeyIndex);
         }

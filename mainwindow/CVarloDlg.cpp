@@ -28,6 +28,7 @@
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
 #include "settings/DpiLevels.h"
+#include "settings/ReportRates.h"
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CSliderControl.h"
@@ -763,7 +764,7 @@ void CVarloDlg::EndProgram() {
     CloseEveryDialog();
     // Saved now, whatever comes next: the loop may never run again (a signal, the session).
     if (link_ && link_->savePending()) {
-        SaveNow();
+        static_cast<void>(SaveNow()); // a failure is told by SaveNow itself
     }
     quitRequested = true;
     if (onEndProgram) {
@@ -855,8 +856,7 @@ void CVarloDlg::ShowOnScreenDisplay() {
     const QString line1 = QStringLiteral("DPI-%1").arg(level + 1);
     const QString line2 =
         QString::number(table_.dpiAt(profile.dpi.dpiLevel[static_cast<size_t>(level)]));
-    static const char* const kRates[] = {"125Hz", "250Hz", "500Hz", "1000Hz"};
-    const QString line3 = QString::fromLatin1(kRates[std::min<int>(profile.pollingRate[0], 3)]);
+    const QString line3 = QString::fromLatin1(ReportRateAt(profile.pollingRate[0]).text);
     if (!osd_) {
         osd_ = std::make_unique<COSDDialog>();
         osd_->SetLines(line1, line2, line3);
@@ -900,7 +900,7 @@ void CVarloDlg::OnTimer(int id) {
         return;
     case ids::TIMER_SAVE:
         KillTimer(id);
-        SaveNow();
+        static_cast<void>(SaveNow()); // a failure is told by SaveNow itself
         return;
     case ids::TIMER_NO_MOUSE:
         KillTimer(id);
@@ -976,12 +976,16 @@ LRESULT CVarloDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             CProgressBarDlg::ShowOver(this, Text(146), store_.texts);
         }
         return 0;
-    case MSG_REFUSED_NOTICE:
-        ShowNotice(Text(401));
+    case MSG_REFUSED_NOTICE: {
+        const std::string reason = link_ ? link_->lastRefusalReason() : std::string();
+        ShowNotice(reason.empty()
+                       ? Text(401)
+                       : Text(401) + QStringLiteral("\n(%1)").arg(QString::fromStdString(reason)));
         // It spoke for every apply made while it showed, too.
         refusedNoticeApply_ = applies_;
         refusedNoticePending_ = false;
         return 0;
+    }
     case MSG_SHOW_NOTICES: {
         QString text = Text(403);
         for (const std::string& notice : store_.notices) {

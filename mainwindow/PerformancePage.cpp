@@ -5,6 +5,7 @@
 #include "mainwindow/WindowIds.h"
 #include "platform/SystemMouseSettings.h"
 #include "platform/UiGlobals.h"
+#include "settings/ReportRates.h"
 #include "settings/ValueRules.h"
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
@@ -180,8 +181,7 @@ int clampTo(int64_t value, int low, int high) {
 } // namespace
 
 const char16_t* PerformancePage::PollingRateName(int index) {
-    static const char16_t* const kNames[] = {u"125HZ", u"250HZ", u"500HZ", u"1000HZ"};
-    return kNames[std::clamp(index, 0, 3)];
+    return ReportRateAt(index).dialName.data();
 }
 
 void PerformancePage::CreateLeftColumn() {

@@ -214,8 +214,10 @@ void RemoteCommands::CheckFinished() {
             command.status = 1;
         } else if (const int refused = link().refusedReports() - command.refusedBefore;
                    refused > 0) {
+            const std::string reason = link().lastRefusalReason();
             command.err << "varloctl: the mouse refused " << refused
                         << (refused == 1 ? " report" : " reports")
+                        << (reason.empty() ? "" : " (" + reason + ")")
                         << "; the profile is saved and is sent again at the next apply\n";
             command.status = 1;
         }

@@ -1,5 +1,6 @@
 // The menus that choose a value: lighting mode, polling rate, profile and profile action.
 #include "mainwindow/MenuPopups.h"
+#include "settings/ReportRates.h"
 
 namespace varlo {
 
@@ -44,9 +45,8 @@ CComboPollingRatePopup::CComboPollingRatePopup(const TextTable& texts)
 }
 
 void CComboPollingRatePopup::InitItems() {
-    const char16_t* names[] = {u"125Hz", u"250Hz", u"500Hz", u"1000Hz"};
-    for (uint8_t k = 0; k < 4; ++k) {
-        AddItem(k + 1, names[k], {k, 0x00, 0x00});
+    for (const ReportRate& rate : kReportRates) {
+        AddItem(rate.index + 1, std::u16string(rate.menuName), {rate.index, 0x00, 0x00});
     }
 }
 

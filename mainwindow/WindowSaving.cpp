@@ -34,7 +34,7 @@ void CVarloDlg::FollowReadBack(const DataFolderSave& result, int activeBefore) {
     }
     bool playsMacro = false;
     for (const ButtonAssignment& button : store_.activeProfile().buttons) {
-        playsMacro = playsMacro || button.code.kind == 0x90;
+        playsMacro = playsMacro || button.code.kind == function_kind::Macro;
     }
     // The mouse is brought in line as after a user's change: only what differs is sent.
     if (active != activeBefore || result.profileReloaded[static_cast<size_t>(active)]) {

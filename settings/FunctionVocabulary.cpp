@@ -75,7 +75,7 @@ std::u16string FunctionLabel(const FunctionCode& code, const TextTable& texts) {
 int CountLeftClickButtons(const ProfileRecord& profile) {
     int count = 0;
     for (const ButtonAssignment& button : profile.buttons) {
-        if (button.code.kind == 0x10 && button.code.param1 == 0x01) {
+        if (button.code.kind == kLeftClick.kind && button.code.param1 == kLeftClick.param1) {
             ++count;
         }
     }

@@ -5,7 +5,7 @@ namespace varlo {
 namespace {
 
 bool playsMacro(const ButtonAssignment& button) {
-    return button.code.kind == 0x90 && button.macroIndex != 0;
+    return button.code.kind == function_kind::Macro && button.macroIndex != 0;
 }
 
 template <typename Plays>

@@ -25,6 +25,14 @@ struct FunctionCode {
     bool operator==(const FunctionCode&) const = default;
 };
 
+// The kinds of function the program itself looks at; the menus hold the rest.
+namespace function_kind {
+inline constexpr uint8_t MouseButton = 0x10; // param1: the button bit
+inline constexpr uint8_t Macro = 0x90;       // param1: slot and loop type, param2: loop count
+} // namespace function_kind
+
+inline constexpr FunctionCode kLeftClick{function_kind::MouseButton, 0x01, 0x00};
+
 struct ButtonAssignment {
     std::u16string label;
     FunctionCode code;

@@ -9,9 +9,10 @@ void DrawWhole(QPainter& dc, const ImagePtr& image, const ImageSet& set, const R
               rect.width(), rect.height());
 }
 
-CCheckButton::CCheckButton(Window* owner, int id, Rect rect, QString text, UINT format, int visible,
-                           int shown, int disabled)
-    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
+CCheckButton::CCheckButton(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
+                           UINT format, int isVisible, int isShown, int isDisabled)
+    : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+                       isDisabled),
       textFormat(format) {}
 
 void CCheckButton::Draw(QPainter& dc, Rect) {

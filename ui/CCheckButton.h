@@ -21,9 +21,9 @@ public:
         SetHoverImage(hover);
         SetPressedImage(pressed);
     }
-    void SetStateTexts(const QString& unchecked, const QString& checked) {
-        uncheckedText = unchecked;
-        checkedText = checked;
+    void SetStateTexts(const QString& offText, const QString& onText) {
+        uncheckedText = offText;
+        checkedText = onText;
     }
 
     ImageSet images;

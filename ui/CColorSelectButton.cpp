@@ -5,18 +5,22 @@
 
 namespace varlo {
 
-CColorSelectButton::CColorSelectButton(Window* owner, int id, Rect rect, Rect swatch, QString text,
-                                       int visible, int shown, int disabled)
-    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
+CColorSelectButton::CColorSelectButton(Window* ownerWindow, int controlId, Rect controlRect,
+                                       Rect swatch, QString caption, int isVisible, int isShown,
+                                       int isDisabled)
+    : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+                       isDisabled),
       swatchRect(swatch) {}
 
 void CColorSelectButton::Draw(QPainter& dc, Rect) {
     FillRect(dc, swatchRect, swatchColor);
 }
 
-CColorSelectCheckButton::CColorSelectCheckButton(Window* owner, int id, Rect rect, Rect swatch,
-                                                 QString text, int visible, int shown, int disabled)
-    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
+CColorSelectCheckButton::CColorSelectCheckButton(Window* ownerWindow, int controlId,
+                                                 Rect controlRect, Rect swatch, QString caption,
+                                                 int isVisible, int isShown, int isDisabled)
+    : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+                       isDisabled),
       swatchRect(swatch) {}
 
 void CColorSelectCheckButton::Draw(QPainter& dc, Rect) {

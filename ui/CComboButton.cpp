@@ -5,9 +5,11 @@
 
 namespace varlo {
 
-CComboButton::CComboButton(Window* owner, int notify, int id, Rect rect, QString text, UINT format,
-                           int visible, int shown, int disabled, int, QString display)
-    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
+CComboButton::CComboButton(Window* ownerWindow, int notify, int controlId, Rect controlRect,
+                           QString caption, UINT format, int isVisible, int isShown, int isDisabled,
+                           int, QString display)
+    : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+                       isDisabled),
       notifyMessage(notify), textFormat(format), displayText(std::move(display)) {}
 
 void CComboButton::SetDisplayText(const QString& value) {
@@ -79,9 +81,10 @@ void CComboButton::Draw(QPainter& dc, Rect) {
              textFormat | kStandardText, lit ? TEXT_WHITE : TEXT_GREY, font);
 }
 
-CLinkButton::CLinkButton(Window* owner, int, Rect rect, QString text, UINT format, int visible,
-                         int shown, int disabled)
-    : CButtonBehaviour(owner, 3503, rect, std::move(text), visible, shown, disabled),
+CLinkButton::CLinkButton(Window* ownerWindow, int, Rect controlRect, QString caption, UINT format,
+                         int isVisible, int isShown, int isDisabled)
+    : CButtonBehaviour(ownerWindow, 3503, controlRect, std::move(caption), isVisible, isShown,
+                       isDisabled),
       textFormat(format) {}
 
 bool CLinkButton::OnMouseMove(UINT flags, int x, int y) {

@@ -17,8 +17,9 @@ ImagePtr loadSkin(const QString& path, int& width, int& height) {
 }
 } // namespace
 
-CBattery::CBattery(Window* owner, int, Rect rect, QString text, int visible, int shown, int)
-    : CControlBase(owner, 3406, rect, std::move(text), visible, shown, 1) {}
+CBattery::CBattery(Window* ownerWindow, int, Rect controlRect, QString caption, int isVisible,
+                   int isShown, int)
+    : CControlBase(ownerWindow, 3406, controlRect, std::move(caption), isVisible, isShown, 1) {}
 
 void CBattery::SetImages(const QString& full, const QString& empty, const QString& charging,
                          const QString& lightning) {
@@ -80,9 +81,10 @@ void CBattery::Draw(QPainter& dc, Rect) {
     }
 }
 
-CStaticImage::CStaticImage(Window* owner, int id, Rect rect, QString text, int visible, int shown,
-                           int)
-    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, 1) {
+CStaticImage::CStaticImage(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
+                           int isVisible, int isShown, int)
+    : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+                       1) {
     tracksMouse = 0; // passive: never takes the pointer from a control beneath it
 }
 
@@ -95,10 +97,11 @@ void CStaticImage::Draw(QPainter& dc, Rect) {
               rect.width(), rect.height());
 }
 
-CStaticText::CStaticText(Window* owner, int id, Rect rect, COLORREF colour, UINT format,
-                         QString text, int visible, int shown, int)
-    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, 1), textColor(colour),
-      textFormat(format) {
+CStaticText::CStaticText(Window* ownerWindow, int controlId, Rect controlRect, COLORREF colour,
+                         UINT format, QString captionText, int isVisible, int isShown, int)
+    : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(captionText), isVisible,
+                       isShown, 1),
+      textColor(colour), textFormat(format) {
     // Passive: a caption drawn over a button (the fire-key note over cancel) leaves it the
     // click.
     tracksMouse = 0;
@@ -108,10 +111,10 @@ void CStaticText::Draw(QPainter& dc, Rect) {
     DrawText(dc, rect, caption, textFormat | DT_VCENTER | DT_WORD_ELLIPSIS, textColor, font);
 }
 
-CTabControl::CTabControl(Window* owner, int id, Rect rect, QString text, UINT format, int visible,
-                         int shown, int disabled)
-    : CControlBase(owner, id, rect, text, visible, shown, disabled), displayText(text),
-      textFormat(format) {}
+CTabControl::CTabControl(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
+                         UINT format, int isVisible, int isShown, int isDisabled)
+    : CControlBase(ownerWindow, controlId, controlRect, caption, isVisible, isShown, isDisabled),
+      displayText(caption), textFormat(format) {}
 
 void CTabControl::SetText(const QString& value) {
     displayText = value;

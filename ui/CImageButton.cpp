@@ -5,9 +5,10 @@
 
 namespace varlo {
 
-CImageButton::CImageButton(Window* owner, int id, Rect rect, QString text, UINT format, int visible,
-                           int shown, int disabled)
-    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled),
+CImageButton::CImageButton(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
+                           UINT format, int isVisible, int isShown, int isDisabled)
+    : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+                       isDisabled),
       textFormat(format) {}
 
 void CImageButton::LoadStripFromResource(int number) {

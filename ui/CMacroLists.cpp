@@ -13,10 +13,11 @@ constexpr COLORREF kSelectedRow = 0x000066F5;
 
 } // namespace
 
-CRowList::CRowList(Window* owner, int fixedId, Rect rect, QString text, int visible, int shown,
-                   int disabled)
-    : CControlBase(owner, fixedId, rect, std::move(text), visible, shown, disabled) {
-    visibleRows = (rect.height() + scaled(10, scale())) / std::max(1, scaled(20, scale()));
+CRowList::CRowList(Window* ownerWindow, int fixedId, Rect controlRect, QString caption,
+                   int isVisible, int isShown, int isDisabled)
+    : CControlBase(ownerWindow, fixedId, controlRect, std::move(caption), isVisible, isShown,
+                   isDisabled) {
+    visibleRows = (controlRect.height() + scaled(10, scale())) / std::max(1, scaled(20, scale()));
 }
 
 int CRowList::RowAt(int y) const {
@@ -31,9 +32,10 @@ void CRowList::loadIcon(ImagePtr& slot, const QString& path) {
     }
 }
 
-CEditShowList::CEditShowList(Window* owner, int, Rect rect, int, int, QString text, int visible,
-                             int shown, int disabled)
-    : CRowList(owner, 2015, rect, std::move(text), visible, shown, disabled) {}
+CEditShowList::CEditShowList(Window* ownerWindow, int, Rect controlRect, int, int, QString caption,
+                             int isVisible, int isShown, int isDisabled)
+    : CRowList(ownerWindow, 2015, controlRect, std::move(caption), isVisible, isShown, isDisabled) {
+}
 
 void CEditShowList::SetFolderImages(const QString& open, const QString& closed) {
     loadIcon(openFolder, open);
@@ -150,9 +152,10 @@ void CEditShowList::Draw(QPainter& dc, Rect) {
     }
 }
 
-CImageShowList::CImageShowList(Window* owner, int, Rect rect, int, int, QString text, int visible,
-                               int shown, int disabled)
-    : CRowList(owner, 2020, rect, std::move(text), visible, shown, disabled) {}
+CImageShowList::CImageShowList(Window* ownerWindow, int, Rect controlRect, int, int,
+                               QString caption, int isVisible, int isShown, int isDisabled)
+    : CRowList(ownerWindow, 2020, controlRect, std::move(caption), isVisible, isShown, isDisabled) {
+}
 
 void CImageShowList::SetStepImages(const QString& up, const QString& down, const QString& time) {
     loadIcon(upIcon, up);

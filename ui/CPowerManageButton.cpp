@@ -24,17 +24,18 @@ bool inTriangle(const std::array<Point, 3>& t, Point p) {
 }
 } // namespace
 
-CPowerManageButton::CPowerManageButton(Window* owner, int, Rect rect, QString text, UINT format,
-                                       int visible, int shown, int disabled)
-    : CButtonBehaviour(owner, 3500, rect, std::move(text), visible, shown, disabled),
+CPowerManageButton::CPowerManageButton(Window* ownerWindow, int, Rect controlRect, QString caption,
+                                       UINT format, int isVisible, int isShown, int isDisabled)
+    : CButtonBehaviour(ownerWindow, 3500, controlRect, std::move(caption), isVisible, isShown,
+                       isDisabled),
       textFormat(format) {
     const float s = scale();
     auto at = [&](int dx, int dy) {
-        return Point{rect.left + scaled(dx, s), rect.top + scaled(dy, s)};
+        return Point{controlRect.left + scaled(dx, s), controlRect.top + scaled(dy, s)};
     };
     const Point apex = at(70, 71);
-    sectors[0] =
-        sectors[1] = {Point{rect.left, rect.top}, Point{rect.left + 1, rect.top + 1}, apex};
+    sectors[0] = sectors[1] = {Point{controlRect.left, controlRect.top},
+                               Point{controlRect.left + 1, controlRect.top + 1}, apex};
     for (int k = 2; k < 10; ++k) {
         sectors[static_cast<size_t>(k)] = {at(kRim[k - 2][0].x, kRim[k - 2][0].y),
                                            at(kRim[k - 2][1].x, kRim[k - 2][1].y), apex};

@@ -32,9 +32,10 @@ RadioGroupBits RadioGroupOf(int id) {
     return {};
 }
 
-CRadioButton::CRadioButton(Window* owner, int id, Rect rect, QString text, int visible, int shown,
-                           int disabled)
-    : CButtonBehaviour(owner, id, rect, std::move(text), visible, shown, disabled) {}
+CRadioButton::CRadioButton(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
+                           int isVisible, int isShown, int isDisabled)
+    : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+                       isDisabled) {}
 
 bool CRadioButton::selected() const {
     const RadioGroupBits bits = RadioGroupOf(id);

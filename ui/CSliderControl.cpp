@@ -6,10 +6,13 @@
 
 namespace varlo {
 
-CSliderControl::CSliderControl(Window* owner, int id, Rect rect, int stops_, int left, int right,
-                               QString text, int visible, int shown, int disabled)
-    : CControlBase(owner, id, rect, std::move(text), visible, shown, disabled), leftMargin(left),
-      rightMargin(right), stopCount(std::max(stops_, 2)), trackLength(rect.width() - left - right) {
+CSliderControl::CSliderControl(Window* ownerWindow, int controlId, Rect controlRect, int stops_,
+                               int left, int right, QString caption, int isVisible, int isShown,
+                               int isDisabled)
+    : CControlBase(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+                   isDisabled),
+      leftMargin(left), rightMargin(right), stopCount(std::max(stops_, 2)),
+      trackLength(controlRect.width() - left - right) {
     LayStops();
     SetPosition(0);
 }
@@ -134,10 +137,11 @@ void CSliderControl::Draw(QPainter& dc, Rect) {
     DrawImage(dc, thumbImage.get(), 0, 0, imageWidth, imageHeight, x, rect.top, width, height);
 }
 
-CVerticalSliderControl::CVerticalSliderControl(Window* owner, int id, Rect rect, int count, int top,
-                                               int bottom, QString text, int visible, int shown,
-                                               int disabled)
-    : CControlBase(owner, id, rect, std::move(text), visible, shown, disabled),
+CVerticalSliderControl::CVerticalSliderControl(Window* ownerWindow, int controlId, Rect controlRect,
+                                               int count, int top, int bottom, QString caption,
+                                               int isVisible, int isShown, int isDisabled)
+    : CControlBase(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+                   isDisabled),
       valueCount(std::max(count, 1)), topMargin(top), bottomMargin(bottom) {}
 
 void CVerticalSliderControl::SetFillImage(const QString& path) {

@@ -12,12 +12,13 @@ int nearest(double value) {
 }
 } // namespace
 
-CVScrollBar::CVScrollBar(Window* owner, int id, Rect rect, QString text, int visible, int shown,
-                         int disabled)
-    : CControlBase(owner, id, rect, std::move(text), visible, shown, disabled) {
-    trackTop = rect.top;
-    trackBottom = rect.bottom;
-    thumbRect = {rect.left, trackTop, rect.right, trackBottom};
+CVScrollBar::CVScrollBar(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
+                         int isVisible, int isShown, int isDisabled)
+    : CControlBase(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+                   isDisabled) {
+    trackTop = controlRect.top;
+    trackBottom = controlRect.bottom;
+    thumbRect = {controlRect.left, trackTop, controlRect.right, trackBottom};
 }
 
 void CVScrollBar::LoadArrowImages() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace varlo {
@@ -26,11 +27,19 @@ public:
     virtual bool setFeature(const uint8_t* data, size_t length) = 0;
     // Fills `data` (byte 0 holds the report id on entry); false on failure.
     virtual bool getFeature(uint8_t* data, size_t length) = 0;
+    // The errno of the last feature call that failed, 0 before any; kept so that a refusal can
+    // say why.
+    virtual int lastError() const = 0;
     // Blocks for the next input report. >0: its length; 0: cancelled; <0: the device is gone.
     virtual int readInput(uint8_t* data, size_t length) = 0;
     // Makes a blocked readInput return 0 (and every later one).
     virtual void cancelRead() = 0;
 };
+
+// "Broken pipe" for EPIPE; empty for 0.
+inline std::string HidErrorText(int error) {
+    return error == 0 ? std::string() : std::generic_category().message(error);
+}
 
 enum class HotplugEvent { Arrival, Removal };
 

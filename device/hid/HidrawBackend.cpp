@@ -58,12 +58,14 @@ public:
     const HidInterfaceInfo& info() const override { return info_; }
 
     bool setFeature(const uint8_t* data, size_t length) override {
-        return ::ioctl(fd_, HIDIOCSFEATURE(length), data) >= 0;
+        return kept(::ioctl(fd_, HIDIOCSFEATURE(length), data));
     }
 
     bool getFeature(uint8_t* data, size_t length) override {
-        return ::ioctl(fd_, HIDIOCGFEATURE(length), data) >= 0;
+        return kept(::ioctl(fd_, HIDIOCGFEATURE(length), data));
     }
+
+    int lastError() const override { return lastError_; }
 
     int readInput(uint8_t* data, size_t length) override {
         for (;;) {
@@ -104,9 +106,18 @@ public:
     }
 
 private:
+    bool kept(int result) {
+        if (result >= 0) {
+            return true;
+        }
+        lastError_ = errno;
+        return false;
+    }
+
     int fd_;
     int cancel_;
     HidInterfaceInfo info_;
+    int lastError_ = 0;
 };
 
 } // namespace

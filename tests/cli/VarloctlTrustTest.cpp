@@ -102,11 +102,14 @@ TEST_F(VarloctlTrust, ReportsTheMouseRefusedAreCountedAndFail) {
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"set", "rate=500", "dpi.color.0=123456"},
           std::vector<std::string>{"apply", "--full"}}) {
-        std::vector<std::string> args = {"--simulate", "--sim-fail-writes", "100"};
+        std::vector<std::string> args = {"--simulate", "--trace", "--sim-fail-writes", "100"};
         args.insert(args.end(), command.begin(), command.end());
         auto result = run(args);
         EXPECT_EQ(result.exitCode, 1) << command[0];
         EXPECT_TRUE(mentions(result.err, "the mouse refused ")) << result.err;
+        // The system's reason reaches the message and the trace, after the refused report.
+        EXPECT_TRUE(mentions(result.err, "(Broken pipe)")) << result.err;
+        EXPECT_TRUE(mentions(result.err, " x Broken pipe (errno 32)")) << result.err;
     }
     // What was asked for is saved anyway, and goes out at the next apply.
     EXPECT_TRUE(mentions(run({"profile", "show"}).out, "123456"));

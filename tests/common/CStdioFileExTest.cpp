@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LineLongerThanTheBuffer",
                  test::utf16File(std::string(70000, 'y')),
                  {std::u16string(70000, u'y')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(CStdioFileEx, ReadsAReadOnlyFile) {
     TempFolder folder;

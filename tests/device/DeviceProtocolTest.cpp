@@ -331,7 +331,7 @@ TEST_F(DeviceProtocol, FactoryResetKeepsTheNameAndSendsTheCommand) {
     mark();
     active().setProfileName(u"Mine");
     active().dpi.dpiLevel[0] = 0x30;
-    link().FactoryReset();
+    EXPECT_TRUE(link().FactoryReset());
     session->settle();
     const auto reports = sent();
     ASSERT_EQ(reports.size(), 1U);
@@ -393,7 +393,7 @@ TEST_F(DeviceProtocol, TheCallersThreadNeverWaitsForTheMouse) {
     link().ScheduleApply(ReportGroup::Buttons);
     link().ScheduleApply(ReportGroup::Main);
     session->settle();
-    link().FactoryReset();
+    EXPECT_TRUE(link().FactoryReset());
     link().ReadDeviceStatus();
     session->settle();
     EXPECT_GT(recording.nowMs(), 1000); // about a second of pauses, all on the worker
@@ -421,8 +421,8 @@ TEST_P(DeviceSensorChange, TheMouseHoldsTheNewSensorsDpiAfterTheFirstConnection)
 INSTANTIATE_TEST_SUITE_P(SensorCodes, DeviceSensorChange,
                          testing::Values(0x04, 0x12, 0x25, 0x27, 0x35, 0x60, 0x70, 0x89, 0x95, 0x99,
                                          0x42),
-                         [](const auto& info) {
+                         [](const auto& testCase) {
                              char name[8];
-                             std::snprintf(name, sizeof name, "Code%02X", info.param);
+                             std::snprintf(name, sizeof name, "Code%02X", testCase.param);
                              return std::string(name);
                          });

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ProfileCase{"TheActiveProfileChangedByBoth", 0, true, u"1", true, {}},
                     ProfileCase{"EachChangedAnotherProfile", 1, true, u"0", false, {}},
                     ProfileCase{"AFileAnotherToolLaidOut", 1, false, u"0", false, {}, true}),
-    [](const testing::TestParamInfo<ProfileCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ProfileCase>& testCase) { return testCase.param.name; });
 
 TEST_F(FilesChangedElsewhere, AProfileSwitchMadeElsewhereIsTakenWhenTheWindowSwitchedNothing) {
     Start();
@@ -234,8 +234,8 @@ TEST_P(LibraryChangedElsewhere, ClosingTheMacroManagerKeepsTheirMacro) {
 INSTANTIATE_TEST_SUITE_P(Cases, LibraryChangedElsewhere,
                          testing::Values(LibraryCase{"NoEditInTheManager", false},
                                          LibraryCase{"AnEditInTheManager", true}),
-                         [](const testing::TestParamInfo<LibraryCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<LibraryCase>& testCase) {
+                             return testCase.param.name;
                          });
 
 TEST_F(FilesChangedElsewhere, TheTraysAutostartGoesOnTopOfAnotherProgramsVarloConf) {

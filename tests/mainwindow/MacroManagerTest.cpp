@@ -347,11 +347,11 @@ TEST_F(MacroManagerTest, NewRenameAndDeleteItems) {
             QCoreApplication::processEvents();
             return dynamic_cast<MenuPopup*>(manager.Popup(0));
         };
-        auto command = [&](int row, int command) {
+        auto command = [&](int row, int entry) {
             MenuPopup* menu = rightClick(row);
             ASSERT_NE(menu, nullptr);
             for (size_t i = 0; i < menu->items().size(); ++i) {
-                if (menu->items()[i].code.kind == command) {
+                if (menu->items()[i].code.kind == entry) {
                     Choose(menu, static_cast<int>(i));
                 }
             }

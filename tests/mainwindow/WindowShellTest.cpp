@@ -148,7 +148,8 @@ TEST_F(WindowShell, ARefusedReportShowsANoticeInsteadOfProgress) {
     Settle(200);
     EXPECT_EQ(progressShown, 0);
     ASSERT_FALSE(notices.empty());
-    EXPECT_EQ(notices.back(), window->Text(401));
+    // With what the system said of the refusal.
+    EXPECT_EQ(notices.back(), window->Text(401) + QStringLiteral("\n(Broken pipe)"));
     mouse.refuseWrites(0);
     // The next change sends everything again.
     Mark();
@@ -312,7 +313,7 @@ TEST_F(WindowShell, ManyRefusedReportsAreOneNoticePerApply) {
         Settle(100);
     }
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0], window->Text(401));
+    EXPECT_EQ(shown[0], window->Text(401) + QStringLiteral("\n(Broken pipe)"));
     EXPECT_EQ(progressShown, 0);
     ClickDesign(57, 685); // the next apply, refused again: its own notice
     Settle(300);

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SlotCase{"ASymlinkLeadingOut", "config\\link.psf", "leads out"},
                     SlotCase{"AnotherProfilesDefault", "config\\default2.psf",
                              "profile 2's own file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ProfileSlotPaths, TwoProfilesNeverShareAFile) {
     auto lines = configWithSlot0("config\\mine.psf"); // profile 1 holds config\mine.psf too

@@ -40,52 +40,52 @@ public:
 using ToolkitMends = UiTest;
 
 TEST_F(ToolkitMends, ACloseEndsTheModalRunWithCancelAndASecondRunBuildsNothingTwice) {
-    Counting dialog;
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.close(); });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.EndDialog(IDOK); });
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.created, 1);
-    EXPECT_EQ(std::count(ui().openDialogs.begin(), ui().openDialogs.end(), &dialog), 1);
+    Counting counting;
+    QTimer::singleShot(0, &counting, [&counting] { counting.close(); });
+    EXPECT_EQ(counting.DoModal(), IDCANCEL);
+    QTimer::singleShot(0, &counting, [&counting] { counting.EndDialog(IDOK); });
+    EXPECT_EQ(counting.DoModal(), IDOK);
+    EXPECT_EQ(counting.created, 1);
+    EXPECT_EQ(std::count(ui().openDialogs.begin(), ui().openDialogs.end(), &counting), 1);
 }
 
 TEST_F(ToolkitMends, KeysGoThroughPreTranslationThenTheDefaultDialogKeys) {
-    Counting dialog;
-    auto* edit = new EditBox(&dialog);
+    Counting counting;
+    auto* edit = new EditBox(&counting);
     std::vector<QString> texts;
     edit->onTextChanged = [&texts](const QString& text) { texts.push_back(text); };
     // Keys typed into the edit box reach the pre-translation first.
-    QTimer::singleShot(0, &dialog, [&] {
+    QTimer::singleShot(0, &counting, [&] {
         QTest::keyClick(edit, Qt::Key_5);
         QTest::keyClick(edit, Qt::Key_Return); // not consumed: ends with OK
     });
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.keys, (std::vector<int>{Qt::Key_5, Qt::Key_Return}));
+    EXPECT_EQ(counting.DoModal(), IDOK);
+    EXPECT_EQ(counting.keys, (std::vector<int>{Qt::Key_5, Qt::Key_Return}));
     EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("5")}));
-    dialog.consumeKeys = true;
-    QTimer::singleShot(0, &dialog, [&] {
-        QTest::keyClick(&dialog, Qt::Key_Escape); // consumed: the dialog stays
-        dialog.EndDialog(7);
+    counting.consumeKeys = true;
+    QTimer::singleShot(0, &counting, [&] {
+        QTest::keyClick(&counting, Qt::Key_Escape); // consumed: the dialog stays
+        counting.EndDialog(7);
     });
-    EXPECT_EQ(dialog.DoModal(), 7);
+    EXPECT_EQ(counting.DoModal(), 7);
 
     // A dialog owned by another keeps its keys: the owner's pre-translation never sees them.
-    dialog.keys.clear();
+    counting.keys.clear();
     Counting owned;
-    owned.setParent(&dialog, Qt::Dialog);
+    owned.setParent(&counting, Qt::Dialog);
     QTimer::singleShot(0, &owned, [&] { QTest::keyClick(&owned, Qt::Key_Return); });
     EXPECT_EQ(owned.DoModal(), IDOK);
     EXPECT_EQ(owned.keys, std::vector<int>{Qt::Key_Return});
-    EXPECT_TRUE(dialog.keys.empty());
+    EXPECT_TRUE(counting.keys.empty());
 }
 
 TEST_F(ToolkitMends, TheWheelReachesTheDialog) {
-    Counting dialog;
-    dialog.show();
+    Counting counting;
+    counting.show();
     QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&dialog, &event);
-    EXPECT_EQ(dialog.wheel, -120);
+    QCoreApplication::sendEvent(&counting, &event);
+    EXPECT_EQ(counting.wheel, -120);
 }
 
 // The design's height is the whole line (cell height), not the glyph size: glyph sizes are
