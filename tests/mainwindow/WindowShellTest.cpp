@@ -230,8 +230,13 @@ TEST_F(WindowShell, TheTrayKeepsTheProgramAndItsExitSaves) {
 TEST_F(WindowShell, TheTraysQuitEndsTheProgramWithTheWindowShown) {
     withTray = true;
     Start();
-    // The real way out: the application is asked to quit and every window to close.
-    window->onEndProgram = [] { QCoreApplication::quit(); };
+    // The real way out: the application is asked to quit, and the quit asks every window to
+    // close (newer Qt versions cancel the quit when one refuses; this one only hides it).
+    bool closed = false;
+    window->onEndProgram = [this, &closed] {
+        closed = window->close();
+        QCoreApplication::quit();
+    };
     window->ShowMainWindow();
     ASSERT_TRUE(window->isVisible());
     ClickDesign(57, 685); // a change waiting for its save
@@ -246,6 +251,7 @@ TEST_F(WindowShell, TheTraysQuitEndsTheProgramWithTheWindowShown) {
     guard.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     guard.stop();
+    EXPECT_TRUE(closed);
     EXPECT_TRUE(window->quitRequested);
     EXPECT_FALSE(window->isVisible());
     ProfileRecord onDisk;
