@@ -231,7 +231,7 @@ TEST_F(WindowShell, TheTraysQuitEndsTheProgramWithTheWindowShown) {
     withTray = true;
     Start();
     // The real way out: the application is asked to quit, and the quit asks every window to
-    // close (newer Qt versions cancel the quit when one refuses; this one only hides it).
+    // close (a Qt that cancels the quit when one refuses would leave the program running).
     bool closed = false;
     window->onEndProgram = [this, &closed] {
         closed = window->close();
