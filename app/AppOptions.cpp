@@ -26,7 +26,11 @@ int ParseAppOptions(int argc, char** argv, AppOptions& options) {
                    "RATECODE,LEVEL@SECONDS: a press of the mouse's own DPI button that many "
                    "seconds after the start (repeatable)");
     app.add_option("--sim-unplug", options.unplugAfter,
-                   "unplug the virtual mouse after SECONDS (the program ends, after saving)");
+                   "unplug the virtual mouse after SECONDS (with a notification area the "
+                   "program waits there for it; without one it ends, after saving)");
+    app.add_flag("--sim-absent", options.startUnplugged, "start with the virtual mouse unplugged");
+    app.add_option("--sim-plug", options.plugAfter,
+                   "plug the virtual mouse (--sim-devices) in after SECONDS");
     // For bench/cold_start.sh: not a user's option, so not in the help.
     app.add_flag("--bench-first-frame", options.benchFirstFrame)->group("");
     try {

@@ -13,6 +13,8 @@ struct AppOptions {
     bool hidden = false;
     SimulationOptions device;
     double unplugAfter = -1;      // --sim-unplug SECONDS
+    bool startUnplugged = false;  // --sim-absent
+    double plugAfter = -1;        // --sim-plug SECONDS
     bool benchFirstFrame = false; // print when the first frame is painted, then end
 };
 

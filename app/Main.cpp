@@ -112,6 +112,11 @@ int main(int argc, char** argv) {
         if (options.device.simulate) {
             auto virtualMouse = MakeVirtualMouse(options.device, clock);
             mouse = virtualMouse.get();
+            if (options.startUnplugged) {
+                for (MouseUnit unit : {MouseUnit::Wired, MouseUnit::Receiver}) {
+                    mouse->unplug(unit);
+                }
+            }
             backend = std::move(virtualMouse);
         } else {
             backend = std::make_unique<HidrawBackend>();
@@ -174,6 +179,17 @@ int main(int argc, char** argv) {
                     if (mouse->plugged(plugged)) {
                         mouse->unplug(plugged);
                     }
+                }
+            });
+        }
+        if (options.plugAfter >= 0) {
+            const std::string devices = options.device.devices;
+            QTimer::singleShot(static_cast<int>(options.plugAfter * 1000), &app, [mouse, devices] {
+                if (devices != "receiver") {
+                    mouse->plug(MouseUnit::Wired);
+                }
+                if (devices != "wired") {
+                    mouse->plug(MouseUnit::Receiver);
                 }
             });
         }

@@ -91,7 +91,7 @@ void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image) {
         break;
     case 2: {
         uint8_t count = 0;
-        for (size_t slot = 0; slot < 7; ++slot) {
+        for (size_t slot = 0; slot < SentLightingColourSlots(mode); ++slot) {
             if (selected[slot] != 0 && colours[slot] != 0) {
                 putColour(image, 4 + 3 * count, colours[slot]);
                 ++count;
@@ -106,7 +106,7 @@ void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image) {
         length = 5;
         break;
     case 6:
-        for (size_t slot = 0; slot < 7; ++slot) {
+        for (size_t slot = 0; slot < SentLightingColourSlots(mode); ++slot) {
             putColour(image, 3 + 3 * slot, selected[slot] != 0 ? colours[slot] : 0);
         }
         length = 23;

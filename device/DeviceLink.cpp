@@ -223,12 +223,20 @@ void DeviceLink::OnDeviceArrival() {
     if (receiverPresent_ && wiredPresent_) {
         return;
     }
+    const bool wasConnected = connected_;
     ScanDevices();
     watchdogCount_ = 19;
+    if (connected_ && lostSinceSent_) {
+        lostSinceSent_ = false;
+        ForgetDeviceImage(); // the apply the scan started sends every group and macro
+    }
     if (connected_ && firstConnectionPending_) {
         firstConnectionPending_ = false;
         ReadDeviceStatus();
         services_.listener.refreshPages();
+    }
+    if (connected_ && !wasConnected) {
+        services_.listener.connectionMade();
     }
     services_.listener.refreshPages();
 }
@@ -241,6 +249,7 @@ void DeviceLink::OnDeviceRemoval() {
     watchdogCount_ = 19;
     if (!connected_) {
         firstConnectionPending_ = true;
+        lostSinceSent_ = true;
         services_.listener.connectionLost();
     }
 }

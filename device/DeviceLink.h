@@ -34,8 +34,10 @@ public:
     virtual void refreshPages() {}
     virtual void showOsd() {}        // the mouse changed its DPI level or report rate
     virtual void sensorChanged() {}  // another sensor: DPI table rebuilt, repaint
-    virtual void connectionLost() {} // the last interface is gone: the program ends
-    virtual void statusRead() {}     // battery and sensor updated
+    virtual void connectionLost() {} // the last interface is gone
+    // A mouse arrived while none was connected (after a loss, or after a start without one).
+    virtual void connectionMade() {}
+    virtual void statusRead() {} // battery and sensor updated
     // Files the link had to write (a sensor change rewrites all of them) and could not.
     virtual void saveFailed(const SaveResult& /*result*/) {}
     // The mouse did not take a report (the next apply sends everything again).
@@ -176,6 +178,9 @@ private:
     bool receiverPresent_ = false;
     bool connected_ = false;
     bool firstConnectionPending_ = true;
+    // The mouse was lost: when it comes back it may hold anything (another computer, another
+    // program), so it gets the whole active profile, not only what differs.
+    bool lostSinceSent_ = false;
     ReaderState wiredReader_;
     ReaderState receiverReader_;
     std::shared_ptr<HidDevice> wiredHandle_;

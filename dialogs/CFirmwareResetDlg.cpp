@@ -9,7 +9,9 @@ void CFirmwareResetDlg::CreateControls(Rect) {
     AddCloseButton({405, 4, 420, 19});
     AddPushButton(2010, {260, 110, 329, 130}, 4);
     AddPushButton(2011, {350, 110, 419, 130}, 5);
-    AddCaption(3001, {0, 60, 429, 108}, text(140), TEXT_GREY, DT_CENTER | DT_WORDBREAK);
+    // Clear of the frame's edges, between the title bar and the buttons.
+    AddCaption(3001, {20, 30, 409, 104}, text(140), TEXT_GREY,
+               DT_CENTER | DT_VCENTER | DT_WORDBREAK);
 }
 
 LRESULT CFirmwareResetDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -68,6 +68,11 @@ CMacroManagerDlg::~CMacroManagerDlg() {
 
 void CMacroManagerDlg::CreateControls(Rect) {
     const TextTable& t = texts();
+    // The title bar says what the window is (as its window title does).
+    ControlRow title = caption(2038, {12, 1, 480, 25}, 8);
+    title.format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    CreateControl(*this, 0, title, t);
+    setWindowTitle(text(8));
     CreateControl(*this, 0, caption(2025, {24, 30, 169, 50}, 191, TEXT_WHITE), t);
     CreateControl(*this, 0, caption(2026, {189, 30, 334, 50}, 192, TEXT_WHITE), t);
     AddCloseButton({505, 6, 520, 21});
@@ -96,6 +101,7 @@ void CMacroManagerDlg::CreateControls(Rect) {
     record.text = 198;
     record.images = {"macro_record_nr.png", "macro_record_nr.png", "macro_record_dn.png"};
     record.format = DT_CENTER;
+    record.textInset = 14; // the text clear of the red dot
     recordButton = static_cast<CCheckButton*>(CreateControl(*this, 0, record, t));
     recordButton->SetStateTexts(text(198), text(199));
     ControlRow delays;

@@ -142,9 +142,10 @@ void ButtonPage::CreateControls() {
     ControlRow manager;
     manager.id = ids::MacroManagerButton;
     manager.kind = ControlKind::ImageButton;
-    manager.rect = {36, 355, 266, 380};
+    // Inside its panel, on a face of its own size: its rounded ends neither stretched nor cut.
+    manager.rect = {44, 355, 258, 380};
     manager.text = 8;
-    manager.images = {"button2_nr.png", "button2_ov.png"};
+    manager.images = {"button_wide_nr.png", "button_wide_ov.png"};
     manager.format = DT_CENTER;
     CreateControl(w_, 0, manager, w_.Texts());
 }

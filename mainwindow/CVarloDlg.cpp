@@ -666,6 +666,28 @@ void CVarloDlg::connectionLost() {
     PostMessage(MSG_DEVICE_LOST);
 }
 
+void CVarloDlg::connectionMade() {
+    if (!waitingForMouse_) {
+        return;
+    }
+    waitingForMouse_ = false;
+    if (tray_.shown() && link_) {
+        tray_.SetToolTip(
+            Text(412).replace(QStringLiteral("%1"), QString::number(link_->batteryLevel())));
+    }
+}
+
+void CVarloDlg::WaitForTheMouse(int title) {
+    CloseEveryDialog();
+    hide();
+    if (waitingForMouse_) {
+        return;
+    }
+    waitingForMouse_ = true;
+    tray_.SetToolTip(Text(418));
+    NotifyDesktop(Text(title), Text(417));
+}
+
 void CVarloDlg::batteryDisplay(int level, int chargeState, int animationStep) {
     if (!performance_->ShowBattery(level, chargeState, animationStep)) {
         return;
@@ -807,7 +829,8 @@ void CVarloDlg::paintEvent(QPaintEvent* event) {
 void CVarloDlg::closeEvent(QCloseEvent* event) {
     // The window manager's close hides the window where a tray icon brings it back; without one
     // it ends the program (after saving).
-    if (HasTray() && !shutDown_) {
+    // Once the program is ending (the tray's quit asks every window to close) it closes.
+    if (HasTray() && !shutDown_ && !ending_) {
         event->ignore();
         hide();
         return;
@@ -905,7 +928,10 @@ void CVarloDlg::OnTimer(int id) {
     case ids::TIMER_NO_MOUSE:
         KillTimer(id);
         if (!ending_ && !link_->wiredHandleOpen() && !link_->receiverHandleOpen()) {
-            if (noticePresenter) {
+            if (!isVisible() && HasTray()) {
+                // Started hidden (the session's autostart): no notice over the desktop.
+                WaitForTheMouse(420);
+            } else if (noticePresenter) {
                 noticePresenter(Text(155));
             } else {
                 CAttentionDlg notice(Text(150), Text(155), this, store_.texts);
@@ -1006,7 +1032,17 @@ LRESULT CVarloDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case MSG_DEVICE_LOST:
-        // The mouse is gone: the program ends, after saving.
+        if (link_ && link_->connected()) {
+            return 0; // back before this was handled
+        }
+        if (HasTray()) {
+            WaitForTheMouse(416);
+            return 0;
+        }
+        // Nothing would bring the window back: the program ends, after saving and saying why.
+        std::fprintf(stderr, "varlo: %s\n", Text(419).toLocal8Bit().constData());
+        ++desktopNotifications;
+        SendFinalDesktopNotification(Text(416), Text(419));
         hide();
         EndProgram();
         return 0;

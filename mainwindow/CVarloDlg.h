@@ -126,6 +126,8 @@ public:
     int refreshCount = 0;
     int refreshesOffThread = 0;
     bool quitRequested = false;
+    // No mouse: the window is hidden and the tray icon waits for one (where there is a tray).
+    bool waitingForMouse() const { return waitingForMouse_; }
     // Varlo's own settings (autostart, the low-battery level) and the warning they drive.
     VarloOptions options;
     LowBatteryWatch lowBattery;
@@ -166,6 +168,7 @@ public:
     void showOsd() override;
     void sensorChanged() override;
     void connectionLost() override;
+    void connectionMade() override;
     void batteryDisplay(int level, int chargeState, int animationStep) override;
     void statusRead() override;
     void saveFailed(const SaveResult& result) override;
@@ -196,6 +199,9 @@ private:
     void SayTheirsKept(const std::vector<std::string>& sentences, bool notice);
     void ShowOnScreenDisplay();
     void HideWindow();
+    // The mouse is not there: said in a notification (`title`), the window hidden, the tray
+    // icon waits; a mouse arriving ends the wait.
+    void WaitForTheMouse(int title);
     void CloseEveryDialog();
     void PlaceWindow();
     void AddTrayIcon();
@@ -232,6 +238,7 @@ private:
     bool controlsCreated_ = false;
     bool shutDown_ = false;
     bool dragHappened_ = false;
+    bool waitingForMouse_ = false;
     bool saveFailureShown_ = false;
     bool ending_ = false;         // EndProgram or Shutdown has begun
     bool endFailureTold_ = false; // the desktop heard of a failed save on the way out

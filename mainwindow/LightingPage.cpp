@@ -5,6 +5,7 @@
 #include "mainwindow/MenuPopups.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/UiGlobals.h"
+#include "settings/ValueRules.h"
 #include "ui/CColorSelectButton.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
@@ -96,14 +97,13 @@ const std::vector<ControlRow>& rows() {
 
 bool shownInMode(int id, int mode) {
     const bool valid = mode >= 0 && mode < LIGHTING_MODE_COUNT;
-    if (id == ids::ColourCaption || id == ids::FirstColourSlot) {
-        return mode == 2 || mode == 3 || mode == 6 || mode == 7;
+    // Only the colour slots the mouse receives.
+    const size_t offered = valid ? SentLightingColourSlots(static_cast<size_t>(mode)) : 0;
+    if (id == ids::ColourCaption) {
+        return offered > 0;
     }
-    if (id > ids::FirstColourSlot && id < ids::FirstColourSlot + 7) {
-        return mode == 2 || mode == 6;
-    }
-    if (id == ids::FirstColourSlot + 7) {
-        return mode == 6;
+    if (id >= ids::FirstColourSlot && id < ids::FirstColourSlot + kSlots) {
+        return static_cast<size_t>(id - ids::FirstColourSlot) < offered;
     }
     if (id == ids::BrightnessCaption || id == ids::BrightnessTrack || id == ids::BrightnessSlider ||
         id == ids::BrightnessValue) {
@@ -156,7 +156,7 @@ bool LightingPage::MayClearSlot(const LightingSettings& lighting, int mode, int 
         allowed = inUse(7) != 1;
         break;
     case 6:
-        allowed = inUse(8) != 2;
+        allowed = inUse(7) != 2; // the slots the mouse receives
         text = 154;
         break;
     case 7:

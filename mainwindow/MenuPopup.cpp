@@ -1,5 +1,7 @@
 #include "mainwindow/MenuPopups.h"
 
+#include <QFontMetrics>
+
 #include "platform/Images.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
@@ -84,8 +86,13 @@ void MenuPopup::DrawImageLook(QPainter& dc) {
                                       : (item.hasSubmenu ? submenuNormal_ : normal_);
         DrawImage(dc, &image, sliceX_, 0, width, 22, item.rect.left, item.rect.top,
                   item.rect.width(), item.rect.height());
+        // A submenu's arrow sits in the last 20 units: a text centred into it moves left.
+        const int arrowZone = item.rect.width() * 20 / width;
+        const int free =
+            (item.rect.width() - QFontMetrics(font).horizontalAdvance(q(item.label))) / 2;
+        const int arrow = item.hasSubmenu && free < arrowZone ? arrowZone : inset;
         DrawText(dc,
-                 {item.rect.left + inset, item.rect.top, item.rect.right - inset, item.rect.bottom},
+                 {item.rect.left + inset, item.rect.top, item.rect.right - arrow, item.rect.bottom},
                  q(item.label), DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_WORD_ELLIPSIS,
                  hovered ? TEXT_WHITE : TEXT_GREY, font);
     }

@@ -1,5 +1,6 @@
 #include "mainwindow/PerformancePage.h"
 
+#include "desktop/BatteryBand.h"
 #include "mainwindow/ControlTable.h"
 #include "mainwindow/MenuPopups.h"
 #include "mainwindow/WindowIds.h"
@@ -191,7 +192,10 @@ void PerformancePage::CreateLeftColumn() {
     gauge.rect = {80, 438, 110, 499};
     gauge.images = {"battery_full.png", "battery_empty.png", "battery_charging.png",
                     "battery_lighting.png"};
-    CreateControl(w_, 0, gauge, w_.Texts());
+    if (auto* battery = static_cast<CBattery*>(CreateControl(w_, 0, gauge, w_.Texts()))) {
+        battery->SetBandImages(QStringLiteral("battery_half.png"),
+                               QStringLiteral("battery_low.png"));
+    }
     ControlRow percent = textRow(ids::BatteryText, {115, 439, 155, 457}, -1);
     percent.literal = u"100%";
     percent.fontHeight = 16;
@@ -379,6 +383,8 @@ bool PerformancePage::ShowBattery(int level, int chargeState, int animationStep)
         gauge->chargeLevel = animationStep;
         gauge->batteryPercent = static_cast<uint8_t>(level);
         gauge->batteryMode = chargeState;
+        // The legend's colour for the level (green full, orange half, red low).
+        gauge->fillBand = static_cast<int>(BatteryBandOf(level));
         w_.InvalidateRect(gauge->rect);
     }
     if (auto* text = Find<CStaticText>(ids::BatteryText)) {

@@ -100,6 +100,19 @@ uint8_t SentLightingDirection(const LightingSettings& lighting, size_t mode) {
     return byteIn(kFlagValue, lighting.lighting1Direction[mode]);
 }
 
+size_t SentLightingColourSlots(size_t mode) {
+    switch (mode) {
+    case 2: // colour cycle: the selected ones of seven
+    case 6: // flow: seven, unselected ones black
+        return 7;
+    case 3: // steady
+    case 7: // duo breathing: one colour
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int index,
                                            size_t dpiStepCount) {
     std::vector<std::string> notices;

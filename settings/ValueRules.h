@@ -48,6 +48,9 @@ uint8_t SentPollingRateIndex(const ProfileRecord& profile);
 uint8_t SentLightingSpeed(const LightingSettings& lighting, size_t mode);
 uint8_t SentLightingBrightness(const LightingSettings& lighting, size_t mode);
 uint8_t SentLightingDirection(const LightingSettings& lighting, size_t mode);
+// How many colour slots (the first ones) the lighting report carries for a mode: the page
+// offers exactly those.
+size_t SentLightingColourSlots(size_t mode);
 
 // One sentence per field of profile `index` the mouse would not take, naming the file's key,
 // its text and the value sent instead. Lighting values are checked for the profile's mode; DPI

@@ -29,8 +29,17 @@ void CBattery::SetImages(const QString& full, const QString& empty, const QStrin
     lightningImage = loadSkin(lightning, imageWidth, imageHeight);
 }
 
+void CBattery::SetBandImages(const QString& half, const QString& low) {
+    int width = 0;
+    int height = 0;
+    halfImage = loadSkin(half, width, height);
+    lowImage = loadSkin(low, width, height);
+}
+
 void CBattery::ReleaseImages() {
     fullImage.reset();
+    halfImage.reset();
+    lowImage.reset();
     emptyImage.reset();
     chargingImage.reset();
     lightningImage.reset();
@@ -64,10 +73,12 @@ void CBattery::Draw(QPainter& dc, Rect) {
                   rect.height());
     };
     switch (batteryMode) {
-    case 0:
+    case 0: {
+        const ImagePtr& band = fillBand == 1 ? halfImage : fillBand == 2 ? lowImage : fullImage;
         whole(emptyImage);
-        DrawFill(dc, fullImage, batteryPercent);
+        DrawFill(dc, band ? band : fullImage, batteryPercent);
         break;
+    }
     case 1:
         DrawFill(dc, chargingImage, chargeLevel);
         whole(lightningImage);

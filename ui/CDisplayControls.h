@@ -14,8 +14,13 @@ public:
     void ReleaseImages() override;
     void SetImages(const QString& full, const QString& empty, const QString& charging,
                    const QString& lightning);
+    // The level's fill in the half and low bands (the full image fills the full band, and every
+    // band when these are missing).
+    void SetBandImages(const QString& half, const QString& low);
 
     ImagePtr fullImage;
+    ImagePtr halfImage;
+    ImagePtr lowImage;
     ImagePtr emptyImage;
     ImagePtr chargingImage;
     ImagePtr lightningImage;
@@ -24,6 +29,7 @@ public:
     int state = 0;
     int batteryMode = 0; // 0 level, 1 charging, 2 charged
     uint8_t batteryPercent = 100;
+    int fillBand = 0; // 0 full, 1 half, 2 low: which fill the level shows
     int fillTop = 7;
     int fillHeight = 50;
     int chargeLevel = 25;

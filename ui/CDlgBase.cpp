@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWindow>
+#include <cstdlib>
 
 #include "platform/Images.h"
 #include "platform/Painting.h"
@@ -367,6 +369,7 @@ void CDlgBase::paintEvent(QPaintEvent*) {
 // ---- pointer dispatch ----------------------------------------------------------------------
 
 void CDlgBase::HandleMouseMove(UINT flags, int x, int y) {
+    StartBackgroundDrag(flags, x, y);
     if (!tracking) {
         tracking = true;
         hoverPending_ = true;
@@ -460,7 +463,26 @@ void CDlgBase::HandleLButtonDown(UINT flags, int x, int y) {
         return;
     }
     pressedRect = {-1, -1, -1, -1};
-    // Any point of the window that is not a control drags it.
+    // Any point of the window that is not a control drags it, once the pointer moves with the
+    // button held: a press and release with no move between (a tap) is no drag, and a window
+    // manager asked to move on the press alone follows the pointer until the next click.
+    backgroundPress_ = Point{x, y};
+    backgroundPressed_ = true;
+}
+
+void CDlgBase::StartBackgroundDrag(UINT flags, int x, int y) {
+    if (!backgroundPressed_) {
+        return;
+    }
+    if ((flags & MK_LBUTTON) == 0) {
+        backgroundPressed_ = false; // the release went elsewhere
+        return;
+    }
+    const int distance = std::abs(x - backgroundPress_.x) + std::abs(y - backgroundPress_.y);
+    if (distance < QGuiApplication::styleHints()->startDragDistance()) {
+        return;
+    }
+    backgroundPressed_ = false;
     ++backgroundDrags;
     if (windowHandle() != nullptr && isVisible() &&
         QGuiApplication::platformName() != QStringLiteral("offscreen")) {
@@ -490,6 +512,7 @@ bool CDlgBase::RepaintsEverything(int id) {
 }
 
 void CDlgBase::HandleLButtonUp(UINT flags, int x, int y) {
+    backgroundPressed_ = false;
     captured = false;
     buttonDown = false;
     if (hotControl != nullptr) {

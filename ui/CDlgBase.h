@@ -120,7 +120,7 @@ public:
     std::array<std::vector<std::unique_ptr<CControlBase>>, CONTROL_GROUPS> controlGroups;
     CControlBase* hotControl = nullptr;
     CControlBase* activeControl = nullptr;
-    // Tests and the window's own code may ask for a background press to move the window.
+    // Window moves begun by a drag on the background (a press alone begins none).
     int backgroundDrags = 0;
 
 protected:
@@ -145,6 +145,8 @@ private:
     // Ids whose click changes the whole main window.
     static bool RepaintsEverything(int id);
     Point CursorInClient() const;
+    // A press on the background becomes a window move once the pointer has moved far enough.
+    void StartBackgroundDrag(UINT flags, int x, int y);
 
     std::array<QPointer<CWndPopup>, POPUP_SLOTS> popupSlots_{};
     PopupDismissal* dismissal_ = nullptr; // a child, made with the first popup
@@ -155,6 +157,8 @@ private:
     QTimer hoverTimer_;
     bool hoverPending_ = false;
     bool controlsCreated_ = false;
+    bool backgroundPressed_ = false;
+    Point backgroundPress_{};
 };
 
 } // namespace varlo

@@ -46,6 +46,34 @@ TEST_F(DeviceFaults, UnplugDuringAnApplyEndsTheConnectionAndTheNextOneCatchesUp)
     expectInLine(mouse.firmware(MouseUnit::Wired), active());
 }
 
+TEST_F(DeviceFaults, AMouseThatComesBackGetsTheWholeActiveProfile) {
+    // The cable is pulled, and the mouse comes back through its receiver, which holds its own
+    // (factory) settings: a diff against what the cable last took would send nothing.
+    startWith({MouseUnit::Wired});
+    active().buttons[2].code = {0x10, 0x08, 0x00};
+    active().setKeyDebounce(6);
+    active().setPowerDownTime(7);
+    applyEverything(link());
+    session->settle();
+    expectInLine(mouse.firmware(MouseUnit::Wired), active());
+    mouse.unplug(MouseUnit::Wired);
+    session->settle();
+    ASSERT_EQ(session->connectionLosses, 1);
+    mark();
+    mouse.plug(MouseUnit::Receiver);
+    session->settle();
+    EXPECT_TRUE(link().connected());
+    expectInLine(mouse.firmware(MouseUnit::Receiver), active());
+    for (const auto& entry : traceSinceMark()) {
+        EXPECT_EQ(entry.unit, MouseUnit::Receiver);
+    }
+    // Once in line, a scan of the same connection sends only what differs: nothing.
+    mark();
+    link().ScanDevices();
+    session->settle();
+    EXPECT_TRUE(sent().empty());
+}
+
 TEST_F(DeviceFaults, RefusedWritesAreSentAgainByTheNextApply) {
     startWith({MouseUnit::Wired});
     mouse.refuseWrites(2);

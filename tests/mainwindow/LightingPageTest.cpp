@@ -157,7 +157,11 @@ TEST_F(LightingPageTest, TheModeMenuStoresTheModeAndShowsItsControls) {
          102,
          {ids::BrightnessSlider, ids::BrightnessValue, ids::FirstColourSlot},
          {ids::SpeedSlider, ids::FirstColourSlot + 1, ids::DirectionUp}},
-        {6, 6, 105, {ids::FirstColourSlot + 7}, {ids::SpeedSlider, ids::BrightnessSlider}},
+        {6,
+         6,
+         105,
+         {ids::FirstColourSlot + 6},
+         {ids::FirstColourSlot + 7, ids::SpeedSlider, ids::BrightnessSlider}},
         {8, 9, 108, {ids::SpeedSlider}, {ids::FirstColourSlot, ids::BrightnessSlider}},
         {7,
          7,
@@ -192,6 +196,65 @@ TEST_F(LightingPageTest, TheModeMenuStoresTheModeAndShowsItsControls) {
     }
     // Back in mode 7, its own speed again.
     EXPECT_EQ(ValueText(ids::SpeedValue), QStringLiteral("3"));
+}
+
+TEST_F(LightingPageTest, EachModeOffersTheColourSlotsItsReportCarriesAndNoOther) {
+    // Every slot of every mode in use with a colour of its own: what the page offers is then
+    // exactly what the lighting report can carry, slot by slot.
+    PrepareFiles([](SettingsStore& store) {
+        LightingSettings& l = store.profiles[0].lighting;
+        l.lighting1Mode = {0, 0, 0};
+        for (size_t mode = 0; mode < LIGHTING_MODE_COUNT; ++mode) {
+            for (size_t slot = 0; slot < LIGHTING_SLOT_COUNT; ++slot) {
+                l.lighting1ColorSelected[mode][slot] = 1;
+                l.lighting1FixedColor[mode][slot] =
+                    static_cast<Colour>(0x102030 + 0x010101 * (mode * 16 + slot));
+            }
+        }
+    });
+    Start();
+    struct Row {
+        int entry;
+        int mode;
+        size_t offered;     // slots on the page
+        size_t firstColour; // where the colours start in the report's payload
+    };
+    const Row rows[] = {
+        {2, 2, 7, 3}, // colour cycle: a count, then the colours in use
+        {3, 3, 1, 2}, // steady
+        {6, 6, 7, 2}, // flow: seven colours, always
+        {7, 7, 1, 2}, // duo breathing
+        {8, 9, 0, 0}, // reactive: none
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        Mark();
+        const Point box = InSection(100, 20);
+        ClickDesign(box.x, box.y);
+        Choose(PopupIn<MenuPopup>(ids::SLOT_MAIN_MENU), row.entry - 1);
+        Settle();
+        // The first `slots` slots, no other.
+        for (size_t slot = 0; slot < 8; ++slot) {
+            EXPECT_EQ(Shown(ids::FirstColourSlot + static_cast<int>(slot)), slot < row.offered)
+                << slot;
+        }
+        EXPECT_EQ(Shown(ids::ColourCaption), row.offered > 0);
+        const auto sent = Commands();
+        ASSERT_EQ(sent.size(), 1U);
+        const std::vector<uint8_t>& payload = sent[0].payload;
+        // The payload is the report's length byte's worth: nothing after the offered slots.
+        EXPECT_EQ(payload.size(), row.offered == 0 ? 2 : row.firstColour + 3 * row.offered);
+        for (size_t slot = 0; slot < row.offered; ++slot) {
+            const Colour c =
+                window->Find<CColorSelectCheckButton>(ids::FirstColourSlot + static_cast<int>(slot))
+                    ->swatchColor;
+            const size_t at = row.firstColour + 3 * slot;
+            ASSERT_LT(at + 2, payload.size());
+            EXPECT_EQ(payload[at], c & 0xFF) << slot;
+            EXPECT_EQ(payload[at + 1], (c >> 8) & 0xFF) << slot;
+            EXPECT_EQ(payload[at + 2], (c >> 16) & 0xFF) << slot;
+        }
+    }
 }
 
 TEST_F(LightingPageTest, BrightnessFollowsADragButTheMouseHearsOnlyTheEnd) {

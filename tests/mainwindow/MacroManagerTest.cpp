@@ -171,6 +171,17 @@ TEST_F(MacroManagerTest, Gallery) {
     });
 }
 
+TEST_F(MacroManagerTest, GalleryAtScaleTwo) {
+    WriteLibrary();
+    Start({MouseUnit::Wired}, 2.0F);
+    InManager([](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 0, true);
+        ClickRow(manager, manager.tree, 1);
+        QDir().mkpath(QStringLiteral(GALLERY_DIR));
+        manager.grab().save(QStringLiteral(GALLERY_DIR "/dialog-macromanager-scale2.png"));
+    });
+}
+
 TEST_F(MacroManagerTest, RecordingKeysWithTheirDelaysReachesTheFileAndTheMouse) {
     WriteLibrary();
     PrepareFiles([](SettingsStore& store) {

@@ -43,6 +43,7 @@ protected:
         services.clock = &clock;
         services.useTray = withTray;
         services.trayAvailable = [] { return true; }; // only asked when withTray
+        services.startHidden = startHidden;
         services.uiScale = scale;
         window = std::make_unique<CVarloDlg>(std::move(services));
         window->noticePresenter = [this](const QString& message) {
@@ -198,7 +199,8 @@ protected:
     std::unique_ptr<CVarloDlg> window;
     std::vector<QString> notices;
     std::vector<QString> dialogNotices;
-    bool withTray = false; // a desktop with a notification area
+    bool withTray = false;    // a desktop with a notification area
+    bool startHidden = false; // --hidden
     int progressShown = 0;
 
 private:

@@ -51,6 +51,9 @@ protected:
             store.profiles[2].setProfileName(u"Photo editing");
         });
     }
+    void ShootEveryMenu(const QString& suffix);
+    void ShootNoticesAndDisplay(const QString& suffix);
+    void ShootDialogsOfThePages(const QString& suffix);
 };
 
 } // namespace
@@ -71,8 +74,17 @@ TEST_F(WindowGallery, MainWindowAtBothScales) {
 
 TEST_F(WindowGallery, EveryMenu) {
     WriteShowcaseProfile();
-    Start();
-    auto shoot = [this](int slot, const QString& name) {
+    for (const float scale : {1.0F, 2.0F}) {
+        Start({MouseUnit::Wired}, scale);
+        ShootEveryMenu(scale == 1.0F ? QString() : QStringLiteral("-scale2"));
+        window.reset();
+        ResetUiGlobals();
+        mouse.unplug(MouseUnit::Wired);
+    }
+}
+
+void WindowGallery::ShootEveryMenu(const QString& suffix) {
+    auto shoot = [this, suffix](int slot, const QString& name) {
         QCoreApplication::processEvents();
         CWndPopup* popup = window->Popup(slot);
         ASSERT_NE(popup, nullptr) << name.toStdString();
@@ -82,7 +94,7 @@ TEST_F(WindowGallery, EveryMenu) {
             menu->HandleMouseMove(at.x, at.y); // one entry hovered
         }
         popup->Render();
-        save(popup->picture, QStringLiteral("menu-%1.png").arg(name));
+        save(popup->picture, QStringLiteral("menu-%1%2.png").arg(name, suffix));
     };
     const Rect box = window->FindControl(ids::FirstButtonBox)->rect;
     Click(box.left + 5, box.top + 5);
@@ -111,10 +123,22 @@ TEST_F(WindowGallery, EveryMenu) {
 }
 
 TEST_F(WindowGallery, NoticeResetProgressAndOnScreenDisplay) {
-    Start();
+    for (const float scale : {1.0F, 2.0F}) {
+        Start({MouseUnit::Wired}, scale);
+        ShootNoticesAndDisplay(scale == 1.0F ? QString() : QStringLiteral("-scale2"));
+        window.reset();
+        ResetUiGlobals();
+        mouse.unplug(MouseUnit::Wired);
+    }
+}
+
+void WindowGallery::ShootNoticesAndDisplay(const QString& suffix) {
+    auto named = [&suffix](const char* name) {
+        return QString::fromLatin1(name).replace(QStringLiteral(".png"), suffix + ".png");
+    };
     CAttentionDlg notice(window->Text(150), window->Text(151), nullptr, window->Texts());
     notice.InitDialog();
-    save(notice.RenderToImage(), QStringLiteral("dialog-attention.png"));
+    save(notice.RenderToImage(), named("dialog-attention.png"));
     // A notice of two lines, one of a failed save (it grows), and the profile bar's questions with
     // a long profile and file name.
     const std::pair<QString, const char*> shots[] = {
@@ -128,15 +152,20 @@ TEST_F(WindowGallery, NoticeResetProgressAndOnScreenDisplay) {
         {window->Text(400) + QStringLiteral("\nconfig.ini (No space left on device)\n"
                                             "default0.psf (No space left on device)"),
          "dialog-attention-save-failed.png"},
+        // The list the mouse settings button tried, as a desktop without any of them gives it.
+        {window->Text(402) + QStringLiteral("gnome-control-center, kcmshell6, kcmshell5, "
+                                            "xfce4-mouse-settings, cinnamon-settings, "
+                                            "mate-mouse-properties, lxqt-config-input"),
+         "dialog-attention-no-mouse-settings.png"},
     };
     for (const auto& [text, name] : shots) {
         CAttentionDlg question(window->Text(150), text, nullptr, window->Texts());
         question.InitDialog();
-        save(question.RenderToImage(), QString::fromLatin1(name));
+        save(question.RenderToImage(), named(name));
     }
     CFirmwareResetDlg reset(nullptr, window->Texts());
     reset.InitDialog();
-    save(reset.RenderToImage(), QStringLiteral("dialog-factoryreset.png"));
+    save(reset.RenderToImage(), named("dialog-factoryreset.png"));
     CProgressBarDlg progress(window->Text(146), QString(), nullptr, window->Texts());
     progress.InitDialog();
     progress.OnModalStart();
@@ -144,10 +173,10 @@ TEST_F(WindowGallery, NoticeResetProgressAndOnScreenDisplay) {
         progress.OnTimer(CProgressBarDlg::kAnimationTimer);
     }
     EXPECT_EQ(progress.progress(), 50);
-    save(progress.RenderToImage(), QStringLiteral("dialog-progress.png"));
+    save(progress.RenderToImage(), named("dialog-progress.png"));
     COSDDialog osd;
     osd.SetLines(QStringLiteral("DPI-2"), QStringLiteral("12000"), QStringLiteral("1000Hz"));
-    save(osd.Render(), QStringLiteral("osd.png"));
+    save(osd.Render(), named("osd.png"));
 }
 
 TEST_F(WindowGallery, SectionsOpen) {
@@ -178,11 +207,20 @@ TEST_F(WindowGallery, SectionsOpen) {
 
 TEST_F(WindowGallery, EveryDialogOfThePages) {
     WriteShowcaseProfile();
-    Start();
-    auto shoot = [](CDlgBase& dialog, const QString& name) {
+    for (const float scale : {1.0F, 2.0F}) {
+        Start({MouseUnit::Wired}, scale);
+        ShootDialogsOfThePages(scale == 1.0F ? QString() : QStringLiteral("-scale2"));
+        window.reset();
+        ResetUiGlobals();
+        mouse.unplug(MouseUnit::Wired);
+    }
+}
+
+void WindowGallery::ShootDialogsOfThePages(const QString& suffix) {
+    auto shoot = [&suffix](CDlgBase& dialog, const QString& name) {
         dialog.InitDialog();
         // A grab, so that the native edit boxes are in the picture too.
-        save(dialog.grab().toImage(), QStringLiteral("dialog-%1.png").arg(name));
+        save(dialog.grab().toImage(), QStringLiteral("dialog-%1%2.png").arg(name, suffix));
     };
     auto* bar = window->Find<CVerticalSliderControl>(ids::DpiBar + 2);
     ASSERT_NE(bar, nullptr);

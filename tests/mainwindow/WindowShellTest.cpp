@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "WindowFixture.h"
+#include "device/ReportFrame.h"
 #include "mainwindow/COSDDialog.h"
 #include "mainwindow/DpiPage.h"
 #include "mainwindow/WindowIds.h"
@@ -132,10 +133,12 @@ TEST_F(WindowShell, LosingTheMouseEndsTheProgramAfterSaving) {
     window->onEndProgram = [] {};
     ClickDesign(57, 665);
     Settle();
+    const int notifications = window->desktopNotifications;
     mouse.unplug(MouseUnit::Wired);
     Settle();
     EXPECT_TRUE(window->quitRequested);
     EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->desktopNotifications, notifications + 1); // why it ended
     ProfileRecord onDisk;
     ASSERT_TRUE(ReadProfileFile(folder / "config" / "default0.psf", onDisk));
     EXPECT_EQ(onDisk.settingValue(PS_MoveLightingOnOffMode), u"0");
@@ -225,6 +228,105 @@ TEST_F(WindowShell, TheTrayKeepsTheProgramAndItsExitSaves) {
     EXPECT_EQ(onDisk.settingValue(PS_MotionWakeup), u"0");
 }
 
+TEST_F(WindowShell, TheTraysQuitEndsTheProgramWithTheWindowShown) {
+    withTray = true;
+    Start();
+    // The real way out: the application is asked to quit, and the quit asks every window to
+    // close (a Qt that cancels the quit when one refuses would leave the program running).
+    bool closed = false;
+    window->onEndProgram = [this, &closed] {
+        closed = window->close();
+        QCoreApplication::quit();
+    };
+    window->ShowMainWindow();
+    ASSERT_TRUE(window->isVisible());
+    ClickDesign(57, 685); // a change waiting for its save
+    Settle();
+    QMenu* menu = window->Tray().menu();
+    ASSERT_NE(menu, nullptr);
+    QTimer::singleShot(0, menu->actions().at(3), &QAction::trigger);
+    // A quit that a window refused would leave the loop running: ended from outside, 1.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    guard.stop();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(window->quitRequested);
+    EXPECT_FALSE(window->isVisible());
+    ProfileRecord onDisk;
+    ASSERT_TRUE(ReadProfileFile(folder.path() / "config" / "default0.psf", onDisk));
+    EXPECT_EQ(onDisk.settingValue(PS_MotionWakeup), u"0");
+}
+
+TEST_F(WindowShell, WithATrayAnUnpluggedMouseIsWaitedForAndBroughtInLine) {
+    withTray = true;
+    Start();
+    window->onEndProgram = [] {};
+    window->ShowMainWindow();
+    ClickDesign(57, 685);
+    Settle();
+    const int notifications = window->desktopNotifications; // the battery's, at 10 %
+    mouse.unplug(MouseUnit::Wired);
+    Settle();
+    EXPECT_FALSE(window->quitRequested);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->waitingForMouse());
+    EXPECT_EQ(window->desktopNotifications, notifications + 1); // said once
+    EXPECT_TRUE(window->Tray().shown());
+    // It comes back through its receiver, which never had this profile.
+    Mark();
+    mouse.plug(MouseUnit::Receiver);
+    Settle(200);
+    EXPECT_FALSE(window->waitingForMouse());
+    int buttonReports = 0;
+    for (const Sent1& report : Commands()) {
+        buttonReports += report.command == CMD_BUTTON ? 1 : 0;
+    }
+    EXPECT_EQ(buttonReports, 8);
+    EXPECT_EQ(mouse.firmware(MouseUnit::Receiver).motionWake, 0);
+    // Lost again: said again.
+    mouse.unplug(MouseUnit::Receiver);
+    Settle();
+    EXPECT_TRUE(window->waitingForMouse());
+    EXPECT_EQ(window->desktopNotifications, notifications + 2);
+    EXPECT_FALSE(window->quitRequested);
+}
+
+TEST_F(WindowShell, StartedHiddenWithoutAMouseWaitsInTheTray) {
+    // Each row: a tray or not, shown or hidden at the start, with no mouse plugged in.
+    struct Case {
+        bool tray;
+        bool hidden;
+        bool waits;  // a notification and the tray, no notice
+        int notices; // the "no mouse" notice over the window
+    };
+    for (const Case c :
+         {Case{true, true, true, 0}, Case{true, false, false, 1}, Case{false, true, false, 1}}) {
+        SCOPED_TRACE(std::to_string(c.tray) + std::to_string(c.hidden));
+        window.reset();
+        ResetUiGlobals();
+        notices.clear();
+        withTray = c.tray;
+        startHidden = c.hidden;
+        Start({});
+        window->OnTimer(ids::TIMER_NO_MOUSE);
+        EXPECT_EQ(window->waitingForMouse(), c.waits);
+        EXPECT_EQ(window->desktopNotifications, c.waits ? 1 : 0);
+        EXPECT_EQ(static_cast<int>(notices.size()), c.notices);
+        EXPECT_EQ(window->isVisible(), !c.waits);
+        EXPECT_FALSE(window->quitRequested);
+        if (c.waits) {
+            mouse.plug(MouseUnit::Wired);
+            Settle(200);
+            EXPECT_FALSE(window->waitingForMouse());
+            mouse.unplug(MouseUnit::Wired);
+            Settle();
+        }
+    }
+}
+
 TEST_F(WindowShell, WithoutATrayCloseEndsAndMinimiseNeverHides) {
     Start();
     window->onEndProgram = [] {};
@@ -249,11 +351,12 @@ TEST_F(WindowShell, NothingOnTheWayOutWaitsForTheUser) {
     struct Way {
         const char* name;
         std::function<void()> leave;
+        int lastWords; // desktop notifications: the failed save, and why the program ends
     };
     const Way ways[] = {
-        {"a signal (what SIGTERM, SIGINT and SIGHUP call)", [this] { window->EndProgram(); }},
-        {"the close button without a tray", [this] { ClickDesign(1099, 19); }},
-        {"the mouse unplugged", [this] { mouse.unplug(MouseUnit::Wired); }},
+        {"a signal (what SIGTERM, SIGINT and SIGHUP call)", [this] { window->EndProgram(); }, 1},
+        {"the close button without a tray", [this] { ClickDesign(1099, 19); }, 1},
+        {"the mouse unplugged", [this] { mouse.unplug(MouseUnit::Wired); }, 2},
     };
     const auto config = folder / "config" / "config.ini";
     for (const Way& way : ways) {
@@ -275,7 +378,8 @@ TEST_F(WindowShell, NothingOnTheWayOutWaitsForTheUser) {
         EXPECT_TRUE(notices.empty()) << notices.front().toStdString();
         EXPECT_NE(said.find("config.ini: " + std::string(std::strerror(EISDIR))), std::string::npos)
             << said;
-        EXPECT_EQ(window->desktopNotifications, notifications + 1); // once, not per attempt
+        // Once each, not per attempt.
+        EXPECT_EQ(window->desktopNotifications, notifications + way.lastWords);
         window.reset();
         ResetUiGlobals();
         std::filesystem::remove(config);
@@ -372,6 +476,30 @@ TEST_F(WindowShell, TheWindowHasTheDesignsSizeOnly) {
         // Minimum and maximum are the size: a window manager offers no maximise or resize.
         EXPECT_EQ(window->minimumSize(), design) << scale;
         EXPECT_EQ(window->maximumSize(), design) << scale;
+    }
+}
+
+TEST_F(WindowShell, TheBatteryGaugeFillsInTheColourItsLegendGivesTheLevel) {
+    for (const float scale : {1.0F, 2.0F}) {
+        window.reset();
+        ResetUiGlobals();
+        Start({MouseUnit::Wired}, scale);
+        // The level as the mouse reports it, and the legend's line: 0 full, 1 half, 2 low.
+        const std::pair<int, int> levels[] = {{100, 0}, {61, 0}, {60, 1}, {21, 1},
+                                              {20, 2},  {10, 2}, {1, 2}};
+        for (const auto& [level, line] : levels) {
+            mouse.setBattery(static_cast<uint8_t>(level), 0);
+            window->Link().setWatchdogCount(20); // the next tick asks the mouse
+            window->OnTimer(ids::TIMER_WATCHDOG);
+            Settle();
+            window->OnTimer(ids::TIMER_WATCHDOG); // and this one shows the answer
+            const QImage shot = window->RenderToImage();
+            auto at = [&](int x, int y) {
+                return shot.pixelColor(scaled(x, scale), scaled(y, scale));
+            };
+            const int dotTops[] = {446, 467, 489};
+            EXPECT_EQ(at(95, 494), at(169, dotTops[line] + 4)) << level << "% at scale " << scale;
+        }
     }
 }
 

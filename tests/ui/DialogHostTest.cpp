@@ -47,13 +47,39 @@ TEST_F(DialogHost, PressDragOffAndReleaseSendsOnlyPressed) {
     EXPECT_EQ(dialog.pressedRect, (Rect{-1, -1, -1, -1}));
 }
 
-TEST_F(DialogHost, ABackgroundPressDragsTheWindowAndNotifiesNothing) {
-    dialog.AddControl(0, button(&dialog, 10, {10, 10, 100, 40}));
-    dialog.HandleMouseMove(0, 200, 200);
-    dialog.HandleLButtonDown(MK_LBUTTON, 200, 200);
-    dialog.HandleLButtonUp(0, 200, 200);
-    EXPECT_EQ(dialog.backgroundDrags, 1);
-    EXPECT_TRUE(dialog.received.empty());
+TEST_F(DialogHost, OnlyADragOnTheBackgroundMovesTheWindowAndNothingIsNotified) {
+    // Each row: a press at `from`, pointer moves with the button held, the release.
+    struct Case {
+        const char* name;
+        Point from;
+        std::vector<Point> held;
+        int drags;
+    };
+    const Case cases[] = {
+        {"a tap (press and release, no move between)", {200, 200}, {}, 0},
+        {"a tremble under the drag distance", {200, 200}, {{202, 201}, {201, 203}}, 0},
+        {"a drag", {200, 200}, {{203, 202}, {230, 220}, {260, 240}}, 1},
+        {"a drag begun on a button", {20, 20}, {{120, 120}, {260, 240}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDialog host;
+        host.AddControl(0, button(&host, 10, {10, 10, 100, 40}));
+        host.HandleMouseMove(0, c.from.x, c.from.y);
+        host.HandleLButtonDown(MK_LBUTTON, c.from.x, c.from.y);
+        Point last = c.from;
+        for (const Point& p : c.held) {
+            host.HandleMouseMove(MK_LBUTTON, p.x, p.y);
+            last = p;
+        }
+        host.HandleLButtonUp(0, last.x, last.y);
+        // Moves after the release never begin a drag.
+        host.HandleMouseMove(0, last.x + 80, last.y + 80);
+        EXPECT_EQ(host.backgroundDrags, c.drags);
+        if (c.from.x > 100) {
+            EXPECT_TRUE(host.received.empty()); // the background notifies nobody
+        }
+    }
 }
 
 TEST_F(DialogHost, HiddenOrInvisibleControlsAreNeitherDrawnNorHit) {

@@ -170,9 +170,10 @@ void buttons() {
         int height;
         int looks; // 2: _nr and _ov; 1: _nr only
     };
-    const Face faces[] = {{"button1", 162, 21, 2}, {"button2", 69, 20, 2}, {"button3", 69, 20, 2},
-                          {"button4", 215, 45, 1}, {"combo2", 162, 21, 2}, {"combo3", 189, 25, 2},
-                          {"add", 46, 20, 2}};
+    const Face faces[] = {{"button1", 162, 21, 2}, {"button2", 69, 20, 2},
+                          {"button3", 69, 20, 2},  {"button4", 215, 45, 1},
+                          {"combo2", 162, 21, 2},  {"combo3", 189, 25, 2},
+                          {"add", 46, 20, 2},      {"button_wide", 214, 25, 2}};
     for (const Face& face : faces) {
         for (int i = 0; i < face.looks; ++i) {
             draw(QString::fromLatin1(face.name) + kSuffix[i] + ".png", face.width, face.height,
@@ -248,7 +249,7 @@ void menusAndHeaders() {
         draw(QStringLiteral("menusub%1.png").arg(suffix), 217, 22, [&](QPainter& p) {
             p.fillRect(0, 0, 217, 22, i == 0 ? kPanel : kAccent);
             p.fillRect(0, 21, 217, 1, kRaised);
-            chevron(p, QRectF(172, 0, 14, 22), false, i == 0 ? kGrey : Qt::white);
+            chevronRight(p, QRectF(172, 0, 14, 22), i == 0 ? kGrey : Qt::white);
         });
         draw(QStringLiteral("header%1.png").arg(suffix), 262, 25, [&](QPainter& p) {
             p.fillRect(0, 0, 262, 25, i == 0 ? kRaised : QColor(0x29, 0x29, 0x29));
@@ -326,6 +327,10 @@ void batteries() {
     draw(QStringLiteral("battery_empty.png"), 30, 61, [&](QPainter& p) { shell(p, kPanel, 57); });
     draw(QStringLiteral("battery_full.png"), 30, 61,
          [&](QPainter& p) { shell(p, QColor(0x3C, 0xC8, 0x50), 7); });
+    // The level fills in the colours of the legend's dots below.
+    draw(QStringLiteral("battery_half.png"), 30, 61, [&](QPainter& p) { shell(p, kAccent, 7); });
+    draw(QStringLiteral("battery_low.png"), 30, 61,
+         [&](QPainter& p) { shell(p, QColor(0xE0, 0x30, 0x30), 7); });
     draw(QStringLiteral("battery_charging.png"), 30, 61,
          [&](QPainter& p) { shell(p, kAccent, 7); });
     draw(QStringLiteral("battery_lighting.png"), 30, 61, [](QPainter& p) {

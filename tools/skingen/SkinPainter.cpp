@@ -65,6 +65,20 @@ void chevron(QPainter& p, QRectF box, bool down, const QColor& colour) {
     p.drawPath(path);
 }
 
+void chevronRight(QPainter& p, QRectF box, const QColor& colour) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QPointF c = box.center();
+    const qreal dx = box.width() * 0.15;
+    const qreal dy = box.height() * 0.18;
+    QPainterPath path;
+    path.moveTo(c.x() - dx, c.y() - dy);
+    path.lineTo(c.x() + dx, c.y());
+    path.lineTo(c.x() - dx, c.y() + dy);
+    p.drawPath(path);
+}
+
 void frame(QPainter& p, int width, int height, const QString& title) {
     p.fillRect(0, 0, width, height, kPanel);
     p.setPen(QPen(kLine, 1));

@@ -24,6 +24,8 @@ void buttonFace(QPainter& p, QRectF box, Look look, qreal radius = 3);
 void checkBox(QPainter& p, QRectF box, Look look, bool checked);
 void radioDot(QPainter& p, QRectF box, Look look, bool checked);
 void chevron(QPainter& p, QRectF box, bool down, const QColor& colour);
+// Pointing right: an entry that opens a submenu.
+void chevronRight(QPainter& p, QRectF box, const QColor& colour);
 void frame(QPainter& p, int width, int height, const QString& title);
 
 } // namespace skingen
