@@ -2,10 +2,11 @@
 # Profiles that follow the program in front, under Xvfb with openbox and real X clients (a plain
 # window of the test's own, FocusClient: the "game" is a copy of it under another name, and one
 # of its windows has its _NET_WM_PID removed, a window of no known process): a program linked
-# with varloctl, its window focused, the switch on the virtual mouse's wire within a second; the return when another window
-# takes the focus; a switch by hand in between; two profiles naming one program; the feature
-# off; the watch waking nobody while the focus stays; the program's window closing. Prints the
-# median time from a focus change to the first report (real clock) when MEASURE=1.
+# with varloctl, its window focused, the switch on the virtual mouse's wire within a second; the
+# return when another window takes the focus; a switch by hand in between; two profiles naming
+# one program; the feature off; a program picked by clicking its window in the programs dialog;
+# the watch waking nobody while the focus stays; the program's window closing. Prints the median
+# time from a focus change to the first report (real clock) when MEASURE=1.
 set -euo pipefail
 . "$(dirname "$0")/lib_window.sh"
 for tool in openbox xprop; do
@@ -104,6 +105,28 @@ window_check follow_programs "$1" '
   focus "$clock_id"
   ctl set-option follow-programs=on >/dev/null || fail "turning it on failed"
 
+  # The programs dialog of profile 3 (index 2) from its context menu: "Pick a window" for the
+  # first slot, then a click on the game window (moved beside Varlo) takes its program.
+  xdotool windowmove "$logo_id" 1360 300
+  sleep 0.3
+  open_window 70 710 230 177
+  click 151 607 3      # right click: the action menu of profile 3
+  click 342 694        # Programs...
+  dialog 528 365
+  inside 214 116       # Pick a window (slot 1)
+  at 1450 350
+  xdotool click 1
+  sleep 0.5
+  inside 379 342       # OK
+  for _ in $(seq 50); do
+    ctl profile programs 2 2>/dev/null | grep -qx "0  $WORK/games/GameWindow" && break
+    sleep 0.1
+  done
+  ctl profile programs 2 | grep -qx "0  $WORK/games/GameWindow" ||
+    fail "picking the game window did not name its program: $(ctl profile programs 2 | head -1)"
+  focus "$clock_id"
+  sleep 0.3
+
   # Nothing changes the focus: the watch wakes the window for nothing (its main thread sleeps
   # as often with the watch as the window does anyway: at most its own timers).
   sleep 0.5
@@ -157,7 +180,7 @@ PY
 '
 keys() { iconv -f UTF-16LE -t UTF-8 "$1" | cut -d= -f1; }
 profile=$(iconv -f UTF-16LE -t UTF-8 "$work/data/config/default2.psf")
-grep -qx "GameFile0=gamewindow" <<<"$profile" || { echo "profile 2 lost its program"; exit 1; }
+grep -qx "GameFile0=$work/games/GameWindow" <<<"$profile" || { echo "profile 2 lost its program"; exit 1; }
 [ "$(keys "$work/data/config/default2.psf")" = "$(keys "$work/data/config/default3.psf")" ] ||
   { echo "the profile file changed its keys or their order"; exit 1; }
 echo "profiles followed the program in front: switch, return, by hand, two profiles, closing, off"
