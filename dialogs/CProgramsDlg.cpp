@@ -14,9 +14,10 @@ constexpr int kSlotHeight = 78;
 } // namespace
 
 CProgramsDlg::CProgramsDlg(QWidget* parent, const TextTable& texts, SettingsStore& store,
-                           int profile, QString unavailableNote)
+                           int profile, std::array<bool, PROFILE_COUNT> shown,
+                           QString unavailableNote)
     : SubDialog(parent, texts, 528, 365, QStringLiteral("Frame_Macro_Manager.bmp")), store_(store),
-      profile_(std::clamp(profile, 0, PROFILE_COUNT - 1)),
+      profile_(std::clamp(profile, 0, PROFILE_COUNT - 1)), shown_(shown),
       unavailable_(std::move(unavailableNote)) {}
 
 void CProgramsDlg::CreateControls(Rect) {
@@ -60,7 +61,7 @@ void CProgramsDlg::UpdateNote() {
         }
         const std::string program = edit->text().toStdString();
         for (int other = 0; other < PROFILE_COUNT && said.isEmpty(); ++other) {
-            if (other == profile_) {
+            if (other == profile_ || !shown_[static_cast<size_t>(other)]) {
                 continue;
             }
             for (int slot = 0; slot < kSlots; ++slot) {
@@ -132,10 +133,11 @@ LRESULT CProgramsDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (id >= kFirstPick && id < kFirstPick + kSlots) {
         EditBox* edit = edits[static_cast<size_t>(id - kFirstPick)];
-        if (!pickWindow || !pickWindow([edit](const QString& program) {
+        if (!pickWindow || !pickWindow([this, edit](const QString& program) {
                 if (!program.isEmpty()) {
                     edit->setTextAtEnd(program);
                 }
+                UpdateNote(); // the pick's instruction goes
             })) {
             if (auto* caption = Find<CStaticText>(kNote)) {
                 caption->caption = unavailable_.isEmpty() ? text(471) : unavailable_;

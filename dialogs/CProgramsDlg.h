@@ -24,8 +24,9 @@ public:
     static constexpr int kFirstClear = 2049;
     static constexpr int kNote = 2052;
 
+    // `shown`: the profiles the bar shows (only those are followed, so only those are warned of).
     CProgramsDlg(QWidget* parent, const TextTable& texts, SettingsStore& store, int profile,
-                 QString unavailableNote);
+                 std::array<bool, PROFILE_COUNT> shown, QString unavailableNote);
 
     void CreateControls(Rect client) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -46,6 +47,7 @@ private:
 
     SettingsStore& store_;
     int profile_;
+    std::array<bool, PROFILE_COUNT> shown_;
     QString unavailable_;
 };
 

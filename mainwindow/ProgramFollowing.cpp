@@ -85,7 +85,7 @@ void ProgramFollowing::ProgramsMayHaveChanged() {
 }
 
 int ProgramFollowing::OpenDialog(int profile) {
-    CProgramsDlg dialog(&w_, w_.Texts(), w_.Store(), profile, UnavailableNote());
+    CProgramsDlg dialog(&w_, w_.Texts(), w_.Store(), profile, Programs().shown, UnavailableNote());
     if (canFollow()) {
         dialog.pickWindow = [this](std::function<void(QString)> done) {
             return watch_->PickWindow([this, done](int pid) {

@@ -67,6 +67,7 @@ protected:
 TEST_F(ProgramFollowingTest, TheDialogSetsTheSlotsAndWarnsOfAProgramTwoProfilesName) {
     StartNamed([](SettingsStore& store) {
         store.profiles[0].setSettingValue(PS_GameFile1, u"xonotic");
+        store.profiles[4].setSettingValue(PS_GameFile0, u"hidden.exe"); // not shown: no warning
         store.profiles[2].setSettingValue(PS_GameFile1, u"keep.exe");
         store.profiles[2].setSettingValue(PS_GameFile2, u"gone.exe");
     });
@@ -84,8 +85,16 @@ TEST_F(ProgramFollowingTest, TheDialogSetsTheSlotsAndWarnsOfAProgramTwoProfilesN
                   window->Text(467)
                       .replace(QStringLiteral("%1"), QStringLiteral("/usr/games/XONOTIC"))
                       .replace(QStringLiteral("%2"), QStringLiteral("P0")));
+        QTest::keyClicks(dialog.edits[2], QStringLiteral("X"));
+        EXPECT_EQ(dialog.edits[2]->text(), QStringLiteral("gone.exeX"));
+        dialog.RenderToImage().save(QStringLiteral(GALLERY_DIR "/programs-dialog.png"));
         ClickIn(dialog, 318, 272); // Clear of slot 2
         EXPECT_EQ(dialog.edits[2]->text(), QString());
+        dialog.edits[0]->selectAll();
+        QTest::keyClicks(dialog.edits[0], QStringLiteral("hidden.exe"));
+        EXPECT_EQ(dialog.note(), window->Following().UnavailableNote());
+        dialog.edits[0]->selectAll();
+        QTest::keyClicks(dialog.edits[0], QStringLiteral("/usr/games/XONOTIC"));
         ClickIn(dialog, 379, 342); // OK
     });
     OpenPrograms(3);
@@ -121,6 +130,7 @@ TEST_F(ProgramFollowingTest, AProgramInFrontSwitchesWithItsNameShownAndTheChoice
     ASSERT_NE(window->Osd(), nullptr);
     EXPECT_TRUE(window->Osd()->showsName());
     EXPECT_EQ(window->Osd()->line2, QStringLiteral("P2"));
+    window->Osd()->Render().save(QStringLiteral(GALLERY_DIR "/osd-profile-name.png"));
 
     window->Following().OnActiveProcess(0); // no window in front
     Settle();
