@@ -1,5 +1,7 @@
 #include "mainwindow/ProgramFollowing.h"
 
+#include <cstdio>
+
 #include "common/Utf16.h"
 #include "dialogs/CProgramsDlg.h"
 #include "mainwindow/CVarloDlg.h"
@@ -17,6 +19,16 @@ void ProgramFollowing::Start(bool enabled) {
     looked_ = Programs();
     watch_ = std::make_unique<ActiveWindowWatch>();
     if (!watch_->available()) {
+        // Profiles name programs and nothing will follow them: said, not silently ignored.
+        bool named = false;
+        for (const auto& programs : looked_.programs) {
+            for (const std::string& slot : programs) {
+                named = named || !slot.empty();
+            }
+        }
+        if (enabled && named) {
+            std::fprintf(stderr, "varlo: %s\n", UnavailableNote().toLocal8Bit().constData());
+        }
         return;
     }
     watch_->onActiveWindow = [this](int pid) { OnActiveProcess(pid); };
