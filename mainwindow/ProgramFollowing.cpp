@@ -1,5 +1,6 @@
 #include "mainwindow/ProgramFollowing.h"
 
+#include <QApplication>
 #include <cstdio>
 
 #include "common/Utf16.h"
@@ -82,6 +83,11 @@ void ProgramFollowing::SetEnabled(bool on) {
 }
 
 void ProgramFollowing::OnActiveProcess(int pid) {
+    // A dialog of the window may be editing the active profile: no switch under it (the focus
+    // comes back to the window before the dialog ends, and the next change is followed).
+    if (QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
     looked_ = Programs();
     SwitchIfTold(
         follower_.OnFocus(processes_.Identify(pid), w_.Store().activeProfileIndex(), looked_));
