@@ -146,6 +146,7 @@ bool ActiveWindowWatch::PickWindow(std::function<void(int pid)> done) {
 
 void ActiveWindowWatch::CancelPick() {
     if (picked_) {
+        picked_ = nullptr; // whoever asked is gone: not called
         EndPick(0);
     }
 }

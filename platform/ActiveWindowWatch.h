@@ -33,6 +33,7 @@ public:
     // Takes the pointer: the next click of the first button on a window gives its process
     // (another button gives 0). False when the pointer cannot be taken.
     bool PickWindow(std::function<void(int pid)> done);
+    // Gives the pointer back; `done` is not called.
     void CancelPick();
     bool picking() const { return static_cast<bool>(picked_); }
 
