@@ -45,6 +45,8 @@ struct CliContext {
     // Positional arguments; only one command runs per process.
     struct Arguments {
         int index = 0;
+        int slot = 0;
+        std::string program;
         std::string file;
         std::string sensor;
         bool full = false;

@@ -10,6 +10,7 @@ namespace varlo::cli {
 void addInitCommand(CLI::App& app, CliContext& context);
 void addConfigCommand(CLI::App& app, CliContext& context);
 void addProfileCommands(CLI::App& app, CliContext& context);
+void addProfileProgramsCommand(CLI::App* profile, CliContext& context);
 void addMacroCommands(CLI::App& app, CliContext& context);
 void addDpiTableCommand(CLI::App& app, CliContext& context);
 void addDeviceCommands(CLI::App& app, CliContext& context);

@@ -1,4 +1,5 @@
-// What varloctl sets of the desktop side: starting with the session, and the low-battery warning.
+// What varloctl sets of the desktop side: starting with the session, the low-battery warning and
+// whether profiles follow the program in front.
 #include "cli/Commands.h"
 #include "desktop/Autostart.h"
 #include "desktop/VarloOptions.h"
@@ -59,8 +60,12 @@ void addDesktopCommands(CLI::App& app, CliContext& context) {
         }
     });
 
-    CLI::App* setOption = app.add_subcommand("set-option", "Varlo's own settings: low-battery=PCT");
-    setOption->add_option("assignments", context.args.assignments, "low-battery=PCT (0: off)")
+    CLI::App* setOption = app.add_subcommand(
+        "set-option", "Varlo's own settings: low-battery=PCT, follow-programs=on|off");
+    setOption
+        ->add_option("assignments", context.args.assignments,
+                     "low-battery=PCT (0: off); follow-programs=on|off (profiles follow the "
+                     "program in front)")
         ->required();
     setOption->callback([&context] {
         const std::filesystem::path data = dataFolderOf(context);
@@ -68,9 +73,17 @@ void addDesktopCommands(CLI::App& app, CliContext& context) {
         for (const std::string& assignment : context.args.assignments) {
             const auto equals = assignment.find('=');
             const std::string key = assignment.substr(0, equals);
+            if (equals != std::string::npos && key == "follow-programs") {
+                const std::string value = assignment.substr(equals + 1);
+                if (value != "on" && value != "off") {
+                    throw CommandError{"follow-programs takes on or off"};
+                }
+                options.followPrograms = value == "on";
+                continue;
+            }
             if (equals == std::string::npos || key != "low-battery") {
                 throw CommandError{"unknown option \"" + assignment +
-                                   "\" (the options: low-battery=PCT)"};
+                                   "\" (the options: low-battery=PCT, follow-programs=on|off)"};
             }
             const int64_t percent = numberArgument(assignment.substr(equals + 1), "low-battery");
             if (percent < 0 || percent > 100) {
@@ -81,7 +94,8 @@ void addDesktopCommands(CLI::App& app, CliContext& context) {
         CliContext::requireSaved(SaveVarloOptions(data, options));
         if (context.json) {
             context.print(Json{{"lowBatteryPercent", options.lowBatteryPercent},
-                               {"autostart", options.autostart}});
+                               {"autostart", options.autostart},
+                               {"followPrograms", options.followPrograms}});
         }
     });
 }

@@ -112,6 +112,8 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
         }
     });
 
+    addProfileProgramsCommand(profile, context);
+
     CLI::App* exportCommand = profile->add_subcommand("export", "write a profile to a .psf file");
     exportCommand->add_option("index", context.args.index, "profile 0..4")->required();
     exportCommand->add_option("file", context.args.file, "the .psf file to write")->required();

@@ -38,6 +38,8 @@ VarloOptions LoadVarloOptions(const std::filesystem::path& dataFolder, FileFinge
             options.lowBatteryPercent = number;
         } else if (key == "LowBatteryWarned" && number >= 0 && number <= 2) {
             options.lowBatteryWarned = number;
+        } else if (key == "FollowPrograms" && (number == 0 || number == 1)) {
+            options.followPrograms = number == 1;
         }
     }
     if (prints != nullptr) {
@@ -52,6 +54,7 @@ std::string VarloOptionsBytes(const VarloOptions& options) {
     text += "Autostart=" + std::to_string(options.autostart ? 1 : 0) + "\n";
     text += "LowBatteryPercent=" + std::to_string(options.lowBatteryPercent) + "\n";
     text += "LowBatteryWarned=" + std::to_string(options.lowBatteryWarned) + "\n";
+    text += "FollowPrograms=" + std::to_string(options.followPrograms ? 1 : 0) + "\n";
     return text;
 }
 

@@ -1,7 +1,8 @@
 // Varlo's own settings, which the maker's files do not hold, in "varlo.conf" of the data folder
 // (UTF-8 "key=value" lines), so that config.ini and the profiles stay as the maker's tool writes
-// them: starting with the session, the battery level that warns, and the warnings already given
-// in the discharge under way (so that a restart does not warn again).
+// them: starting with the session, the battery level that warns, the warnings already given
+// in the discharge under way (so that a restart does not warn again), and whether profiles
+// follow the program in front.
 #pragma once
 
 #include <cstddef>
@@ -17,11 +18,12 @@ struct VarloOptions {
     bool autostart = false;
     int lowBatteryPercent = 15; // 0: no warning
     int lowBatteryWarned = 0;   // LowBatteryWatch::warned(): 0, 1 (threshold) or 2 (5 %)
+    bool followPrograms = true; // profiles follow the program in front
 
     bool operator==(const VarloOptions&) const = default;
 };
 
-// A longer varlo.conf is not read (it holds three short lines).
+// A longer varlo.conf is not read (it holds a few short lines).
 inline constexpr size_t kVarloOptionsLimit = 64 * 1024;
 
 std::filesystem::path VarloOptionsFile(const std::filesystem::path& dataFolder);

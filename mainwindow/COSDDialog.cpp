@@ -40,6 +40,15 @@ void COSDDialog::SetLines(QString level, QString dpi, QString rate) {
     line1 = std::move(level);
     line2 = std::move(dpi);
     line3 = std::move(rate);
+    showsName_ = false;
+    update();
+}
+
+void COSDDialog::SetProfileName(QString caption, QString name) {
+    line1 = std::move(caption);
+    line2 = std::move(name);
+    line3.clear();
+    showsName_ = true;
     update();
 }
 
@@ -62,6 +71,16 @@ QImage COSDDialog::Render() const {
         DrawText(painter, {scaled(x, s), scaled(y, s), width(), scaled(y + height, s)}, text,
                  DT_LEFT | DT_SINGLELINE, TEXT_WHITE, font);
     };
+    if (showsName_) {
+        auto centred = [&](const QString& text, int y, int height) {
+            DrawText(painter,
+                     {scaled(8, s), scaled(y, s), width() - scaled(8, s), scaled(y + height, s)},
+                     text, DT_CENTER | DT_SINGLELINE | DT_WORD_ELLIPSIS, TEXT_WHITE, small);
+        };
+        centred(line1, 36, 24);
+        centred(line2, 76, 24);
+        return image;
+    }
     line(line1, small, 58, 20, 24);
     line(line2, large, Line2X(line2), 44, 48);
     line(line3, small, Line3X(line3), 92, 24);

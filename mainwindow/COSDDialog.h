@@ -1,6 +1,7 @@
-// The on-screen display of a DPI or report-rate change made on the mouse: a translucent square
-// at the bottom right of the work area that never takes the focus, with the level, the DPI and
-// the report rate.
+// The on-screen display of a DPI or report-rate change made on the mouse (the level, the DPI and
+// the report rate), or of a profile the program in front switched to (a caption and the
+// profile's name): a translucent square at the bottom right of the work area that never takes
+// the focus.
 #pragma once
 
 #include <QString>
@@ -14,6 +15,9 @@ public:
     COSDDialog();
 
     void SetLines(QString level, QString dpi, QString rate);
+    // A caption over a profile's name (the name cut to the square's width).
+    void SetProfileName(QString caption, QString name);
+    bool showsName() const { return showsName_; }
     // Bottom-right corner of the primary screen's work area, topmost, shown without activating.
     void ShowAtWorkAreaCorner();
     QImage Render() const;
@@ -28,6 +32,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool showsName_ = false;
 };
 
 } // namespace varlo

@@ -22,6 +22,7 @@
 #include "mainwindow/MenuPopups.h"
 #include "mainwindow/PerformancePage.h"
 #include "mainwindow/ProfileBar.h"
+#include "mainwindow/ProgramFollowing.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Images.h"
@@ -123,6 +124,7 @@ CVarloDlg::CVarloDlg(WindowServices services)
     lighting_ = std::make_unique<LightingPage>(*this);
     performance_ = std::make_unique<PerformancePage>(*this);
     profiles_ = std::make_unique<ProfileBar>(*this);
+    following_ = std::make_unique<ProgramFollowing>(*this);
     pages_ = {buttons_.get(), dpi_.get(), lighting_.get(), performance_.get(), profiles_.get()};
 }
 
@@ -213,6 +215,7 @@ void CVarloDlg::Initialise() {
     Step("background");
     SetTimer(ids::TIMER_NO_MOUSE, 2000);
     Step("notice-timer");
+    following_->Start(options.followPrograms);
     if (!store_.notices.empty()) {
         PostMessage(MSG_SHOW_NOTICES);
     }
@@ -252,6 +255,8 @@ void CVarloDlg::AddTrayIcon() {
     menu.push_back({Text(1), [this] { SendMessage(ids::MSG_TRAY_SHOW); }, false, nullptr});
     menu.push_back({Text(411), [this] { SetAutostart(!AutostartEnabled(AutostartFolderOfUser())); },
                     true, [] { return AutostartEnabled(AutostartFolderOfUser()); }});
+    menu.push_back({Text(460), [this] { SetFollowPrograms(!options.followPrograms); }, true,
+                    [this] { return options.followPrograms; }});
     menu.push_back({QString(), nullptr, false, nullptr});
     menu.push_back({Text(2), [this] { SendMessage(ids::MSG_TRAY_EXIT); }, false, nullptr});
     tray_.Show(QStringLiteral("Varlo"), std::move(menu), [this] { ShowMainWindow(); });
@@ -262,11 +267,33 @@ void CVarloDlg::SetAutostart(bool on) {
     SaveResult saved =
         on ? EnableAutostart(folder, QCoreApplication::applicationFilePath().toStdString())
            : DisableAutostart(folder);
-    // Another program's newer varlo.conf is read first; the toggle goes on top of it.
+    saved += SaveOptionsWith([on](VarloOptions& changed) { changed.autostart = on; });
+    if (!saved) {
+        saveFailed(saved);
+    }
+}
+
+void CVarloDlg::SetFollowPrograms(bool on) {
+    const SaveResult saved =
+        SaveOptionsWith([on](VarloOptions& changed) { changed.followPrograms = on; });
+    following_->SetEnabled(options.followPrograms);
+    if (on && !following_->canFollow()) {
+        ShowNotice(following_->UnavailableNote());
+    }
+    if (!saved) {
+        saveFailed(saved);
+    }
+}
+
+SaveResult CVarloDlg::SaveOptionsWith(const std::function<void(VarloOptions&)>& change) {
+    // Another program's newer varlo.conf is read first; the change goes on top of it.
     const std::filesystem::path file = VarloOptionsFile(store_.dataFolder);
     std::vector<std::string> kept;
+    SaveResult saved;
     for (const bool toggled : {false, true}) {
-        options.autostart = toggled ? on : options.autostart;
+        if (toggled) {
+            change(options);
+        }
         const GuardedSave save =
             SaveUnlessChangedElsewhere(store_.fingerprints, file, VarloOptionsBytes(options));
         saved += save.saved;
@@ -278,9 +305,7 @@ void CVarloDlg::SetAutostart(bool on) {
         }
     }
     SayTheirsKept(kept, true);
-    if (!saved) {
-        saveFailed(saved);
-    }
+    return saved;
 }
 
 void CVarloDlg::statusRead() {
@@ -468,6 +493,11 @@ void CVarloDlg::RefreshPages() {
         page->Refresh();
     }
     Invalidate();
+    // A profile's programs, or the shown profiles, may have changed: the program in front is
+    // looked at again (nothing happens when they did not).
+    if (link_ && following_) {
+        following_->ProgramsMayHaveChanged();
+    }
 }
 
 void CVarloDlg::CollectPageValues() {
@@ -806,6 +836,7 @@ void CVarloDlg::Shutdown() {
         ClosePopup(slot);
     }
     osd_.reset();
+    following_->Stop(); // no switch on the way out
     if (link_ && (link_->savePending() || libraryUnsaved)) {
         KillTimer(ids::TIMER_SAVE);
         const SaveResult saved = SaveDataFolder(false);
@@ -887,6 +918,20 @@ void CVarloDlg::ShowOnScreenDisplay() {
         SetTimer(ids::TIMER_OSD, 300);
     } else {
         osd_->SetLines(line1, line2, line3);
+    }
+    osdCountdown = 5;
+}
+
+void CVarloDlg::ShowProfileOsd() {
+    const QString name =
+        QString::fromStdU16String(store_.activeProfile().settingValue(PS_ProfileName));
+    if (!osd_) {
+        osd_ = std::make_unique<COSDDialog>();
+        osd_->SetProfileName(Text(472), name);
+        osd_->ShowAtWorkAreaCorner();
+        SetTimer(ids::TIMER_OSD, 300);
+    } else {
+        osd_->SetProfileName(Text(472), name);
     }
     osdCountdown = 5;
 }

@@ -31,6 +31,7 @@ class DpiPage;
 class LightingPage;
 class PerformancePage;
 class ProfileBar;
+class ProgramFollowing;
 class WindowTaskPoster;
 
 // What the window is given by the program: where the files are, and the mouse to talk to.
@@ -120,6 +121,11 @@ public:
     LightingPage& Lighting() { return *lighting_; }
     PerformancePage& Performance() { return *performance_; }
     ProfileBar& Profiles() { return *profiles_; }
+    ProgramFollowing& Following() { return *following_; }
+    // The on-screen display with the active profile's name (a switch the program in front made).
+    void ShowProfileOsd();
+    // Profiles follow the program in front (the tray's entry; kept in varlo.conf).
+    void SetFollowPrograms(bool on);
     COSDDialog* Osd() const { return osd_.get(); }
     TrayIcon& Tray() { return tray_; }
     int osdCountdown = 0;
@@ -206,6 +212,8 @@ private:
     void PlaceWindow();
     void AddTrayIcon();
     void SetAutostart(bool on);
+    // varlo.conf with one change, on top of another program's newer file.
+    SaveResult SaveOptionsWith(const std::function<void(VarloOptions&)>& change);
     void WarnLowBattery(int level);
     void FactoryReset();
     QString DescribeSaveFailure(const SaveResult& result, int heading) const;
@@ -227,6 +235,7 @@ private:
     std::unique_ptr<LightingPage> lighting_;
     std::unique_ptr<PerformancePage> performance_;
     std::unique_ptr<ProfileBar> profiles_;
+    std::unique_ptr<ProgramFollowing> following_;
 
     QImage background_;
     // The sections' panel frame, decoded on another core while the controls are made.

@@ -119,7 +119,7 @@ protected:
     void Report(int index) override;
 };
 
-// Import, export, edit, remove: the code's first byte is the operation 0..3.
+// Import, export, edit, remove, programs: the code's first byte is the operation (0..3, 6).
 class CProfileRKeyPopup : public MenuPopup {
 public:
     explicit CProfileRKeyPopup(const TextTable& texts);

@@ -7,6 +7,7 @@
 #include "dialogs/CEditProfileDlg.h"
 #include "mainwindow/ControlTable.h"
 #include "mainwindow/MenuPopups.h"
+#include "mainwindow/ProgramFollowing.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/UiGlobals.h"
 #include "settings/ConfigFile.h"
@@ -170,10 +171,13 @@ void ProfileBar::OpenActionMenu(int profile, Rect at) {
                 static_cast<WPARAM>(ids::FirstProfileSlot + profile));
 }
 
-void ProfileBar::SwitchTo(int profile) {
+void ProfileBar::SwitchTo(int profile, bool byProgram) {
     w_.ClosePopup(ids::SLOT_PROFILE_MENU);
     if (profile < 0 || profile >= PROFILE_COUNT) {
         return;
+    }
+    if (!byProgram) {
+        w_.Following().OnUserSwitch(profile);
     }
     // Saved by the delayed save the apply restarts.
     w_.Store().appSettings.setCurrentProfile(profile);
@@ -181,6 +185,9 @@ void ProfileBar::SwitchTo(int profile) {
     // Every group that differs between the two profiles (power and wake-up too) reaches the
     // mouse, so that it holds what the pages now show.
     w_.ScheduleWholeProfile();
+    if (byProgram) {
+        w_.ShowProfileOsd();
+    }
 }
 
 QString ProfileBar::ProfileName(int profile) const {
@@ -346,6 +353,11 @@ void ProfileBar::RunOperation(int operation, int profile) {
     }
     case NoRoom:
         w_.ShowNotice(w_.Text(145));
+        return;
+    case Programs:
+        if (w_.Following().OpenDialog(profile) == IDOK) {
+            SaveAndRefresh();
+        }
         return;
     default:
         return;

@@ -30,11 +30,21 @@ public:
     };
     static ShowList ReadShowList(const AppSettingsTable& settings);
 
-    void SwitchTo(int profile);
+    // A switch by the user (a click, a command): the choice that following programs returns to.
+    // `byProgram`: the program in front asked for it; the on-screen display names the profile.
+    void SwitchTo(int profile, bool byProgram = false);
     // Runs a profile operation at once (timer 60 runs the one chosen in the menu).
     void RunOperation(int operation, int profile);
 
-    enum Operation { Import = 0, Export = 1, Edit = 2, Remove = 3, Add = 4, NoRoom = 5 };
+    enum Operation {
+        Import = 0,
+        Export = 1,
+        Edit = 2,
+        Remove = 3,
+        Add = 4,
+        NoRoom = 5,
+        Programs = 6
+    };
     int pendingOperation = -1;
     int pendingProfile = 0;
     bool menuWasOpen = false;

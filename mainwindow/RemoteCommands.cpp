@@ -6,6 +6,7 @@
 #include "cli/CommandLine.h"
 #include "mainwindow/CVarloDlg.h"
 #include "mainwindow/ProfileBar.h"
+#include "mainwindow/ProgramFollowing.h"
 #include "mainwindow/WindowIds.h"
 
 namespace varlo {
@@ -167,6 +168,10 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
     window_.options.autostart = options.autostart;
     window_.options.lowBatteryPercent = options.lowBatteryPercent;
     window_.lowBattery.setThreshold(options.lowBatteryPercent);
+    if (options.followPrograms != window_.options.followPrograms) {
+        window_.options.followPrograms = options.followPrograms;
+        window_.Following().SetEnabled(options.followPrograms);
+    }
     window_.RefreshPages();
     if (storeChanged) {
         // A failure is told to the caller now and shown in the window after: a notice shown

@@ -23,6 +23,8 @@ void CProfileRKeyPopup::InitItems() {
         AddItem(operation + 1, texts_[90 + operation],
                 {static_cast<uint8_t>(operation), 0x00, 0x00});
     }
+    // The programs the profile follows (operation 6: 4 and 5 are the bar's add and notice).
+    AddItem(5, texts_[461], {0x06, 0x00, 0x00});
 }
 
 CComboLightingPopup::CComboLightingPopup(const TextTable& texts)

@@ -22,7 +22,13 @@ _varloctl() {
     fi
     case "$command" in
         profile)
-            [[ -z $sub ]] && COMPREPLY=($(compgen -W "list show active export import" -- "$cur")) || _filedir psf ;;
+            if [[ -z $sub ]]; then
+                COMPREPLY=($(compgen -W "list show active export import programs" -- "$cur"))
+            elif [[ $sub == programs ]]; then
+                COMPREPLY=($(compgen -W "set clear" -- "$cur"))
+            else
+                _filedir psf
+            fi ;;
         macro)
             if [[ -z $sub ]]; then
                 COMPREPLY=($(compgen -W "list show export import import-library export-library save" -- "$cur"))
@@ -35,7 +41,7 @@ _varloctl() {
         apply) COMPREPLY=($(compgen -W "--full" -- "$cur")) ;;
         watch) COMPREPLY=($(compgen -W "--seconds" -- "$cur")) ;;
         autostart) COMPREPLY=($(compgen -W "on off status" -- "$cur")) ;;
-        set-option) COMPREPLY=($(compgen -W "low-battery=" -- "$cur")); compopt -o nospace ;;
+        set-option) COMPREPLY=($(compgen -W "low-battery= follow-programs=" -- "$cur")); compopt -o nospace ;;
         set)
             COMPREPLY=($(compgen -W "button. dpi.mask= dpi.current= dpi.level. dpi.color. rate= liftoff= debounce= lighting.mode= lighting.speed= lighting.brightness= lighting.direction= lighting.color. lighting.slot. power= moving-light= motion-wakeup=" -- "$cur"))
             compopt -o nospace ;;

@@ -23,6 +23,11 @@ TEST(VarloOptions, DefaultsRoundTripAndBadValues) {
     EXPECT_EQ(LoadVarloOptions(folder.path()), (VarloOptions{false, 10, 0}));
     test::writeBytes(VarloOptionsFile(folder.path()), "LowBatteryWarned=1\n");
     EXPECT_EQ(LoadVarloOptions(folder.path()), (VarloOptions{false, 15, 1}));
+    // Following the program in front is on unless the file turns it off.
+    test::writeBytes(VarloOptionsFile(folder.path()), "FollowPrograms=2\nFollowPrograms=x\n");
+    EXPECT_TRUE(LoadVarloOptions(folder.path()).followPrograms);
+    ASSERT_TRUE(SaveVarloOptions(folder.path(), VarloOptions{false, 15, 0, false}));
+    EXPECT_FALSE(LoadVarloOptions(folder.path()).followPrograms);
     // Nothing else of the data folder is written.
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "config"));
 }

@@ -205,8 +205,8 @@ TEST_F(WindowShell, TheTrayKeepsTheProgramAndItsExitSaves) {
     for (QAction* action : menu->actions()) {
         entries << action->text();
     }
-    EXPECT_EQ(entries,
-              (QStringList{window->Text(1), window->Text(411), QString(), window->Text(2)}));
+    EXPECT_EQ(entries, (QStringList{window->Text(1), window->Text(411), window->Text(460),
+                                    QString(), window->Text(2)}));
     ClickDesign(57, 685); // a change waiting for its save
     Settle();
     // Close and minimise hide the window; the program goes on.
@@ -221,7 +221,7 @@ TEST_F(WindowShell, TheTrayKeepsTheProgramAndItsExitSaves) {
     window->close(); // the window manager's close: hidden too
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->quitRequested);
-    menu->actions().at(3)->trigger(); // exit
+    menu->actions().at(4)->trigger(); // exit
     EXPECT_TRUE(window->quitRequested);
     ProfileRecord onDisk;
     ASSERT_TRUE(ReadProfileFile(folder.path() / "config" / "default0.psf", onDisk));
