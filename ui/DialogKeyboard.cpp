@@ -1,0 +1,453 @@
+// The host's keyboard: the Tab chain in reading order, the focus mark, Space and Enter as a click
+// on the focused control, arrows as the click on the next stop, and the keys of open menus. Every
+// key goes through the pointer dispatch, so it sends what the same click sends.
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/Painting.h"
+#include "platform/UiGlobals.h"
+#include "ui/AccessibleHost.h"
+#include "ui/CDlgBase.h"
+#include "ui/CMacroLists.h"
+#include "ui/CPowerManageButton.h"
+#include "ui/CRadioButton.h"
+#include "ui/CSliderControl.h"
+#include "ui/CWndPopup.h"
+
+namespace varlo {
+
+namespace {
+// The skin's accent colour.
+constexpr COLORREF kFocusColour = 0x000066F5;
+
+Point centreOf(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+} // namespace
+
+ControlDescription CDlgBase::Describe(const CControlBase& control) const {
+    ControlDescription description = DescribeByClass(control);
+    DescribeControl(control, description);
+    return description;
+}
+
+CDlgBase::ReadingKey CDlgBase::ReadingKeyOf(const CControlBase& control) const {
+    return {0, control.rect.top, control.rect.left};
+}
+
+std::vector<CControlBase*> CDlgBase::ReadingOrder() const {
+    std::vector<std::pair<ReadingKey, CControlBase*>> keyed;
+    for (const auto& group : controlGroups) {
+        for (const auto& control : group) {
+            if (control && control->isLive() && Describe(*control).inTree) {
+                keyed.emplace_back(ReadingKeyOf(*control), control.get());
+            }
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<CControlBase*> order;
+    order.reserve(keyed.size());
+    for (const auto& entry : keyed) {
+        order.push_back(entry.second);
+    }
+    return order;
+}
+
+std::vector<CDlgBase::FocusStop> CDlgBase::FocusChain() const {
+    std::vector<std::pair<ReadingKey, FocusStop>> keyed;
+    for (CControlBase* control : ReadingOrder()) {
+        if (Describe(*control).focusable) {
+            keyed.push_back({ReadingKeyOf(*control), FocusStop{control, nullptr}});
+        }
+    }
+    // Edit boxes are Qt's own windows: they take their place by where they are.
+    for (QLineEdit* edit : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        if (edit->isVisible() && edit->isEnabled()) {
+            const QRect g = edit->geometry();
+            keyed.push_back({ReadingKey{0, g.top(), g.left()}, FocusStop{nullptr, edit}});
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<FocusStop> chain;
+    for (const auto& entry : keyed) {
+        chain.push_back(entry.second);
+    }
+    return chain;
+}
+
+Rect CDlgBase::FocusMarkRect(const CControlBase& control) const {
+    const int margin = scaled(2, ui().uiScale);
+    return {control.rect.left - margin, control.rect.top - margin, control.rect.right + margin,
+            control.rect.bottom + margin};
+}
+
+void CDlgBase::FocusControl(CControlBase* control) {
+    if (focus_ != nullptr) {
+        InvalidateRect(FocusMarkRect(*focus_));
+    }
+    focus_ = control;
+    if (control != nullptr) {
+        InvalidateRect(FocusMarkRect(*control));
+        if (QApplication::focusWidget() != this) {
+            setFocus(Qt::TabFocusReason);
+        }
+    }
+    AnnounceFocus();
+}
+
+bool CDlgBase::MoveFocus(bool forward) {
+    const std::vector<FocusStop> chain = FocusChain();
+    if (chain.empty()) {
+        return false;
+    }
+    QWidget* focusWidget = QApplication::focusWidget();
+    int at = -1;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const bool here = chain[i].control != nullptr
+                              ? chain[i].control == focus_ && focusWidget == this
+                              : chain[i].widget == focusWidget;
+        if (here) {
+            at = static_cast<int>(i);
+        }
+    }
+    const int count = static_cast<int>(chain.size());
+    const int next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+    const FocusStop& stop = chain[static_cast<size_t>(next)];
+    focusMarkShown = true;
+    if (stop.control != nullptr) {
+        FocusControl(stop.control);
+    } else {
+        FocusControl(nullptr);
+        stop.widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
+}
+
+void CDlgBase::ClickAt(Point p) {
+    // Hit testing needs a tracked pointer: a key may come before any move.
+    tracking = true;
+    OnMouseMoveMessage(0, p.x, p.y);
+    OnLButtonDownMessage(MK_LBUTTON, p.x, p.y);
+    HandleLButtonUp(0, p.x, p.y);
+}
+
+bool CDlgBase::PressControl(CControlBase& control) {
+    if (!control.isLive() || control.disabled != 0) {
+        return false;
+    }
+    const bool menuBefore = HasOpenPopup();
+    ClickAt(centreOf(control.rect));
+    // A box opened by the keyboard lights its first entry, as desktop menus do.
+    if (!menuBefore) {
+        if (CWndPopup* menu = KeyMenu()) {
+            for (int i = 0; i < menu->ItemCount(); ++i) {
+                if (menu->ItemEnabled(i)) {
+                    menu->HoverItem(i);
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool CDlgBase::StepControl(CControlBase& control, int delta) {
+    if (!control.isLive() || control.disabled != 0 || delta == 0) {
+        return false;
+    }
+    if (auto* slider = dynamic_cast<CSliderControl*>(&control)) {
+        const int target = std::clamp(slider->position + delta, 0, slider->stopCount - 1);
+        if (target == slider->position) {
+            return false;
+        }
+        ClickAt({slider->stops[static_cast<size_t>(target)], centreOf(slider->rect).y});
+        return true;
+    }
+    if (auto* dial = dynamic_cast<CPowerManageButton*>(&control)) {
+        const int sector = std::clamp(dial->level + delta, 3, 10) - 1;
+        if (sector + 1 == dial->level) {
+            return false;
+        }
+        for (int y = dial->rect.top; y < dial->rect.bottom; ++y) {
+            for (int x = dial->rect.left; x < dial->rect.right; ++x) {
+                if (dial->SectorAt(x, y) == sector && dial->rect.contains(x, y)) {
+                    ClickAt({x, y});
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    if (auto* radio = dynamic_cast<CRadioButton*>(&control)) {
+        const RadioGroupBits bits = RadioGroupOf(radio->id);
+        if (bits.groupMask == 0) {
+            return false;
+        }
+        std::vector<CRadioButton*> members;
+        for (CControlBase* other : ReadingOrder()) {
+            auto* member = dynamic_cast<CRadioButton*>(other);
+            if (member != nullptr && member->disabled == 0 &&
+                RadioGroupOf(member->id).groupMask == bits.groupMask) {
+                members.push_back(member);
+            }
+        }
+        const auto at = std::find(members.begin(), members.end(), radio);
+        if (members.size() < 2 || at == members.end()) {
+            return false;
+        }
+        const int count = static_cast<int>(members.size());
+        const int next = (static_cast<int>(at - members.begin()) + delta % count + count) % count;
+        CRadioButton* target = members[static_cast<size_t>(next)];
+        ClickAt(centreOf(target->rect));
+        FocusControl(target);
+        return true;
+    }
+    if (auto* list = dynamic_cast<CRowList*>(&control)) {
+        const int row = std::max(0, list->selectedRow + delta);
+        const int shownRow = row - list->firstRow;
+        if (shownRow < 0 || shownRow >= list->visibleRows) {
+            return false;
+        }
+        const int y = list->rect.top + shownRow * list->rowHeight() + list->rowHeight() / 2;
+        if (y >= list->rect.bottom) {
+            return false;
+        }
+        ClickAt({list->rect.left + list->rowHeight(), y});
+        return true;
+    }
+    return StepHostControl(control, delta);
+}
+
+bool CDlgBase::SetControlValue(CControlBase& control, int value) {
+    // Step by step: each step is a click, so the value goes through the pointer's path. A value
+    // between two stops ends on the first stop past it.
+    for (int guard = 0; guard < 2048; ++guard) {
+        const ControlDescription before = Describe(control);
+        if (!before.ranged) {
+            return false;
+        }
+        if (before.current == value) {
+            return true;
+        }
+        const int direction = value > before.current ? 1 : -1;
+        if (!StepControl(control, direction)) {
+            return false;
+        }
+        const int now = Describe(control).current;
+        if ((direction > 0 && now > value) || (direction < 0 && now < value)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CDlgBase::focusNextPrevChild(bool next) {
+    // Qt's own Tab handling (the window's and its edit boxes') walks the host's chain; a key
+    // capture that takes every key takes Tab too.
+    if (PreTranslateKey(next ? Qt::Key_Tab : Qt::Key_Backtab, {})) {
+        return true;
+    }
+    if (HasOpenPopup()) {
+        CloseAllPopups();
+    }
+    return MoveFocus(next);
+}
+
+bool CDlgBase::HandleFocusKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        if (HasOpenPopup()) {
+            CloseAllPopups();
+        }
+        const bool back = key == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) != 0;
+        return MoveFocus(!back);
+    }
+    // The rest acts on a focused control, while the window itself has the keyboard.
+    if (focus_ == nullptr ||
+        (QApplication::focusWidget() != nullptr && QApplication::focusWidget() != this)) {
+        return false;
+    }
+    CControlBase& control = *focus_;
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusMarkShown = true;
+        PressControl(control);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Down: {
+        focusMarkShown = true;
+        const bool list = dynamic_cast<CRowList*>(&control) != nullptr;
+        const bool radio = dynamic_cast<CRadioButton*>(&control) != nullptr;
+        int delta = key == Qt::Key_Right || key == Qt::Key_Up ? 1 : -1;
+        if (list || radio) {
+            // Lists and radio groups follow reading order: down and right are "next".
+            delta = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : -1;
+        }
+        StepControl(control, delta);
+        return true;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        auto* list = dynamic_cast<CRowList*>(&control);
+        if (list == nullptr) {
+            return false;
+        }
+        const int page = std::max(1, list->visibleRows - 1);
+        const int steps = key == Qt::Key_Home     ? -1000
+                          : key == Qt::Key_End    ? 1000
+                          : key == Qt::Key_PageUp ? -page
+                                                  : page;
+        // One row at a time, so the list scrolls the selection into view as a click would.
+        const int direction = steps > 0 ? 1 : -1;
+        for (int i = 0; i != steps; i += direction) {
+            if (!StepControl(control, direction)) {
+                break;
+            }
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+CWndPopup* CDlgBase::KeyMenu() const {
+    for (auto it = keyMenus_.rbegin(); it != keyMenus_.rend(); ++it) {
+        if (!it->isNull() && !(*it)->dismissed && (*it)->isVisible()) {
+            return it->data();
+        }
+    }
+    return nullptr;
+}
+
+bool CDlgBase::CloseKeySubmenu() {
+    std::erase_if(keyMenus_,
+                  [](const QPointer<CWndPopup>& menu) { return menu.isNull() || menu->dismissed; });
+    if (keyMenus_.size() < 2) {
+        return false;
+    }
+    CWndPopup* submenu = keyMenus_.back().data();
+    keyMenus_.pop_back();
+    for (int slot = 0; slot < POPUP_SLOTS; ++slot) {
+        if (Popup(slot) == submenu) {
+            ClosePopup(slot);
+        }
+    }
+    return true;
+}
+
+bool CDlgBase::HandleMenuKey(int key) {
+    CWndPopup* menu = KeyMenu();
+    if (menu == nullptr || menu->ItemCount() == 0) {
+        return false;
+    }
+    const int count = menu->ItemCount();
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const bool down = key == Qt::Key_Down || key == Qt::Key_Home;
+        int at = key == Qt::Key_Home ? -1 : key == Qt::Key_End ? count : menu->HotItem();
+        for (int i = 0; i < count; ++i) {
+            at = down ? (at + 1) % count : (at <= 0 ? count - 1 : at - 1);
+            if (menu->ItemEnabled(at)) {
+                menu->HoverItem(at);
+                break;
+            }
+        }
+        return true;
+    }
+    case Qt::Key_Right: {
+        const int hot = menu->HotItem();
+        if (hot < 0 || !menu->ItemHasSubmenu(hot)) {
+            return true;
+        }
+        // The submenu opened when its entry was lit; the keys go on in it.
+        CWndPopup* submenu = lastOpened_.data();
+        if (submenu != nullptr && submenu != menu && !submenu->dismissed && OwnsPopup(submenu)) {
+            keyMenus_.emplace_back(submenu);
+            submenu->HoverItem(0);
+        }
+        return true;
+    }
+    case Qt::Key_Left:
+        CloseKeySubmenu();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        const int hot = menu->HotItem();
+        if (hot >= 0 && menu->ItemHasSubmenu(hot)) {
+            return HandleMenuKey(Qt::Key_Right);
+        }
+        if (hot >= 0) {
+            menu->ChooseItem(hot);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CDlgBase::DrawFocusMark(QPainter& dc) const {
+    if (!focusMarkShown || focus_ == nullptr || !focus_->isLive()) {
+        return;
+    }
+    const Rect r = FocusMarkRect(*focus_);
+    const int width = std::max(1, scaled(1, ui().uiScale));
+    QPen pen(toQColor(kFocusColour));
+    pen.setWidth(width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    dc.save();
+    dc.setPen(pen);
+    dc.setBrush(Qt::NoBrush);
+    const int half = width / 2;
+    dc.drawRect(QRect(r.left + half, r.top + half, r.width() - width, r.height() - width));
+    dc.restore();
+}
+
+void CDlgBase::AnnounceFocus() const {
+    if (!QAccessible::isActive() || focus_ == nullptr) {
+        return;
+    }
+    if (QAccessibleInterface* child = AccessibleChildOf(*this, *focus_)) {
+        QAccessibleEvent event(child, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void CDlgBase::AnnounceChange(const CControlBase* control) const {
+    if (!QAccessible::isActive() || control == nullptr) {
+        return;
+    }
+    QAccessibleInterface* child = AccessibleChildOf(*this, *control);
+    if (child == nullptr) {
+        return;
+    }
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.expanded = true;
+    changed.selected = true;
+    QAccessibleStateChangeEvent state(child, changed);
+    QAccessible::updateAccessibility(&state);
+    const ControlDescription d = Describe(*control);
+    if (d.ranged || !d.value.isEmpty()) {
+        QAccessibleValueChangeEvent value(child,
+                                          d.ranged ? QVariant(d.current) : QVariant(d.value));
+        QAccessible::updateAccessibility(&value);
+    }
+}
+
+} // namespace varlo
