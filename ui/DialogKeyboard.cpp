@@ -105,13 +105,17 @@ bool CDlgBase::MoveFocus(bool forward) {
     if (chain.empty()) {
         return false;
     }
+    // An edit box of the chain that has Qt's focus is where the walk is; otherwise the host's
+    // own focused control (a menu that had the keyboard a moment ago changes nothing).
     QWidget* focusWidget = QApplication::focusWidget();
     int at = -1;
     for (size_t i = 0; i < chain.size(); ++i) {
-        const bool here = chain[i].control != nullptr
-                              ? chain[i].control == focus_ && focusWidget == this
-                              : chain[i].widget == focusWidget;
-        if (here) {
+        if (chain[i].widget != nullptr && chain[i].widget == focusWidget) {
+            at = static_cast<int>(i);
+        }
+    }
+    for (size_t i = 0; at < 0 && i < chain.size(); ++i) {
+        if (chain[i].control != nullptr && chain[i].control == focus_) {
             at = static_cast<int>(i);
         }
     }
@@ -266,9 +270,10 @@ bool CDlgBase::HandleFocusKey(int key, Qt::KeyboardModifiers modifiers) {
         const bool back = key == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) != 0;
         return MoveFocus(!back);
     }
-    // The rest acts on a focused control, while the window itself has the keyboard.
+    // The rest acts on a focused control, unless one of the host's edit boxes has the keys.
+    const QWidget* focusWidget = QApplication::focusWidget();
     if (focus_ == nullptr ||
-        (QApplication::focusWidget() != nullptr && QApplication::focusWidget() != this)) {
+        (focusWidget != nullptr && focusWidget != this && focusWidget->window() == this)) {
         return false;
     }
     CControlBase& control = *focus_;

@@ -422,12 +422,12 @@ TEST(Accessibility, TabWalksInReadingOrderAndTheKeysOperateTheFocusedControl) {
     run.TabTo(ids::PointerHeader);
     run.Key(Qt::Key_Return);
     EXPECT_TRUE(window.SectionOpen(ids::PointerHeader));
-    run.TabTo(ids::LightingModeBox);
+    run.TabTo(ids::FirstButtonBox);
     run.Key(Qt::Key_Space);
     EXPECT_NE(run.Menu(ids::SLOT_MAIN_MENU), nullptr);
     run.Key(Qt::Key_Escape);
     EXPECT_EQ(run.Menu(ids::SLOT_MAIN_MENU), nullptr);
-    EXPECT_EQ(window.FocusedControl()->id, ids::LightingModeBox);
+    EXPECT_EQ(window.FocusedControl()->id, ids::FirstButtonBox);
 }
 
 TEST(Accessibility, AKeyMenuClosesItsSubmenuAloneOnLeftAndEscape) {
