@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libudev-dev
   qt6-base-dev libpng-dev libfontconfig-dev fonts-inter xvfb xauth xdotool dbus python3-minimal
+  at-spi2-core python3-pyatspi
   desktop-file-utils appstream lintian dpkg-dev
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
