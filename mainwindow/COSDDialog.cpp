@@ -40,6 +40,8 @@ void COSDDialog::SetLines(QString level, QString dpi, QString rate) {
     line1 = std::move(level);
     line2 = std::move(dpi);
     line3 = std::move(rate);
+    // Read by screen readers when it shows: what it says, in one line.
+    setAccessibleDescription(QStringList{line1, line2, line3}.join(QLatin1Char(' ')));
     update();
 }
 

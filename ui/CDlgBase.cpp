@@ -91,6 +91,7 @@ void CDlgBase::InitDialog() {
     if (windowTitle().isEmpty()) {
         setWindowTitle(QStringLiteral("Varlo"));
     }
+    NameEditBoxes();
     const QWidget* owner = parentWidget();
     const QRect area = owner != nullptr ? owner->frameGeometry()
                        : QGuiApplication::primaryScreen() != nullptr

@@ -115,6 +115,10 @@ public:
     ControlDescription Describe(const CControlBase& control) const;
     virtual void DescribeControl(const CControlBase& /*control*/,
                                  ControlDescription& /*description*/) const {}
+    // The caption that labels a rectangle (right of it on its row, above or left of it).
+    QString CaptionBeside(const Rect& rect) const;
+    // Edit boxes are named by their captions (once the controls exist).
+    void NameEditBoxes();
     // Where a control comes in reading order: (column or block, row, position in the row).
     struct ReadingKey {
         int major = 0;

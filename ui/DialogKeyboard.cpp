@@ -10,6 +10,7 @@
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
 #include "ui/AccessibleHost.h"
+#include "ui/CDisplayControls.h"
 #include "ui/CDlgBase.h"
 #include "ui/CMacroLists.h"
 #include "ui/CPowerManageButton.h"
@@ -31,11 +32,62 @@ Point centreOf(const Rect& r) {
 ControlDescription CDlgBase::Describe(const CControlBase& control) const {
     ControlDescription description = DescribeByClass(control);
     DescribeControl(control, description);
+    if (description.name.isEmpty() && description.role != QAccessible::StaticText) {
+        description.name = CaptionBeside(control.rect);
+    }
     return description;
 }
 
+QString CDlgBase::CaptionBeside(const Rect& r) const {
+    // A label is the caption just right of a box on its row, or just above or left of it.
+    const int reach = scaled(40, ui().uiScale);
+    const int middle = (r.top + r.bottom) / 2;
+    QString best;
+    int bestScore = 0;
+    for (const auto& group : controlGroups) {
+        for (const auto& control : group) {
+            const auto* text = dynamic_cast<const CStaticText*>(control.get());
+            if (text == nullptr || !text->isLive() || text->caption.trimmed().isEmpty()) {
+                continue;
+            }
+            const Rect& c = text->rect;
+            const bool sameRow = c.top <= middle && middle <= c.bottom;
+            const bool overlapsColumn = c.left < r.right && r.left < c.right;
+            int gap = reach + 1;
+            int score = 0;
+            if (sameRow && c.left >= r.right - 2) {
+                gap = c.left - r.right;
+                score = gap;
+            } else if (sameRow && c.right <= r.left + 2) {
+                gap = r.left - c.right;
+                score = gap;
+            } else if (overlapsColumn && c.bottom <= r.top + 2) {
+                // Above: the caption that starts nearest the box's own left edge.
+                gap = r.top - c.bottom;
+                score = gap + std::abs(c.left - r.left);
+            }
+            if (gap >= -2 && gap <= reach && (best.isEmpty() || score < bestScore)) {
+                bestScore = score;
+                best = text->caption;
+            }
+        }
+    }
+    return best;
+}
+
+void CDlgBase::NameEditBoxes() {
+    for (QLineEdit* edit : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        if (edit->accessibleName().isEmpty()) {
+            const QRect g = edit->geometry();
+            edit->setAccessibleName(
+                CaptionBeside(Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}));
+        }
+    }
+}
+
 CDlgBase::ReadingKey CDlgBase::ReadingKeyOf(const CControlBase& control) const {
-    return {0, control.rect.top, control.rect.left};
+    // A dialog's close button in its corner comes after its fields and buttons.
+    return {control.id == 2004 ? 1 : 0, control.rect.top, control.rect.left};
 }
 
 std::vector<CControlBase*> CDlgBase::ReadingOrder() const {
@@ -93,7 +145,7 @@ void CDlgBase::FocusControl(CControlBase* control) {
     focus_ = control;
     if (control != nullptr) {
         InvalidateRect(FocusMarkRect(*control));
-        if (QApplication::focusWidget() != this) {
+        if (focusWidget() != this) {
             setFocus(Qt::TabFocusReason);
         }
     }
@@ -107,10 +159,10 @@ bool CDlgBase::MoveFocus(bool forward) {
     }
     // An edit box of the chain that has Qt's focus is where the walk is; otherwise the host's
     // own focused control (a menu that had the keyboard a moment ago changes nothing).
-    QWidget* focusWidget = QApplication::focusWidget();
+    const QWidget* focused = focusWidget();
     int at = -1;
     for (size_t i = 0; i < chain.size(); ++i) {
-        if (chain[i].widget != nullptr && chain[i].widget == focusWidget) {
+        if (chain[i].widget != nullptr && chain[i].widget == focused) {
             at = static_cast<int>(i);
         }
     }
@@ -271,9 +323,8 @@ bool CDlgBase::HandleFocusKey(int key, Qt::KeyboardModifiers modifiers) {
         return MoveFocus(!back);
     }
     // The rest acts on a focused control, unless one of the host's edit boxes has the keys.
-    const QWidget* focusWidget = QApplication::focusWidget();
-    if (focus_ == nullptr ||
-        (focusWidget != nullptr && focusWidget != this && focusWidget->window() == this)) {
+    const QWidget* focused = focusWidget();
+    if (focus_ == nullptr || (focused != nullptr && focused != this)) {
         return false;
     }
     CControlBase& control = *focus_;

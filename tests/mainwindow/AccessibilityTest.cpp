@@ -15,6 +15,7 @@
 #include "ui/CDisplayControls.h"
 #include "ui/CPowerManageButton.h"
 #include "ui/CSliderControl.h"
+#include <functional>
 
 using namespace varlo;
 
@@ -26,6 +27,7 @@ enum class Path { Pointer, Keys, Actions };
 class Session : public varlo::test::WindowFixture {
 public:
     void TestBody() override {}
+    using WindowFixture::Choose;
     using WindowFixture::Commands;
     using WindowFixture::Mark;
     using WindowFixture::notices;
@@ -33,6 +35,7 @@ public:
     using WindowFixture::Sent1;
     using WindowFixture::Settle;
     using WindowFixture::Start;
+    using WindowFixture::WhenShown;
     using WindowFixture::window;
 
     QAccessibleInterface* Tree() { return QAccessible::queryAccessibleInterface(window.get()); }
@@ -468,4 +471,87 @@ TEST(Accessibility, TheFocusMarkShowsAtBothScales) {
         marked.copy(0, 0, scaled(300, scale), scaled(420, scale))
             .save(QStringLiteral(GALLERY_DIR "/focus-mark-left-scale%1.png").arg(scale));
     }
+}
+
+TEST(Accessibility, DialogsNameTheirFieldsAndTheTabWalkEndsWithTheirButtons) {
+    struct Case {
+        const char* dialog;
+        std::function<void(Session&)> open;
+        bool capturesKeys = false;
+    };
+    const auto functionEntry = [](int entry) {
+        return [entry](Session& run) {
+            run.ClickOn(ids::FirstButtonBox + 3);
+            run.Choose(run.Menu(ids::SLOT_MAIN_MENU), entry);
+        };
+    };
+    const Case cases[] = {
+        {"rapid fire", functionEntry(6)},
+        {"key combination", functionEntry(9), true},
+        {"DPI value", [](Session& run) { run.ClickOn(ids::DpiBar); }},
+        {"palette", [](Session& run) { run.ClickOn(ids::DpiColour); }},
+        {"factory reset", [](Session& run) { run.ClickOn(ids::FactoryButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Session run;
+        run.Start();
+        bool inspected = false;
+        run.WhenShown<CDlgBase>([&](CDlgBase& dialog) {
+            inspected = true;
+            QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&dialog);
+            ASSERT_NE(tree, nullptr);
+            EXPECT_EQ(tree->role(), QAccessible::Dialog);
+            EXPECT_FALSE(tree->text(QAccessible::Name).isEmpty());
+            EXPECT_EQ(tree->text(QAccessible::Name), dialog.windowTitle());
+            for (int i = 0; i < tree->childCount(); ++i) {
+                EXPECT_FALSE(tree->child(i)->text(QAccessible::Name).trimmed().isEmpty())
+                    << "child " << i << " of role " << tree->child(i)->role();
+            }
+            const auto chain = dialog.FocusChain();
+            ASSERT_GE(chain.size(), 2U);
+            // Fields first, then the buttons, the corner's close button last.
+            std::vector<QString> buttons;
+            for (const auto& stop : chain) {
+                if (stop.control != nullptr &&
+                    dialog.Describe(*stop.control).role == QAccessible::Button) {
+                    buttons.push_back(dialog.Describe(*stop.control).name);
+                } else {
+                    EXPECT_TRUE(buttons.empty()) << "a field after a button";
+                }
+            }
+            ASSERT_FALSE(buttons.empty());
+            EXPECT_EQ(buttons.back(), run.window->Text(435));
+            if (c.capturesKeys) {
+                EXPECT_EQ(tree->text(QAccessible::Description), run.window->Text(441));
+            }
+            dialog.EndDialog(IDCANCEL);
+        });
+        c.open(run);
+        run.Settle();
+        EXPECT_TRUE(inspected);
+    }
+}
+
+TEST(Accessibility, TabInADialogGoesFromItsEditBoxesToItsButtons) {
+    Session run;
+    run.Start();
+    std::vector<QString> walk;
+    run.WhenShown<CDlgBase>([&](CDlgBase& dialog) {
+        for (int i = 0; i < 5; ++i) {
+            QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+            QTest::keyClick(target, Qt::Key_Tab);
+            QWidget* now = dialog.focusWidget();
+            walk.push_back(now != nullptr && now != &dialog
+                               ? now->accessibleName()
+                               : dialog.Describe(*dialog.FocusedControl()).name);
+        }
+        dialog.EndDialog(IDCANCEL);
+    });
+    run.ClickOn(ids::FirstButtonBox + 3);
+    run.Choose(run.Menu(ids::SLOT_MAIN_MENU), 6); // rapid fire: two numbers, Cancel, OK
+    run.Settle();
+    const TextTable& texts = run.window->Texts();
+    auto text = [&](int number) { return QString::fromStdU16String(texts[number]); };
+    EXPECT_EQ(walk, (std::vector<QString>{text(172), text(5), text(4), text(435), text(171)}));
 }
