@@ -174,6 +174,9 @@ void CDlgBase::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CDlgBase::DispatchKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F10 && (modifiers & Qt::ShiftModifier) != 0) {
+        key = Qt::Key_Menu; // Shift+F10 is the context menu key
+    }
     if (HandleMenuKey(key)) {
         return true;
     }

@@ -32,7 +32,8 @@ Point centreOf(const Rect& r) {
 ControlDescription CDlgBase::Describe(const CControlBase& control) const {
     ControlDescription description = DescribeByClass(control);
     DescribeControl(control, description);
-    if (description.name.isEmpty() && description.role != QAccessible::StaticText) {
+    if (description.inTree && description.name.isEmpty() &&
+        description.role != QAccessible::StaticText) {
         description.name = CaptionBeside(control.rect);
     }
     return description;
@@ -197,6 +198,17 @@ bool CDlgBase::PressControl(CControlBase& control) {
         return false;
     }
     const bool menuBefore = HasOpenPopup();
+    auto* list = dynamic_cast<CRowList*>(&control);
+    if (list != nullptr) {
+        // A list's press is on its selected row, at the folder icon (a folder opens or closes).
+        const int shownRow = list->selectedRow - list->firstRow;
+        if (shownRow < 0 || shownRow >= list->visibleRows) {
+            return false;
+        }
+        ClickAt({list->rect.left + 2,
+                 list->rect.top + shownRow * list->rowHeight() + list->rowHeight() / 2});
+        return true;
+    }
     ClickAt(centreOf(control.rect));
     // A box opened by the keyboard lights its first entry, as desktop menus do.
     if (!menuBefore) {
@@ -264,17 +276,24 @@ bool CDlgBase::StepControl(CControlBase& control, int delta) {
         return true;
     }
     if (auto* list = dynamic_cast<CRowList*>(&control)) {
-        const int row = std::max(0, list->selectedRow + delta);
+        const int row = std::clamp(list->selectedRow + delta, 0, list->RowCount() - 1);
+        if (row < 0 || row == list->selectedRow) {
+            return false;
+        }
+        // A row out of sight comes into it as the wheel brings it.
+        const Point middle = centreOf(list->rect);
+        if (row < list->firstRow || row >= list->firstRow + list->visibleRows) {
+            OnMouseWheel(row < list->firstRow ? 120 : -120, middle.x, middle.y);
+        }
         const int shownRow = row - list->firstRow;
-        if (shownRow < 0 || shownRow >= list->visibleRows) {
-            return false;
-        }
         const int y = list->rect.top + shownRow * list->rowHeight() + list->rowHeight() / 2;
-        if (y >= list->rect.bottom) {
+        if (shownRow < 0 || shownRow >= list->visibleRows || y >= list->rect.bottom) {
             return false;
         }
-        ClickAt({list->rect.left + list->rowHeight(), y});
-        return true;
+        const int before = list->selectedRow;
+        // Right of the folder icons: a click there selects and opens nothing.
+        ClickAt({list->rect.right - list->rowHeight(), y});
+        return list->selectedRow != before;
     }
     return StepHostControl(control, delta);
 }
@@ -348,6 +367,19 @@ bool CDlgBase::HandleFocusKey(int key, Qt::KeyboardModifiers modifiers) {
             delta = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : -1;
         }
         StepControl(control, delta);
+        return true;
+    }
+    case Qt::Key_Menu: {
+        // The context menu key: the pointer's right click on the control (or its row).
+        Point at = centreOf(control.rect);
+        if (auto* rows = dynamic_cast<CRowList*>(&control)) {
+            const int shownRow = std::max(0, rows->selectedRow - rows->firstRow);
+            at = {rows->rect.right - rows->rowHeight(),
+                  rows->rect.top + shownRow * rows->rowHeight() + rows->rowHeight() / 2};
+        }
+        tracking = true;
+        OnMouseMoveMessage(0, at.x, at.y);
+        HandleRButtonUp(0, at.x, at.y);
         return true;
     }
     case Qt::Key_Home:
@@ -440,6 +472,15 @@ bool CDlgBase::HandleMenuKey(int key) {
     case Qt::Key_Left:
         CloseKeySubmenu();
         return true;
+    case Qt::Key_Menu: {
+        // The context menu key: the pointer's right click on the lit entry (a profile's actions).
+        const int hot = menu->HotItem();
+        if (hot >= 0) {
+            const Rect r = menu->ItemRect(hot);
+            menu->HandleRButtonUp((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        }
+        return true;
+    }
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space: {
