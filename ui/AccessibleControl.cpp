@@ -57,7 +57,9 @@ QString AccessibleControl::text(QAccessible::Text t) const {
     case QAccessible::Value:
         return d.value;
     case QAccessible::Description:
-        return d.description;
+        // The AT-SPI bridge carries a value as text only for ranges: a box's function or a
+        // swatch's colour is said as its description.
+        return d.description.isEmpty() && !d.ranged ? d.value : d.description;
     default:
         return {};
     }

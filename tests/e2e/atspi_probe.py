@@ -32,10 +32,7 @@ def value_of(node):
         return str(int(text.currentValue))
     except NotImplementedError:
         pass
-    try:
-        return node.queryText().getText(0, -1)
-    except NotImplementedError:
-        return ""
+    return node.description or ""
 
 
 def find(frame, name):

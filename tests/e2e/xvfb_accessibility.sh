@@ -28,7 +28,7 @@ window_check accessibility "$1" '
   [ "$(count "combo box")" -ge 9 ] || fail "the eight button boxes and the lighting box are not all combo boxes"
   [ "$(count "slider")" -ge 6 ] || fail "the six DPI bars are not sliders"
   [ "$(count "dial")" -eq 1 ] || fail "no power dial"
-  grep -qP "^combo box\tButton 4\t" "$WORK/tree" || fail "no box named Button 4"
+  grep -qP "^combo box\tButton 4\t.+" "$WORK/tree" || fail "no box named Button 4 with its function"
   grep -qP "^slider\tDPI level 1\t[0-9]+$" "$WORK/tree" || fail "the first DPI bar has no DPI"
   [ "$(cut -f2 "$WORK/tree" | grep -c "^$")" -eq 0 ] || fail "a control without a name"
 
