@@ -461,9 +461,18 @@ bool CDlgBase::HandleMenuKey(int key) {
         if (hot < 0 || !menu->ItemHasSubmenu(hot)) {
             return true;
         }
-        // The submenu opened when its entry was lit; the keys go on in it.
+        // The submenu opened when its entry was lit; the keys go on in it. One that Left
+        // closed opens again as the pointer's leaving the entry and coming back opens it.
+        auto open = [this, menu](CWndPopup* submenu) {
+            return submenu != nullptr && submenu != menu && !submenu->dismissed &&
+                   OwnsPopup(submenu);
+        };
+        if (!open(lastOpened_.data()) && count > 1) {
+            menu->HoverItem(hot > 0 ? hot - 1 : hot + 1);
+            menu->HoverItem(hot);
+        }
         CWndPopup* submenu = lastOpened_.data();
-        if (submenu != nullptr && submenu != menu && !submenu->dismissed && OwnsPopup(submenu)) {
+        if (open(submenu)) {
             keyMenus_.emplace_back(submenu);
             submenu->HoverItem(0);
         }

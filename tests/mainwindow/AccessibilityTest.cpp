@@ -29,6 +29,7 @@ public:
     void TestBody() override {}
     using WindowFixture::Choose;
     using WindowFixture::Commands;
+    using WindowFixture::folder;
     using WindowFixture::Mark;
     using WindowFixture::notices;
     using WindowFixture::Profile;
@@ -252,9 +253,8 @@ TEST(Accessibility, TheTreeNamesEveryControlWithItsRoleStateAndValue) {
         }
     }
     EXPECT_GT(operable, 30);
-    for (const auto& [role, count] : counts) {
-        std::printf("role %d: %d\n", static_cast<int>(role), count);
-    }
+    EXPECT_EQ(counts[QAccessible::ComboBox], 9); // eight button boxes, the lighting mode
+    EXPECT_EQ(counts[QAccessible::Dial], 1);
 
     const ProfileRecord& profile = run.Profile();
     const auto label = [&](int button) {
@@ -446,6 +446,12 @@ TEST(Accessibility, AKeyMenuClosesItsSubmenuAloneOnLeftAndEscape) {
     EXPECT_EQ(run.Menu(ids::SLOT_MEDIA_MENU), nullptr);
     ASSERT_NE(run.Menu(ids::SLOT_MAIN_MENU), nullptr);
     EXPECT_EQ(run.Menu(ids::SLOT_MAIN_MENU)->hoveredIndex, 10);
+    // Right opens it again; Escape closes it alone, as Left did.
+    run.Key(Qt::Key_Right);
+    ASSERT_NE(run.Menu(ids::SLOT_MEDIA_MENU), nullptr);
+    run.Key(Qt::Key_Escape);
+    EXPECT_EQ(run.Menu(ids::SLOT_MEDIA_MENU), nullptr);
+    ASSERT_NE(run.Menu(ids::SLOT_MAIN_MENU), nullptr);
     // Up wraps past the top; Enter on an entry with a submenu enters it.
     run.Keys(Qt::Key_Up, 11);
     EXPECT_EQ(run.Menu(ids::SLOT_MAIN_MENU)->hoveredIndex, 15);
@@ -554,4 +560,25 @@ TEST(Accessibility, TabInADialogGoesFromItsEditBoxesToItsButtons) {
     const TextTable& texts = run.window->Texts();
     auto text = [&](int number) { return QString::fromStdU16String(texts[number]); };
     EXPECT_EQ(walk, (std::vector<QString>{text(172), text(5), text(4), text(435), text(171)}));
+}
+
+TEST(Accessibility, NamesComeFromTheChosenLanguageFile) {
+    Session run;
+    std::filesystem::create_directories(run.folder.path() / "config");
+    varlo::test::writeLines(run.folder.path() / "config" / "LanSetting.ini",
+                            {"[ChangeLanguage]", "Language=VN"});
+    run.Start();
+    (void)run.window->RenderToImage();
+    const std::pair<int, QString> names[] = {
+        {ids::FirstButtonBox + 3, QStringLiteral(u"Nút 4")},
+        {ids::DpiBar, QStringLiteral(u"Mức DPI 1")},
+        {ids::DpiEnable + 1, QStringLiteral(u"Dùng mức DPI 2")},
+        {ids::CloseButton, QStringLiteral(u"Đóng")},
+        {ids::PowerDial, QStringLiteral(u"Tiết kiệm pin")},
+    };
+    for (const auto& [id, name] : names) {
+        QAccessibleInterface* node = run.Node(id);
+        ASSERT_NE(node, nullptr) << id;
+        EXPECT_EQ(node->text(QAccessible::Name), name) << id;
+    }
 }
