@@ -57,9 +57,12 @@ QString AccessibleControl::text(QAccessible::Text t) const {
     case QAccessible::Value:
         return d.value;
     case QAccessible::Description:
-        // The AT-SPI bridge carries a value as text only for ranges: a box's function or a
-        // swatch's colour is said as its description.
-        return d.description.isEmpty() && !d.ranged ? d.value : d.description;
+        // The AT-SPI bridge carries values as numbers only: a box's function, a swatch's
+        // colour or a value with its unit ("8 min", "75%") is said as the description.
+        if (d.description.isEmpty() && d.value != QString::number(d.current)) {
+            return d.value;
+        }
+        return d.description;
     default:
         return {};
     }
