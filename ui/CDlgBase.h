@@ -219,6 +219,8 @@ private:
     bool hoverPending_ = false;
     bool controlsCreated_ = false;
     CControlBase* focus_ = nullptr;
+    // How many children screen readers were last told of (a section that opens adds some).
+    mutable size_t announcedChildren_ = 0;
     // Menus the keys walk: the first opened, then submenus entered with Right.
     std::vector<QPointer<CWndPopup>> keyMenus_;
     QPointer<CWndPopup> lastOpened_;

@@ -538,6 +538,13 @@ void CDlgBase::AnnounceChange(const CControlBase* control) const {
     if (!QAccessible::isActive() || control == nullptr) {
         return;
     }
+    const size_t children = ReadingOrder().size();
+    if (children != announcedChildren_) {
+        // A section opened or closed: the children changed.
+        announcedChildren_ = children;
+        QAccessibleEvent reorder(const_cast<CDlgBase*>(this), QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    }
     QAccessibleInterface* child = AccessibleChildOf(*this, *control);
     if (child == nullptr) {
         return;
