@@ -52,6 +52,8 @@ CShortcutDlg::~CShortcutDlg() {
 
 void CShortcutDlg::CreateControls(Rect) {
     setWindowTitle(text(180));
+    // Every key is taken as the key: a screen reader says how to leave.
+    setAccessibleDescription(text(441));
     AddCaption(2013, {20, 3, 230, 27}, text(180), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({405, 4, 420, 19});
     AddPushButton(2010, {260, 110, 329, 130}, 4);

@@ -18,6 +18,12 @@ void SubDialog::DrawBackground(QPainter& dc, Rect client) {
     DrawFramedBackground(dc, client, frameFile_, designWidth_, designHeight_, darkPanels_);
 }
 
+void SubDialog::DescribeControl(const CControlBase& control, ControlDescription& d) const {
+    if (control.id == 2004 && d.name.isEmpty()) {
+        d.name = text(435);
+    }
+}
+
 EditBox* SubDialog::AddEditBox(const Rect& design, const QString& initialText, bool focus) {
     auto* edit = new EditBox(this);
     const Rect r = PlacedRect(design, {});

@@ -20,6 +20,8 @@ public:
               QString frameFile, DialogTraits traits = {});
 
     void DrawBackground(QPainter& dc, Rect client) override;
+    // The close button in the corner is read as "Close".
+    void DescribeControl(const CControlBase& control, ControlDescription& d) const override;
 
     const TextTable& texts() const { return texts_; }
     QString text(int number) const { return QString::fromStdU16String(texts_[number]); }

@@ -13,6 +13,8 @@ CActionKeyModifyDlg::~CActionKeyModifyDlg() {
 }
 
 void CActionKeyModifyDlg::CreateField() {
+    // Every key is taken as the key: a screen reader says how to leave.
+    setAccessibleDescription(text(441));
     AddCaption(2012, {0, 32, 319, 64}, QString(), TEXT_WHITE, DT_CENTER, 22);
     ShowKey();
 }

@@ -41,6 +41,8 @@ void COSDDialog::SetLines(QString level, QString dpi, QString rate) {
     line2 = std::move(dpi);
     line3 = std::move(rate);
     showsName_ = false;
+    // Read by screen readers when it shows: what it says, in one line.
+    setAccessibleDescription(QStringList{line1, line2, line3}.join(QLatin1Char(' ')));
     update();
 }
 
@@ -49,6 +51,7 @@ void COSDDialog::SetProfileName(QString caption, QString name) {
     line2 = std::move(name);
     line3.clear();
     showsName_ = true;
+    setAccessibleDescription(QStringList{line1, line2}.join(QLatin1Char(' ')));
     update();
 }
 

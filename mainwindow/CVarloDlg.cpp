@@ -603,6 +603,7 @@ MenuPopup* CVarloDlg::OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect 
     ClosePopup(slot);
     const Point topLeft = ClientToScreen({client.left, client.top});
     MenuPopup* raw = popup.release(); // deletes itself when closed
+    raw->setWindowTitle(MenuTitle(slot));
     raw->Create(this, topLeft.x, topLeft.y, topLeft.x + client.width(), topLeft.y + client.height(),
                 replyMessage, ownerValue);
     SetPopup(slot, raw);
@@ -879,8 +880,9 @@ void CVarloDlg::changeEvent(QEvent* event) {
 // ---- the message map ------------------------------------------------------------------------
 
 bool CVarloDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
-    // Enter and Escape never close the main window.
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    // Enter and Escape never close the main window; Enter presses a focused control.
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    return key == Qt::Key_Escape || (enter && FocusedControl() == nullptr);
 }
 
 void CVarloDlg::OnMouseMoveMessage(UINT flags, int x, int y) {

@@ -165,6 +165,13 @@ public:
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnMouseMoveMessage(UINT flags, int x, int y) override;
 
+    // ---- keyboard and screen readers (WindowAccessibility.cpp) ---------------------------
+    void DescribeControl(const CControlBase& control, ControlDescription& d) const override;
+    ReadingKey ReadingKeyOf(const CControlBase& control) const override;
+    bool StepHostControl(CControlBase& control, int delta) override;
+    // What a menu opened in a slot is about: its opener's name, or the entry of its submenu.
+    QString MenuTitle(int slot) const;
+
     // ---- DeviceListener ----------------------------------------------------------------
     void startApplyTimer() override;
     void startSaveTimer() override;

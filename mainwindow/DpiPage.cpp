@@ -217,6 +217,24 @@ void DpiPage::TypeValue(int level) {
     w_.ScheduleApply(ReportGroup::Main);
 }
 
+bool DpiPage::StepLevel(int level, int delta) {
+    auto* bar = Find<CVerticalSliderControl>(ids::DpiBar + level);
+    auto* slider = Find<CVerticalSliderControl>(ids::DpiSlider + level);
+    if (bar == nullptr || slider == nullptr || bar->disabled != 0) {
+        return false;
+    }
+    const int step = std::clamp(bar->value + delta, 0, stepCount(w_.Table()) - 1);
+    if (step == bar->value) {
+        return false;
+    }
+    // The slider's release is what a click on it sends; the bar shows the same step.
+    slider->value = step;
+    bar->value = step;
+    w_.InvalidateRect(bar->rect);
+    w_.SendMessage(static_cast<UINT>(ids::DpiSlider + level), 0, NOTIFY_CLICKED);
+    return true;
+}
+
 void DpiPage::SliderValue(int level, int step, bool dragging) {
     if (auto* number = Find<CDPIRadioButton>(ids::DpiLevelButton + level)) {
         number->dpiValue = w_.Table().stepValueAt(static_cast<uint32_t>(step));

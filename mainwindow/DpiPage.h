@@ -18,6 +18,9 @@ public:
     // The sensor's step count reached the bars and sliders (after a sensor change).
     void SetStepRange();
 
+    // One step of a level's DPI (the keyboard on its bar): the hidden slider's click.
+    bool StepLevel(int level, int delta);
+
     // The active level counted among the enabled ones.
     int shownDpiLevel = 0;
     static constexpr COLORREF kActiveNumber = 0x000066F5;

@@ -43,6 +43,18 @@ public:
     bool OnItemRelease(int x, int y) override;
 
     const std::vector<Item>& items() const { return items_; }
+    int ItemCount() const override { return static_cast<int>(items_.size()); }
+    Rect ItemRect(int index) const override { return items_.at(static_cast<size_t>(index)).rect; }
+    QString ItemText(int index) const override {
+        return QString::fromStdU16String(items_.at(static_cast<size_t>(index)).label);
+    }
+    bool ItemEnabled(int index) const override {
+        return !items_.at(static_cast<size_t>(index)).label.empty();
+    }
+    bool ItemHasSubmenu(int index) const override {
+        return items_.at(static_cast<size_t>(index)).hasSubmenu;
+    }
+    int HotItem() const override { return hoveredIndex; }
     // Client coordinates of an item's centre (tests and the real-window checks click there).
     Point ItemCentre(int index) const;
     int hoveredIndex = -1;

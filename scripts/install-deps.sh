@@ -8,6 +8,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev libudev-dev
   qt6-base-dev libpng-dev libfontconfig-dev fonts-inter xvfb xauth xdotool dbus python3-minimal
   libxcb1-dev openbox dunst x11-utils
+  at-spi2-core python3-pyatspi
   desktop-file-utils appstream lintian dpkg-dev clang-format
 )
 if [[ "${1:-}" == "--fuzz" ]]; then

@@ -16,6 +16,7 @@
 #include "platform/Images.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
+#include "ui/AccessibleHost.h"
 #include "ui/CComboButton.h"
 #include "ui/CWndPopup.h"
 #include "ui/PopupDismissal.h"
@@ -49,11 +50,13 @@ CDlgBase::CDlgBase(QWidget* parent, DialogTraits traits)
     setFocusPolicy(Qt::StrongFocus);
     // The program's icon, big and small (the window manager picks the size it needs).
     setWindowIcon(ProgramIcon());
+    InstallAccessibleFactory();
     hoverTimer_.setSingleShot(true);
     QObject::connect(&hoverTimer_, &QTimer::timeout, [this] { HandleMouseHover(); });
 }
 
 CDlgBase::~CDlgBase() {
+    ForgetAccessibleChildren(*this);
     // Gone before the slots it reads: Qt's own teardown still sends events it would see.
     delete dismissal_;
     dismissal_ = nullptr;
@@ -73,6 +76,7 @@ CDlgBase::~CDlgBase() {
     }
     hotControl = nullptr;
     activeControl = nullptr;
+    focus_ = nullptr;
     for (auto& group : controlGroups) {
         group.clear();
     }
@@ -89,6 +93,7 @@ void CDlgBase::InitDialog() {
     if (windowTitle().isEmpty()) {
         setWindowTitle(QStringLiteral("Varlo"));
     }
+    NameEditBoxes();
     const QWidget* owner = parentWidget();
     const QRect area = owner != nullptr ? owner->frameGeometry()
                        : QGuiApplication::primaryScreen() != nullptr
@@ -171,7 +176,16 @@ void CDlgBase::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CDlgBase::DispatchKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F10 && (modifiers & Qt::ShiftModifier) != 0) {
+        key = Qt::Key_Menu; // Shift+F10 is the context menu key
+    }
+    if (HandleMenuKey(key)) {
+        return true;
+    }
     if (PreTranslateKey(key, modifiers)) {
+        return true;
+    }
+    if (HandleFocusKey(key, modifiers)) {
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -195,6 +209,7 @@ void CDlgBase::DrawControls(QPainter& dc, Rect update) {
             }
         }
     }
+    DrawFocusMark(dc);
 }
 
 CControlBase* CDlgBase::FindControl(int id) const {
@@ -224,6 +239,16 @@ void CDlgBase::SetPopup(int slot, CWndPopup* popup) {
         if (popup != nullptr && dismissal_ == nullptr) {
             dismissal_ = new PopupDismissal(*this);
         }
+        if (popup != nullptr) {
+            // The first menu open is the one the keys walk; submenus join it through Right.
+            lastOpened_ = popup;
+            std::erase_if(keyMenus_, [](const QPointer<CWndPopup>& menu) {
+                return menu.isNull() || menu->dismissed;
+            });
+            if (keyMenus_.empty()) {
+                keyMenus_.emplace_back(popup);
+            }
+        }
     }
 }
 
@@ -239,6 +264,7 @@ bool CDlgBase::OwnsPopup(const QWidget* window) const {
 }
 
 void CDlgBase::CloseAllPopups() {
+    keyMenus_.clear();
     for (int slot = 0; slot < POPUP_SLOTS; ++slot) {
         ClosePopup(slot);
     }
@@ -517,7 +543,9 @@ void CDlgBase::HandleLButtonUp(UINT flags, int x, int y) {
     buttonDown = false;
     if (hotControl != nullptr) {
         const Rect remembered = hotControl->rect;
+        const CControlBase* released = hotControl;
         const bool changed = hotControl->OnLButtonUp(flags, x, y);
+        AnnounceChange(released);
         // The notification handler ran inside that call and may have cleared the hot control.
         if (changed && hotControl != nullptr) {
             if (RepaintsEverything(hotControl->id)) {

@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QTimer>
 #include <array>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/Window.h"
 #include "ui/CControlBase.h"
+#include "ui/ControlDescription.h"
 
 class QEventLoop;
 
@@ -107,6 +109,61 @@ public:
 
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // ---- keyboard and screen readers (DialogKeyboard.cpp) ------------------------------
+    // A control as the keyboard and a screen reader know it: the toolkit's reading, then the
+    // host's own (DescribeControl: captions beside controls, units, hints).
+    ControlDescription Describe(const CControlBase& control) const;
+    virtual void DescribeControl(const CControlBase& /*control*/,
+                                 ControlDescription& /*description*/) const {}
+    // The caption that labels a rectangle (right of it on its row, above or left of it).
+    QString CaptionBeside(const Rect& rect) const;
+    // Edit boxes are named by their captions (once the controls exist).
+    void NameEditBoxes();
+    // Where a control comes in reading order: (column or block, row, position in the row).
+    struct ReadingKey {
+        int major = 0;
+        int minor = 0;
+        int left = 0;
+        auto operator<=>(const ReadingKey&) const = default;
+    };
+    virtual ReadingKey ReadingKeyOf(const CControlBase& control) const;
+    // The live controls of the accessible tree in reading order.
+    std::vector<CControlBase*> ReadingOrder() const;
+    // The Tab chain: focusable controls and the edit boxes, in reading order.
+    struct FocusStop {
+        CControlBase* control = nullptr;
+        QWidget* widget = nullptr;
+    };
+    std::vector<FocusStop> FocusChain() const;
+    CControlBase* FocusedControl() const { return focus_; }
+    void FocusControl(CControlBase* control);
+    // Tab and Shift+Tab: true when the focus moved.
+    bool MoveFocus(bool forward);
+    // A click at the control's centre through the pointer dispatch: what Space, Enter and an
+    // accessible "press" do, so they send exactly what the pointer sends.
+    bool PressControl(CControlBase& control);
+    // One step of a slider, dial or radio group (arrows, "increase"/"decrease"), made as the
+    // click on the neighbouring stop, sector or choice.
+    bool StepControl(CControlBase& control, int delta);
+    // Sets a ranged control to a value by steps (the accessible value interface).
+    bool SetControlValue(CControlBase& control, int value);
+    // A host's own steps (the DPI bars step their level through the hidden slider).
+    virtual bool StepHostControl(CControlBase& /*control*/, int /*delta*/) { return false; }
+    // The pointer's click at a point, as the window's events make it.
+    void ClickAt(Point p);
+    // The menu the keys walk, and its submenus entered with Right.
+    CWndPopup* KeyMenu() const;
+    // Arrows, Enter, Space, Right, Left and Escape in an open menu. True when used.
+    bool HandleMenuKey(int key);
+    // Escape or Left closes the innermost submenu the keys entered; false when none.
+    bool CloseKeySubmenu();
+    // Tell screen readers that a control's state or value may have changed.
+    void AnnounceChange(const CControlBase* control) const;
+    // The focus mark shows once the keyboard moved the focus (the pointer's look is unchanged).
+    bool focusMarkShown = false;
+    // The accessible interfaces made for the controls (AccessibleHost), by control.
+    std::map<const CControlBase*, unsigned> accessibleChildIds;
+
     int windowWidth = 2254;
     int windowHeight = 1480;
     COLORREF backgroundColor = 0x00EFE2BA;
@@ -132,6 +189,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
     void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,6 +199,11 @@ protected:
 private:
     // Pre-translation, then the default dialog keys. True when the key was used.
     bool DispatchKey(int key, Qt::KeyboardModifiers modifiers);
+    // Tab, Space, Enter and arrows on the focused control. True when used.
+    bool HandleFocusKey(int key, Qt::KeyboardModifiers modifiers);
+    void DrawFocusMark(QPainter& dc) const;
+    void AnnounceFocus() const;
+    Rect FocusMarkRect(const CControlBase& control) const;
 
     // Ids whose click changes the whole main window.
     static bool RepaintsEverything(int id);
@@ -159,6 +222,12 @@ private:
     bool controlsCreated_ = false;
     bool backgroundPressed_ = false;
     Point backgroundPress_{};
+    CControlBase* focus_ = nullptr;
+    // How many children screen readers were last told of (a section that opens adds some).
+    mutable size_t announcedChildren_ = 0;
+    // Menus the keys walk: the first opened, then submenus entered with Right.
+    std::vector<QPointer<CWndPopup>> keyMenus_;
+    QPointer<CWndPopup> lastOpened_;
 };
 
 } // namespace varlo

@@ -11,6 +11,8 @@ public:
     CRowList(Window* owner, int fixedId, Rect rect, QString text, int visible, int shown,
              int disabled);
     int RowAt(int y) const;
+    // How many rows there are to walk (the keyboard stops at the last).
+    virtual int RowCount() const { return 0; }
     int rowHeight() const { return scaled(20, scale()); }
 
     int state = 0;
@@ -42,6 +44,9 @@ public:
     }
     void SetFolderImages(const QString& open, const QString& closed);
     void EnsureSelectionVisible();
+    int RowCount() const override {
+        return library != nullptr ? static_cast<int>(library->VisibleRowCount()) : 0;
+    }
 
     MacroLibrary* library = nullptr;
     ImagePtr openFolder;
@@ -68,6 +73,9 @@ public:
         timeIcon.reset();
     }
     void SetStepImages(const QString& up, const QString& down, const QString& time);
+    int RowCount() const override {
+        return macro != nullptr ? static_cast<int>(macro->MacroActionNum) : 0;
+    }
 
     const MacroKey* macro = nullptr;
     ImagePtr upIcon;

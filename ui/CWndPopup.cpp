@@ -1,12 +1,16 @@
 #include "ui/CWndPopup.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
+#include "ui/AccessibleHost.h"
+#include "ui/CDlgBase.h"
 
 namespace varlo {
 
@@ -18,9 +22,16 @@ CWndPopup::CWndPopup()
     setAttribute(Qt::WA_OpaquePaintEvent);
     hoverTimer_.setSingleShot(true);
     QObject::connect(&hoverTimer_, &QTimer::timeout, [this] { HandleMouseHover(); });
+    InstallAccessibleFactory();
 }
 
-CWndPopup::~CWndPopup() = default;
+CWndPopup::~CWndPopup() {
+    for (unsigned id : accessibleItemIds) {
+        if (id != 0) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+}
 
 UINT CWndPopup::DeactivationMessage(int kind) {
     switch (kind) {
@@ -209,6 +220,34 @@ void CWndPopup::changeEvent(QEvent* event) {
         HandleDeactivation();
     }
     Window::changeEvent(event);
+}
+
+void CWndPopup::HoverItem(int index) {
+    if (index < 0 || index >= ItemCount()) {
+        return;
+    }
+    const Rect r = ItemRect(index);
+    if (OnItemHover((r.left + r.right) / 2, (r.top + r.bottom) / 2)) {
+        Render();
+    }
+    AnnounceMenuItem(*this, index);
+}
+
+void CWndPopup::ChooseItem(int index) {
+    if (index < 0 || index >= ItemCount()) {
+        return;
+    }
+    const Rect r = ItemRect(index);
+    HandleLButtonDown((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    HandleLButtonUp((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void CWndPopup::keyPressEvent(QKeyEvent* event) {
+    // A menu that has the keyboard passes its keys to the window that owns it.
+    auto* host = dynamic_cast<CDlgBase*>(parent_.data());
+    if (host == nullptr || !host->HandleMenuKey(event->key())) {
+        Window::keyPressEvent(event);
+    }
 }
 
 void CWndPopup::closeEvent(QCloseEvent* event) {

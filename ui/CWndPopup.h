@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
+#include <vector>
 
 #include "platform/Window.h"
 
@@ -36,6 +37,19 @@ public:
     virtual bool OnItemRelease(int /*x*/, int /*y*/) { return false; }
     virtual bool OnItemRightClick(int /*x*/, int /*y*/) { return false; }
 
+    // The entries as the keyboard and screen readers see them (menus with items).
+    virtual int ItemCount() const { return 0; }
+    virtual Rect ItemRect(int /*index*/) const { return {}; }
+    virtual QString ItemText(int /*index*/) const { return {}; }
+    virtual bool ItemEnabled(int /*index*/) const { return true; }
+    virtual bool ItemHasSubmenu(int /*index*/) const { return false; }
+    // The lit entry, or -1.
+    virtual int HotItem() const { return -1; }
+    // The pointer resting on an entry (the hover an arrow key makes).
+    void HoverItem(int index);
+    // A press and release on an entry (Enter, Space, an accessible "press").
+    void ChooseItem(int index);
+
     // The pointer handling (what the window's events call).
     void HandleMouseMove(int x, int y);
     void HandleMouseLeave();
@@ -60,6 +74,8 @@ public:
     // Its owner asked it to close: what it says from now on (losing activation as it goes)
     // concerns nobody.
     bool dismissed = false;
+    // The accessible interfaces made for the entries (AccessibleHost), by entry.
+    std::vector<unsigned> accessibleItemIds;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +86,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Point CursorInClient() const;

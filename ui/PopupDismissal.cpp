@@ -58,7 +58,10 @@ bool PopupDismissal::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
             (widget->window() == &owner_ || owner_.OwnsPopup(widget->window()))) {
-            owner_.CloseAllPopups();
+            // A submenu the keys entered closes alone, as Left does.
+            if (!owner_.CloseKeySubmenu()) {
+                owner_.CloseAllPopups();
+            }
             return true;
         }
         return false;

@@ -721,3 +721,45 @@ TEST_F(MacroManagerTest, TheInsertMenuClosesOnEscapeAndTakesAClickWithNoMoveBefo
         EXPECT_GT(manager.currentMacro->MacroActionNum, before);
     });
 }
+
+TEST_F(MacroManagerTest, TheKeysWalkTheTreeAndTheStepsAsClicksOnTheirRows) {
+    WriteLibrary();
+    Start();
+    InManager([this](CMacroManagerDlg& manager) {
+        auto key = [&manager](Qt::Key k) {
+            QTest::keyClick(&manager, k);
+            QCoreApplication::processEvents();
+        };
+        auto selected = [this] {
+            const MacroItem* item = window->Library().ItemAt(window->Library().selection);
+            return item != nullptr ? item->name : std::u16string();
+        };
+        for (int i = 0; i < 40 && manager.FocusedControl() != manager.tree; ++i) {
+            key(Qt::Key_Tab);
+        }
+        ASSERT_EQ(manager.FocusedControl(), manager.tree);
+        EXPECT_EQ(manager.Describe(*manager.tree).role, QAccessible::Tree);
+        EXPECT_FALSE(manager.Describe(*manager.tree).name.isEmpty());
+        key(Qt::Key_Down);
+        EXPECT_EQ(selected(), u"Games");
+        key(Qt::Key_Space); // the folder opens, as a click on its icon opens it
+        key(Qt::Key_Down);
+        EXPECT_EQ(selected(), u"Reload");
+        key(Qt::Key_End);
+        EXPECT_EQ(selected(), u"Mail");
+        key(Qt::Key_Home);
+        EXPECT_EQ(selected(), u"Games");
+        key(Qt::Key_Down);
+        // The steps of Reload, walked in their own list.
+        for (int i = 0; i < 40 && manager.FocusedControl() != manager.steps; ++i) {
+            key(Qt::Key_Tab);
+        }
+        ASSERT_EQ(manager.FocusedControl(), manager.steps);
+        EXPECT_EQ(manager.Describe(*manager.steps).role, QAccessible::List);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        EXPECT_EQ(manager.steps->selectedRow, 1);
+        key(Qt::Key_PageDown);
+        EXPECT_EQ(manager.steps->selectedRow, 2);
+    });
+}
