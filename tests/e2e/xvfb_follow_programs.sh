@@ -50,6 +50,8 @@ window_check follow_programs "$1" '
     done
     return 1
   }
+  # Real X clients, whatever platform the suite runs Qt on.
+  export QT_QPA_PLATFORM=xcb
   "$WORK/games/GameWindow" game 2>/dev/null & logo=$!
   "$CLIENT" other 2>/dev/null & clock=$!
   "$CLIENT" nameless 2>/dev/null & nameless=$!

@@ -244,7 +244,7 @@ TEST_F(WindowShell, TheTraysQuitEndsTheProgramWithTheWindowShown) {
     Settle();
     QMenu* menu = window->Tray().menu();
     ASSERT_NE(menu, nullptr);
-    QTimer::singleShot(0, menu->actions().at(3), &QAction::trigger);
+    QTimer::singleShot(0, menu->actions().at(4), &QAction::trigger); // exit
     // A quit that a window refused would leave the loop running: ended from outside, 1.
     QTimer guard;
     guard.setSingleShot(true);
