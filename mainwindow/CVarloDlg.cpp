@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QThread>
 #include <future>
+#include <malloc.h>
 
 #include "common/GuardedSave.h"
 #include "desktop/Autostart.h"
@@ -154,6 +155,7 @@ void CVarloDlg::Initialise() {
     ui().dpiScale = metrics_.dpiScale();
     Step("screen");
     const std::shared_ptr<StartupBundle> bundle = services_.preload.get();
+    services_.preload = {}; // the bundle goes once its parts are taken
     store_ = std::move(bundle->store);
     library_ = std::move(bundle->library);
     table_ = bundle->table;
@@ -499,15 +501,16 @@ void CVarloDlg::DrawBackground(QPainter& dc, Rect client) {
     const float s = ui().uiScale;
     // An opaque background picture covering the window leaves nothing to fill under it (on the
     // first frame that is a whole pass over a fresh backing store).
-    const bool covered = background_.format() == QImage::Format_RGB32 &&
+    const bool covered = !background_.isNull() && !background_.hasAlphaChannel() &&
+                         background_.size() == QSize(kDesignWidth, kDesignHeight) &&
                          client.right <= scaled(kDesignWidth, s) &&
                          client.bottom <= scaled(kDesignHeight, s);
     if (!covered) {
         FillRect(dc, client, backgroundColor);
     }
     PlaceSections();
-    DrawImage(dc, &background_, 0, 0, kDesignWidth, kDesignHeight, 0, 0, scaled(kDesignWidth, s),
-              scaled(kDesignHeight, s));
+    // A palette picture: a quarter of the memory of its 32-bit pixels.
+    DrawWholeImage(dc, background_, scaled(kDesignWidth, s), scaled(kDesignHeight, s));
     if (panelFrameLoad_.valid()) {
         panelFrame_ = panelFrameLoad_.get();
     }
@@ -796,6 +799,13 @@ void CVarloDlg::Shutdown() {
 
 void CVarloDlg::paintEvent(QPaintEvent* event) {
     CDlgBase::paintEvent(event);
+    if (!firstFramePainted_) {
+        firstFramePainted_ = true;
+        // What start-up needed once (the loaders' pictures and files, their threads' heaps)
+        // was freed by now; the pages the allocator still keeps go back to the system.
+        QMetaObject::invokeMethod(
+            this, [] { malloc_trim(0); }, Qt::QueuedConnection);
+    }
     if (onFirstFrame) {
         auto once = std::move(onFirstFrame);
         onFirstFrame = nullptr;

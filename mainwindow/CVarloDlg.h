@@ -230,6 +230,7 @@ private:
     std::unique_ptr<COSDDialog> osd_;
     std::vector<std::string> initSteps_;
     bool controlsCreated_ = false;
+    bool firstFramePainted_ = false;
     bool shutDown_ = false;
     bool dragHappened_ = false;
     bool saveFailureShown_ = false;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResource>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -82,10 +83,10 @@ std::vector<ImagePtr> PreloadSkinImages(const QString& folder) {
     return held;
 }
 
-QImage DecodePngResource(const QString& name) {
+QImage DecodePngResource(const QString& name, PngPalette palette) {
     // The C locale: the default one may ask for the application's state.
     const QByteArray bytes = QResource(name, QLocale::c()).uncompressedData();
-    return DecodePngBytes(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return DecodePngBytes(bytes.constData(), static_cast<size_t>(bytes.size()), palette);
 }
 
 QIcon ProgramIcon() {
@@ -122,6 +123,30 @@ bool AverageColor(const QImage& bitmap, COLORREF& colour) {
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0) {
         return false;
     }
+    const auto count =
+        static_cast<uint64_t>(bitmap.width()) * static_cast<uint64_t>(bitmap.height());
+    if (bitmap.format() == QImage::Format_Indexed8 && !bitmap.hasAlphaChannel()) {
+        // The same sums from a count of each palette entry.
+        std::array<uint64_t, 256> uses{};
+        for (int y = 0; y < bitmap.height(); ++y) {
+            const uchar* line = bitmap.constScanLine(y);
+            for (int x = 0; x < bitmap.width(); ++x) {
+                ++uses[line[x]];
+            }
+        }
+        const QList<QRgb> table = bitmap.colorTable();
+        uint64_t sums[3] = {0, 0, 0};
+        for (qsizetype index = 0; index < table.size() && index < 256; ++index) {
+            const uint64_t n = uses[static_cast<size_t>(index)];
+            sums[0] += n * static_cast<uint64_t>(qRed(table[index]));
+            sums[1] += n * static_cast<uint64_t>(qGreen(table[index]));
+            sums[2] += n * static_cast<uint64_t>(qBlue(table[index]));
+        }
+        colour =
+            RGBColor(static_cast<uint8_t>(sums[0] / count), static_cast<uint8_t>(sums[1] / count),
+                     static_cast<uint8_t>(sums[2] / count));
+        return true;
+    }
     // Premultiplied pixels are read in place (a conversion would start Qt's thread pool, and
     // this runs before the application exists).
     const bool premultiplied = bitmap.format() == QImage::Format_ARGB32_Premultiplied;
@@ -141,8 +166,6 @@ bool AverageColor(const QImage& bitmap, COLORREF& colour) {
             blue += static_cast<uint64_t>(qBlue(pixel));
         }
     }
-    const auto count =
-        static_cast<uint64_t>(pixels.width()) * static_cast<uint64_t>(pixels.height());
     colour = RGBColor(static_cast<uint8_t>(red / count), static_cast<uint8_t>(green / count),
                       static_cast<uint8_t>(blue / count));
     return true;

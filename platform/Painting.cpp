@@ -24,6 +24,36 @@ void DrawImage(QPainter& painter, const QImage* image, int srcX, int srcY, int s
     painter.restore();
 }
 
+void DrawWholeImage(QPainter& painter, const QImage& image, int width, int height) {
+    const int w = image.width();
+    const int h = image.height();
+    if (image.format() != QImage::Format_Indexed8 || w <= 0 || h <= 0) {
+        DrawImage(painter, &image, 0, 0, w, h, 0, 0, width, height);
+        return;
+    }
+    // A whole number of device pixels per image pixel: a piece lands exactly where it would as
+    // part of the whole picture.
+    const int k = width / w;
+    if (k < 1 || width != k * w || height != k * h) {
+        const QImage whole = image.convertToFormat(QImage::Format_RGB32);
+        DrawImage(painter, &whole, 0, 0, w, h, 0, 0, width, height);
+        return;
+    }
+    QRect shown(0, 0, width, height);
+    if (painter.hasClipping()) {
+        shown &= painter.clipBoundingRect().toAlignedRect();
+    }
+    if (shown.isEmpty()) {
+        return;
+    }
+    const QRect source = QRect(QPoint(shown.left() / k, shown.top() / k),
+                               QPoint(shown.right() / k, shown.bottom() / k))
+                             .intersected(image.rect());
+    const QImage piece = image.copy(source).convertToFormat(QImage::Format_RGB32);
+    DrawImage(painter, &piece, 0, 0, source.width(), source.height(), source.x() * k,
+              source.y() * k, source.width() * k, source.height() * k);
+}
+
 namespace {
 // Drops whole words from the end until the text and "..." fit.
 QString wordEllipsis(const QString& text, const QFontMetrics& metrics, int width) {
