@@ -27,7 +27,8 @@ int ParseAppOptions(int argc, char** argv, AppOptions& options) {
                    "seconds after the start (repeatable)");
     app.add_option("--sim-unplug", options.unplugAfter,
                    "unplug the virtual mouse after SECONDS (the program ends, after saving)");
-    // For bench/cold_start.sh: not a user's option, so not in the help.
+    // Ends after the first frame, to profile the start-up (perf stat, perf record): not a
+    // user's option, so not in the help.
     app.add_flag("--bench-first-frame", options.benchFirstFrame)->group("");
     try {
         app.parse(argc, argv);
