@@ -33,6 +33,9 @@ while args and args[0] != "--":
 if not args[1:]:
     sys.exit(__doc__)
 
+# A SIGTERM (a killed benchmark run) still stops the X server and the programs.
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+running = []
 work = tempfile.mkdtemp(prefix="startup-compare-")
 data = os.path.join(work, "data")
 os.mkdir(data)
@@ -80,6 +83,7 @@ def stop(p):
 def one(argv, with_rss):
     t0 = time.monotonic_ns()
     p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    running.append(p)
     r = subprocess.run([mapwait, str(p.pid), str(t0), "2", "20", "1"], env=env,
                        capture_output=True, text=True)
     f = dict(kv.split("=", 1) for kv in r.stdout.split())
@@ -93,6 +97,7 @@ def one(argv, with_rss):
 def idle_ms(argv):
     t0 = time.monotonic()
     p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    running.append(p)
     time.sleep(max(0.0, 5.0 - (time.monotonic() - t0)))
     before = cpu_ns(p.pid)
     time.sleep(idle)
@@ -113,12 +118,17 @@ try:
     if idle > 0:
         host = subprocess.Popen([tray], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                 text=True)
+        running.append(host)
         host.stdout.readline() # "ready"
         out["idle_s"] = idle
         out["idle_cpu_ms"] = {"floor": idle_ms(floor_argv), "program_shown": idle_ms(prog),
                               "program_hidden": idle_ms(prog + ["--hidden"])}
         host.kill(); host.wait()
 finally:
+    for p in running:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
     xvfb.terminate()
     xvfb.wait()
     shutil.rmtree(work, ignore_errors=True)
