@@ -123,14 +123,16 @@ bool AverageColor(const QImage& bitmap, COLORREF& colour) {
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0) {
         return false;
     }
-    const auto count =
-        static_cast<uint64_t>(bitmap.width()) * static_cast<uint64_t>(bitmap.height());
+    // Sizes read once: a call per pixel costs more than the sums.
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    const auto count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     if (bitmap.format() == QImage::Format_Indexed8 && !bitmap.hasAlphaChannel()) {
         // The same sums from a count of each palette entry.
         std::array<uint64_t, 256> uses{};
-        for (int y = 0; y < bitmap.height(); ++y) {
+        for (int y = 0; y < height; ++y) {
             const uchar* line = bitmap.constScanLine(y);
-            for (int x = 0; x < bitmap.width(); ++x) {
+            for (int x = 0; x < width; ++x) {
                 ++uses[line[x]];
             }
         }
@@ -157,9 +159,9 @@ bool AverageColor(const QImage& bitmap, COLORREF& colour) {
     uint64_t red = 0;
     uint64_t green = 0;
     uint64_t blue = 0;
-    for (int y = 0; y < pixels.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb pixel = premultiplied ? qUnpremultiply(line[x]) : line[x];
             red += static_cast<uint64_t>(qRed(pixel));
             green += static_cast<uint64_t>(qGreen(pixel));

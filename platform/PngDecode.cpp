@@ -54,9 +54,13 @@ QImage FinishRead(png_image& png, PngPalette palette = PngPalette::Expanded) {
         return image;
     }
     // Premultiplied in place as Qt's own conversion does it, pixel for pixel.
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+    const int width = image.width();
+    const int height = image.height();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        for (int x = 0; x < width; ++x) {
             row[x] = qPremultiply(row[x]);
         }
     }
