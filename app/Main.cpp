@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <malloc.h>
 #include <mutex>
 
 #include "app/AppOptions.h"
@@ -54,10 +53,6 @@ bool ownerShown(const OwnerPaths& paths) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Large blocks (decoded pictures, a repaint's temporary copy) go back to the system when
-    // freed: by default glibc raises this threshold after the first such free and keeps the
-    // later ones in the heap for good.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     AppOptions options;
     if (const int status = ParseAppOptions(argc, argv, options); status >= 0) {
         return status;
