@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <future>
 #include <malloc.h>
 
@@ -219,6 +220,9 @@ void CVarloDlg::Initialise() {
     }
     if (!startupReport_.saved) {
         saveFailed(startupReport_.saved);
+    }
+    if (isHidden()) {
+        GiveBackStartupMemory(); // started in the tray: no first frame to wait for
     }
 }
 
@@ -797,15 +801,20 @@ void CVarloDlg::Shutdown() {
     tray_.Remove();
 }
 
+void CVarloDlg::GiveBackStartupMemory() {
+    if (startupMemoryGiven_) {
+        return;
+    }
+    startupMemoryGiven_ = true;
+    // What start-up needed once (the loaders' pictures and files, their threads' heaps) was
+    // freed by now; the pages the allocator still keeps go back to the system, a moment later,
+    // so that the first frame's own work (its flush, the expose that may follow) never waits.
+    QTimer::singleShot(1000, this, [] { malloc_trim(0); });
+}
+
 void CVarloDlg::paintEvent(QPaintEvent* event) {
     CDlgBase::paintEvent(event);
-    if (!firstFramePainted_) {
-        firstFramePainted_ = true;
-        // What start-up needed once (the loaders' pictures and files, their threads' heaps)
-        // was freed by now; the pages the allocator still keeps go back to the system.
-        QMetaObject::invokeMethod(
-            this, [] { malloc_trim(0); }, Qt::QueuedConnection);
-    }
+    GiveBackStartupMemory();
     if (onFirstFrame) {
         auto once = std::move(onFirstFrame);
         onFirstFrame = nullptr;
