@@ -31,7 +31,8 @@ int ParseAppOptions(int argc, char** argv, AppOptions& options) {
     app.add_flag("--sim-absent", options.startUnplugged, "start with the virtual mouse unplugged");
     app.add_option("--sim-plug", options.plugAfter,
                    "plug the virtual mouse (--sim-devices) in after SECONDS");
-    // For bench/cold_start.sh: not a user's option, so not in the help.
+    // Ends after the first frame, to profile the start-up (perf stat, perf record): not a
+    // user's option, so not in the help.
     app.add_flag("--bench-first-frame", options.benchFirstFrame)->group("");
     try {
         app.parse(argc, argv);

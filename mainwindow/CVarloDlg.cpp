@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <future>
+#include <malloc.h>
 
 #include "common/GuardedSave.h"
 #include "desktop/Autostart.h"
@@ -157,6 +159,7 @@ void CVarloDlg::Initialise() {
     ui().dpiScale = metrics_.dpiScale();
     Step("screen");
     const std::shared_ptr<StartupBundle> bundle = services_.preload.get();
+    services_.preload = {}; // the bundle goes once its parts are taken
     store_ = std::move(bundle->store);
     library_ = std::move(bundle->library);
     table_ = bundle->table;
@@ -221,6 +224,9 @@ void CVarloDlg::Initialise() {
     }
     if (!startupReport_.saved) {
         saveFailed(startupReport_.saved);
+    }
+    if (isHidden()) {
+        GiveBackStartupMemory(); // started in the tray: no first frame to wait for
     }
 }
 
@@ -530,15 +536,16 @@ void CVarloDlg::DrawBackground(QPainter& dc, Rect client) {
     const float s = ui().uiScale;
     // An opaque background picture covering the window leaves nothing to fill under it (on the
     // first frame that is a whole pass over a fresh backing store).
-    const bool covered = background_.format() == QImage::Format_RGB32 &&
+    const bool covered = !background_.isNull() && !background_.hasAlphaChannel() &&
+                         background_.size() == QSize(kDesignWidth, kDesignHeight) &&
                          client.right <= scaled(kDesignWidth, s) &&
                          client.bottom <= scaled(kDesignHeight, s);
     if (!covered) {
         FillRect(dc, client, backgroundColor);
     }
     PlaceSections();
-    DrawImage(dc, &background_, 0, 0, kDesignWidth, kDesignHeight, 0, 0, scaled(kDesignWidth, s),
-              scaled(kDesignHeight, s));
+    // A palette picture: a quarter of the memory of its 32-bit pixels.
+    DrawWholeImage(dc, background_, scaled(kDesignWidth, s), scaled(kDesignHeight, s));
     if (panelFrameLoad_.valid()) {
         panelFrame_ = panelFrameLoad_.get();
     }
@@ -849,8 +856,20 @@ void CVarloDlg::Shutdown() {
     tray_.Remove();
 }
 
+void CVarloDlg::GiveBackStartupMemory() {
+    if (startupMemoryGiven_) {
+        return;
+    }
+    startupMemoryGiven_ = true;
+    // What start-up needed once (the loaders' pictures and files, their threads' heaps) was
+    // freed by now; the pages the allocator still keeps go back to the system, a moment later,
+    // so that the first frame's own work (its flush, the expose that may follow) never waits.
+    QTimer::singleShot(1000, this, [] { malloc_trim(0); });
+}
+
 void CVarloDlg::paintEvent(QPaintEvent* event) {
     CDlgBase::paintEvent(event);
+    GiveBackStartupMemory();
     if (onFirstFrame) {
         auto once = std::move(onFirstFrame);
         onFirstFrame = nullptr;

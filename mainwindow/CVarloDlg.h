@@ -203,6 +203,8 @@ protected:
 
 private:
     void Step(const char* name) { initSteps_.emplace_back(name); }
+    // Once, after the first frame (or at once when started hidden).
+    void GiveBackStartupMemory();
     bool HasTray() const;
     // The data folder's files, each only when it changed and never over another program's
     // newer version (DataFolderSave). With `follow`, the pages and the mouse take what was read
@@ -252,6 +254,7 @@ private:
     std::unique_ptr<COSDDialog> osd_;
     std::vector<std::string> initSteps_;
     bool controlsCreated_ = false;
+    bool startupMemoryGiven_ = false;
     bool shutDown_ = false;
     bool dragHappened_ = false;
     bool waitingForMouse_ = false;

@@ -15,7 +15,7 @@ std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions o
         StartupOptions atScaleOne = options;
         atScaleOne.uiScale = 1.0F;
         bundle->report = StartupLoad(bundle->store, *bundle->library, bundle->table, atScaleOne);
-        bundle->background = DecodePngResource(QStringLiteral(":/bmp/364.png"));
+        bundle->background = DecodePngResource(QStringLiteral(":/bmp/364.png"), PngPalette::Kept);
         AverageColor(bundle->background, bundle->backgroundColor);
         return bundle;
     });

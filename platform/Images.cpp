@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResource>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -82,10 +83,10 @@ std::vector<ImagePtr> PreloadSkinImages(const QString& folder) {
     return held;
 }
 
-QImage DecodePngResource(const QString& name) {
+QImage DecodePngResource(const QString& name, PngPalette palette) {
     // The C locale: the default one may ask for the application's state.
     const QByteArray bytes = QResource(name, QLocale::c()).uncompressedData();
-    return DecodePngBytes(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return DecodePngBytes(bytes.constData(), static_cast<size_t>(bytes.size()), palette);
 }
 
 QIcon ProgramIcon() {
@@ -122,6 +123,32 @@ bool AverageColor(const QImage& bitmap, COLORREF& colour) {
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0) {
         return false;
     }
+    // Sizes read once: a call per pixel costs more than the sums.
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    const auto count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (bitmap.format() == QImage::Format_Indexed8 && !bitmap.hasAlphaChannel()) {
+        // The same sums from a count of each palette entry.
+        std::array<uint64_t, 256> uses{};
+        for (int y = 0; y < height; ++y) {
+            const uchar* line = bitmap.constScanLine(y);
+            for (int x = 0; x < width; ++x) {
+                ++uses[line[x]];
+            }
+        }
+        const QList<QRgb> table = bitmap.colorTable();
+        uint64_t sums[3] = {0, 0, 0};
+        for (qsizetype index = 0; index < table.size() && index < 256; ++index) {
+            const uint64_t n = uses[static_cast<size_t>(index)];
+            sums[0] += n * static_cast<uint64_t>(qRed(table[index]));
+            sums[1] += n * static_cast<uint64_t>(qGreen(table[index]));
+            sums[2] += n * static_cast<uint64_t>(qBlue(table[index]));
+        }
+        colour =
+            RGBColor(static_cast<uint8_t>(sums[0] / count), static_cast<uint8_t>(sums[1] / count),
+                     static_cast<uint8_t>(sums[2] / count));
+        return true;
+    }
     // Premultiplied pixels are read in place (a conversion would start Qt's thread pool, and
     // this runs before the application exists).
     const bool premultiplied = bitmap.format() == QImage::Format_ARGB32_Premultiplied;
@@ -132,17 +159,15 @@ bool AverageColor(const QImage& bitmap, COLORREF& colour) {
     uint64_t red = 0;
     uint64_t green = 0;
     uint64_t blue = 0;
-    for (int y = 0; y < pixels.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb pixel = premultiplied ? qUnpremultiply(line[x]) : line[x];
             red += static_cast<uint64_t>(qRed(pixel));
             green += static_cast<uint64_t>(qGreen(pixel));
             blue += static_cast<uint64_t>(qBlue(pixel));
         }
     }
-    const auto count =
-        static_cast<uint64_t>(pixels.width()) * static_cast<uint64_t>(pixels.height());
     colour = RGBColor(static_cast<uint8_t>(red / count), static_cast<uint8_t>(green / count),
                       static_cast<uint8_t>(blue / count));
     return true;

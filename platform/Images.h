@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/PngDecode.h"
 #include "platform/WinTypes.h"
 
 namespace varlo {
@@ -25,7 +26,7 @@ std::vector<ImagePtr> PreloadSkinImages(const QString& folder);
 QIcon ProgramIcon();
 // An embedded PNG decoded with libpng (usable before the application exists); null when there
 // is no such resource or it does not decode.
-QImage DecodePngResource(const QString& name);
+QImage DecodePngResource(const QString& name, PngPalette palette = PngPalette::Expanded);
 // An embedded PNG (":/png/<number>.png"); null when there is no such resource.
 ImagePtr LoadPngResource(int number);
 // A bitmap (BMP or PNG) for frames and backgrounds; writes its size. False when unreadable.

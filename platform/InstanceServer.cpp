@@ -2,8 +2,6 @@
 
 #include "instance/SocketAddress.h"
 
-#include <QLocalSocket>
-#include <QPointer>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -13,28 +11,29 @@
 
 namespace varlo {
 
+// One client on a plain descriptor: read when the notifier says so, what is written waits in
+// `out_` while the client does not take it.
 class InstanceServer::Connection : public CommandReply,
                                    public std::enable_shared_from_this<Connection> {
 public:
-    Connection(InstanceServer& server, int fd) : server_(server) {
-        socket_ = new QLocalSocket(&server);
-        socket_->setSocketDescriptor(fd);
-        idle_ = new QTimer(socket_);
+    Connection(InstanceServer& server, int fd) : server_(server), fd_(fd) {
+        reader_ = new QSocketNotifier(fd, QSocketNotifier::Read, &server);
+        writer_ = new QSocketNotifier(fd, QSocketNotifier::Write, &server);
+        writer_->setEnabled(false);
+        idle_ = new QTimer(reader_);
         idle_->setSingleShot(true);
         idle_->start(kIdleLimitMs);
         ++server_.connections_;
     }
 
     void Start() {
-        // The socket keeps its connection alive until it is gone.
-        auto self = shared_from_this();
-        QObject::connect(idle_, &QTimer::timeout, socket_, [this] { Drop(); });
-        QObject::connect(socket_, &QLocalSocket::readyRead, socket_, [this] { Read(); });
-        QObject::connect(socket_, &QLocalSocket::disconnected, socket_, [self] { self->Gone(); });
-        QObject::connect(socket_, &QLocalSocket::errorOccurred, socket_, [this] { Drop(); });
-        if (socket_->bytesAvailable() > 0) {
-            Read();
-        }
+        // Alive while its descriptor is open.
+        self_ = shared_from_this();
+        server_.open_.push_back(self_);
+        QObject::connect(idle_, &QTimer::timeout, reader_, [this] { Drop(); });
+        QObject::connect(reader_, &QSocketNotifier::activated, reader_, [this] { Read(); });
+        QObject::connect(writer_, &QSocketNotifier::activated, writer_, [this] { Flush(); });
+        Read();
     }
 
     void Output(std::string_view text) override { Send(kFrameOutput, text); }
@@ -45,30 +44,89 @@ public:
         }
         finished_ = true;
         Send(kFrameExit, std::to_string(status));
-        if (socket_ != nullptr) {
-            socket_->disconnectFromServer(); // after what is written
-        }
+        CloseAfterWriting();
     }
-    bool open() const override { return socket_ != nullptr && !closed_; }
+    bool open() const override { return !closed_; }
+
+    // The server goes: no callback runs any more.
+    void Abandon() {
+        onClosed = nullptr;
+        self_.reset(); // the caller holds it meanwhile
+        Close();
+    }
 
 private:
     void Send(char tag, std::string_view text) {
-        if (!open()) {
+        if (!open() || closing_) {
             return;
         }
-        const std::string frame = EncodeFrame(tag, text);
-        socket_->write(frame.data(), static_cast<qint64>(frame.size()));
-        if (socket_->bytesToWrite() > kMaxUnread) {
+        out_ += EncodeFrame(tag, text);
+        Flush();
+        if (!closed_ && static_cast<qint64>(out_.size()) > kMaxUnread) {
             Drop();
         }
     }
 
-    void Read() {
-        if (socket_ == nullptr) {
+    void Write(std::string_view bytes) {
+        out_.append(bytes);
+        Flush();
+    }
+
+    // Writes what the socket takes now; the rest when it becomes writable.
+    void Flush() {
+        while (!closed_ && !out_.empty()) {
+            const ssize_t n = ::send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                break;
+            }
+            if (n <= 0) {
+                Drop(); // the caller went away
+                return;
+            }
+            out_.erase(0, static_cast<size_t>(n));
+        }
+        if (closed_) {
             return;
         }
-        const QByteArray bytes = socket_->readAll();
-        std::string_view rest(bytes.constData(), static_cast<size_t>(bytes.size()));
+        writer_->setEnabled(!out_.empty());
+        if (out_.empty() && closing_) {
+            Close();
+        }
+    }
+
+    void CloseAfterWriting() {
+        closing_ = true;
+        Flush();
+    }
+
+    void Read() {
+        std::string bytes;
+        char buffer[4096];
+        bool ended = false;
+        while (!closed_) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n > 0) {
+                bytes.append(buffer, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+        if (!bytes.empty()) {
+            Take(bytes);
+        }
+        if (ended) {
+            Close(); // the caller closed its end (or the socket failed)
+        }
+    }
+
+    void Take(std::string_view rest) {
         if (phase_ == Phase::FirstLine) {
             // The first line may come in pieces ("29", then "99\n").
             const size_t end = rest.find('\n');
@@ -87,9 +145,9 @@ private:
                 if (server_.onShowRequest) {
                     server_.onShowRequest();
                 }
-                if (socket_ != nullptr) {
-                    socket_->write(kShownAnswer.data(), kShownAnswer.size());
-                    socket_->disconnectFromServer();
+                if (!closed_) {
+                    Write(kShownAnswer);
+                    CloseAfterWriting();
                 }
                 return;
             }
@@ -120,37 +178,43 @@ private:
         // Anything sent while a command runs is not read (a watch ends when the caller leaves).
     }
 
-    void Drop() {
-        if (socket_ != nullptr && !closed_) {
-            socket_->abort();
-        }
-    }
+    void Drop() { Close(); }
 
-    void Gone() {
+    void Close() {
         if (closed_) {
             return;
         }
         closed_ = true;
         --server_.connections_;
-        QLocalSocket* socket = socket_;
-        socket_ = nullptr;
-        if (socket != nullptr) {
-            socket->deleteLater(); // after the signal that brought us here
-        }
+        // The notifiers may be the ones whose signal brought us here.
+        reader_->setEnabled(false);
+        writer_->setEnabled(false);
+        reader_->deleteLater();
+        writer_->deleteLater();
+        ::close(fd_);
         if (onClosed) {
             auto closed = std::move(onClosed);
             closed();
+        }
+        // Whoever still holds the reply keeps it; the server lets go once the loop runs again.
+        if (self_) {
+            QTimer::singleShot(0, &server_, [self = std::move(self_)] {});
         }
     }
 
     enum class Phase { FirstLine, Request, Running, Done };
     InstanceServer& server_;
-    QPointer<QLocalSocket> socket_;
+    int fd_;
+    QSocketNotifier* reader_ = nullptr;
+    QSocketNotifier* writer_ = nullptr;
     QTimer* idle_ = nullptr;
+    std::shared_ptr<Connection> self_;
+    std::string out_;
     Phase phase_ = Phase::FirstLine;
     std::string line_;
     RequestReader request_;
     bool finished_ = false;
+    bool closing_ = false;
     bool closed_ = false;
 };
 
@@ -165,9 +229,10 @@ InstanceServer::InstanceServer() {
 
 InstanceServer::~InstanceServer() {
     // Nothing a connection calls back may run while the program comes down.
-    for (QLocalSocket* socket : findChildren<QLocalSocket*>()) {
-        socket->disconnect();
-        delete socket;
+    for (const std::weak_ptr<Connection>& open : open_) {
+        if (const std::shared_ptr<Connection> connection = open.lock()) {
+            connection->Abandon();
+        }
     }
     notifier_.reset();
     if (fd_ >= 0) {
@@ -225,6 +290,7 @@ void InstanceServer::Accept() {
             ::close(client);
             continue;
         }
+        std::erase_if(open_, [](const std::weak_ptr<Connection>& open) { return open.expired(); });
         std::make_shared<Connection>(*this, client)->Start();
     }
 }

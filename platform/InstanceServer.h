@@ -11,10 +11,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "instance/Frames.h"
-
-class QLocalSocket;
 
 namespace varlo {
 
@@ -56,6 +55,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer resume_;
     int connections_ = 0;
+    std::vector<std::weak_ptr<Connection>> open_;
 };
 
 } // namespace varlo

@@ -28,6 +28,10 @@ void FillRect(QPainter& painter, const Rect& rect, COLORREF colour);
 // target rectangle (left, top, width, height in device pixels). A null image draws nothing.
 void DrawImage(QPainter& painter, const QImage* image, int srcX, int srcY, int srcWidth,
                int srcHeight, int dstX, int dstY, int dstWidth, int dstHeight);
+// The same for a whole image stretched to (0, 0, width, height). A palette image (Indexed8) is
+// drawn from 32-bit copies of the part the painter's clip shows: Qt stretches it pixel by pixel
+// through its colour table, several times slower.
+void DrawWholeImage(QPainter& painter, const QImage& image, int width, int height);
 // Text in a rectangle with the DT_* flags: single line with vertical centring and a word
 // ellipsis, or word-wrapped; left, centre or right.
 void DrawText(QPainter& painter, const Rect& rect, const QString& text, UINT format,

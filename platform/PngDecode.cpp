@@ -2,15 +2,41 @@
 
 #include <png.h>
 
+#include <array>
+
 namespace varlo {
 
 namespace {
 
+// A palette file's indices and palette (at most 256 entries, so one byte per pixel).
+QImage FinishIndexed(png_image& png) {
+    png.format =
+        Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA_COLORMAP : PNG_FORMAT_ARGB_COLORMAP;
+    QImage image(static_cast<int>(png.width), static_cast<int>(png.height),
+                 QImage::Format_Indexed8);
+    std::array<QRgb, 256> colormap{};
+    if (image.isNull() || png.colormap_entries > colormap.size() ||
+        png_image_finish_read(&png, nullptr, image.bits(),
+                              static_cast<png_int_32>(image.bytesPerLine()),
+                              colormap.data()) == 0) {
+        png_image_free(&png);
+        return {};
+    }
+    // Each entry is one 32-bit word laid out as QRgb (unpremultiplied, as a colour table is).
+    QList<QRgb> table(colormap.begin(),
+                      colormap.begin() + static_cast<std::ptrdiff_t>(png.colormap_entries));
+    image.setColorTable(std::move(table));
+    return image;
+}
+
 // Reads what png_image_begin_read_* found; frees the reader in every case.
-QImage FinishRead(png_image& png) {
+QImage FinishRead(png_image& png, PngPalette palette = PngPalette::Expanded) {
     if (png.width == 0 || png.height == 0 || png.width > kMaxPngSide || png.height > kMaxPngSide) {
         png_image_free(&png);
         return {};
+    }
+    if (palette == PngPalette::Kept && (png.format & PNG_FORMAT_FLAG_COLORMAP) != 0) {
+        return FinishIndexed(png);
     }
     const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     // QImage's ARGB32 is one 32-bit word per pixel: B, G, R, A in memory on a little-endian
@@ -28,9 +54,13 @@ QImage FinishRead(png_image& png) {
         return image;
     }
     // Premultiplied in place as Qt's own conversion does it, pixel for pixel.
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+    const int width = image.width();
+    const int height = image.height();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        for (int x = 0; x < width; ++x) {
             row[x] = qPremultiply(row[x]);
         }
     }
@@ -49,13 +79,13 @@ QImage DecodePngFile(const std::filesystem::path& path) {
     return FinishRead(png);
 }
 
-QImage DecodePngBytes(const void* bytes, size_t size) {
+QImage DecodePngBytes(const void* bytes, size_t size, PngPalette palette) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (bytes == nullptr || png_image_begin_read_from_memory(&png, bytes, size) == 0) {
         return {};
     }
-    return FinishRead(png);
+    return FinishRead(png, palette);
 }
 
 } // namespace varlo

@@ -41,6 +41,16 @@ bool Window::TimerRunning(int id) const {
     return found != timers_.end() && found->second.isActive();
 }
 
+std::vector<int> Window::RunningTimers() const {
+    std::vector<int> running;
+    for (const auto& [id, timer] : timers_) {
+        if (timer.isActive()) {
+            running.push_back(id);
+        }
+    }
+    return running;
+}
+
 void Window::timerEvent(QTimerEvent* event) {
     for (auto& [id, timer] : timers_) {
         if (timer.timerId() == event->timerId()) {

@@ -5,6 +5,7 @@
 #include <QBasicTimer>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -24,6 +25,8 @@ public:
     void SetTimer(int id, int milliseconds);
     void KillTimer(int id);
     bool TimerRunning(int id) const;
+    // The ids of the timers running now, in order.
+    std::vector<int> RunningTimers() const;
     virtual void OnTimer(int /*id*/) {}
 
     // Schedules a repaint of the rectangle (client coordinates); the whole client area when none.

@@ -46,8 +46,9 @@ void CPowerManageButton::SetLevelImage(int imageLevel, const QString& path) {
     if (imageLevel < 1 || imageLevel > 10) {
         return;
     }
+    levelPaths[static_cast<size_t>(imageLevel)] = SkinPath(path);
     ImagePtr& slot = levelImages[static_cast<size_t>(imageLevel)];
-    slot = LoadImageFile(SkinPath(path));
+    slot = LoadImageFile(levelPaths[static_cast<size_t>(imageLevel)]);
     if (!slot->isNull()) {
         imageWidth = slot->width();
         imageHeight = slot->height();
@@ -58,6 +59,7 @@ void CPowerManageButton::ReleaseImages() {
     for (ImagePtr& image : levelImages) {
         image.reset();
     }
+    levelPaths.fill(QString());
 }
 
 int CPowerManageButton::SectorAt(int x, int y) const {
@@ -92,7 +94,17 @@ void CPowerManageButton::Draw(QPainter& dc, Rect) {
     if (level < 1 || level > 10) {
         return;
     }
-    const ImagePtr& image = levelImages[static_cast<size_t>(level)];
+    // One dial shows at a time: the others are decoded again when chosen (a fraction of a
+    // millisecond), not held.
+    ImagePtr& image = levelImages[static_cast<size_t>(level)];
+    if (!image && !levelPaths[static_cast<size_t>(level)].isEmpty()) {
+        image = LoadImageFile(levelPaths[static_cast<size_t>(level)]);
+    }
+    for (size_t other = 0; other < levelImages.size(); ++other) {
+        if (other != static_cast<size_t>(level)) {
+            levelImages[other].reset();
+        }
+    }
     DrawImage(dc, image.get(), 0, 0, imageWidth, imageHeight, rect.left, rect.top, rect.width(),
               rect.height());
 }

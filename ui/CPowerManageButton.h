@@ -21,7 +21,8 @@ public:
 
     int level = 6;
     UINT textFormat;
-    std::array<ImagePtr, 11> levelImages{};
+    std::array<ImagePtr, 11> levelImages{}; // the one drawn last (all until the first draw)
+    std::array<QString, 11> levelPaths{};
     int imageWidth = 0;
     int imageHeight = 0;
     std::array<std::array<Point, 3>, 10> sectors{};

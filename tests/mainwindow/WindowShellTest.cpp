@@ -3,6 +3,7 @@
 // close, failing), the end of the program when the mouse goes, and unusual profile values.
 #include <QFontMetrics>
 #include <QMenu>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 
@@ -529,5 +530,48 @@ TEST_F(WindowShell, TheBatteryGaugeRepaintsOnlyWhatChanges) {
         EXPECT_EQ(counter.paints > 0, tick.repaints)
             << tick.level << " " << tick.state << " " << tick.step;
     }
+    window->removeEventFilter(&counter);
+}
+
+// Hidden in the notification area, the window costs nothing while the mouse's state is steady:
+// of its timers only the mouse's own watchdog runs, no other timer of the window is active, and
+// nothing is painted even while the gauge animates a charge; shown again, it paints the gauge
+// as it is now.
+TEST_F(WindowShell, HiddenInTheTrayOnlyTheMousesWatchdogRunsAndNothingPaints) {
+    withTray = true;
+    Start();
+    // The start's one-off work: the save its apply scheduled, the check for a missing mouse.
+    window->OnTimer(ids::TIMER_SAVE);
+    window->OnTimer(ids::TIMER_NO_MOUSE);
+    Settle();
+    ClickDesign(1099, 19); // the close button: into the tray
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->isHidden());
+    EXPECT_EQ(window->RunningTimers(), std::vector<int>{ids::TIMER_WATCHDOG});
+    for (const QTimer* timer : window->findChildren<QTimer*>()) {
+        EXPECT_FALSE(timer->isActive()) << timer->metaObject()->className();
+    }
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints +=
+                event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest ? 1 : 0;
+            return false;
+        }
+    } counter;
+    window->installEventFilter(&counter);
+    for (int step : {25, 50, 75, 100, 25, 50}) {
+        window->batteryDisplay(60, 1, step); // charging: every step changes the gauge
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counter.paints, 0);
+
+    window->SendMessage(ids::MSG_TRAY_SHOW);
+    QCoreApplication::processEvents();
+    const auto* gauge = window->Find<CBattery>(ids::BatteryGauge);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->batteryMode, 1);
+    EXPECT_EQ(gauge->chargeLevel, 50);
     window->removeEventFilter(&counter);
 }

@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "instance/OwnerClient.h"
@@ -173,4 +175,70 @@ TEST_F(InstanceServerTest, AnotherUserIsTurnedAway) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(shown, 0);
+}
+
+// A command's answer reaches the caller whole and in order, however much of it waits for the
+// caller to read (more than a socket buffer holds); a caller that goes away while a command
+// runs is noticed (a watch ends) and nothing more is sent to it.
+TEST_F(InstanceServerTest, ACommandsAnswerArrivesWholeAndACallerLeavingIsNoticed) {
+    const std::string big(1 << 20, 'x');
+    std::shared_ptr<CommandReply> running;
+    int closedCalls = 0;
+    server.onCommand = [&](const CommandRequest& request, std::shared_ptr<CommandReply> reply) {
+        if (!request.arguments.empty() && request.arguments[0] == "watch") {
+            running = reply;
+            reply->onClosed = [&] { ++closedCalls; };
+            reply->Output("watching\n");
+            return;
+        }
+        reply->Output("first\n");
+        reply->Output(big);
+        reply->Error("warned\n");
+        reply->Finish(3);
+    };
+
+    std::atomic<int> status{-1};
+    std::string output;
+    std::string error;
+    std::thread client([&] {
+        OwnerConnection owner;
+        CommandRequest request;
+        request.arguments = {"set", "power=3"};
+        if (owner.Connect(socket, std::chrono::seconds(1))) {
+            status = owner
+                         .Run(
+                             request, [&](std::string_view text) { output += text; },
+                             [&](std::string_view text) { error += text; })
+                         .value_or(-2);
+        } else {
+            status = -3;
+        }
+    });
+    spinUntil([&] { return status != -1; });
+    client.join();
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(output, "first\n" + big);
+    EXPECT_EQ(error, "warned\n");
+    EXPECT_TRUE(spinUntil([&] { return server.openConnections() == 0; }));
+
+    std::atomic<bool> sawOutput{false};
+    std::thread watcher([&] {
+        OwnerConnection owner;
+        CommandRequest request;
+        request.arguments = {"watch"};
+        if (owner.Connect(socket, std::chrono::seconds(1))) {
+            // Leaves once the first line came.
+            owner.Run(
+                request, [&](std::string_view) { sawOutput = true; }, nullptr,
+                [&] { return sawOutput.load(); });
+        }
+    });
+    spinUntil([&] { return sawOutput.load(); });
+    watcher.join();
+    EXPECT_TRUE(spinUntil([&] { return closedCalls == 1; }));
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(running->open());
+    running->Output("after the caller left\n"); // goes nowhere, harms nothing
+    running->Finish(0);
+    EXPECT_EQ(server.openConnections(), 0);
 }

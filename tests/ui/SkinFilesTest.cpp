@@ -1,10 +1,12 @@
 // Every file the windows load is drawn by skingen.
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/Images.h"
+#include "platform/Painting.h"
 #include "platform/PngDecode.h"
 #include "support/TempFolder.h"
 
@@ -168,4 +170,53 @@ TEST(SkinFiles, FilesThatAreNotSmallPngsAreRefused) {
         EXPECT_FALSE(loaded) << name;
     }
     EXPECT_FALSE(DecodePngFile(folder / "small.png").isNull());
+}
+
+// The window's background is a palette picture held as its indices: it must show, average and
+// draw exactly as its 32-bit pixels would, whatever part of it a repaint covers and at both
+// scales.
+TEST(SkinFiles, PaletteBackgroundDrawsAsItsFullColourPixels) {
+    const QImage indexed = DecodePngResource(QStringLiteral(":/bmp/364.png"), PngPalette::Kept);
+    ASSERT_EQ(indexed.format(), QImage::Format_Indexed8);
+    const QImage full =
+        QImage(QStringLiteral(":/bmp/364.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(indexed.size(), full.size());
+    EXPECT_EQ(indexed.convertToFormat(QImage::Format_RGB32), full);
+    EXPECT_EQ(DecodePngResource(QStringLiteral(":/bmp/364.png")), full); // expanded by default
+    COLORREF fromIndices = 0;
+    COLORREF fromPixels = 1;
+    ASSERT_TRUE(AverageColor(indexed, fromIndices));
+    ASSERT_TRUE(AverageColor(full, fromPixels));
+    EXPECT_EQ(fromIndices, fromPixels);
+
+    struct Case {
+        int scale;
+        QRect clip; // empty: no clip
+    };
+    for (const Case& c :
+         {Case{1, {}}, Case{2, {}}, Case{1, {101, 57, 333, 211}}, Case{2, {101, 57, 333, 211}},
+          Case{2, {2000, 1400, 500, 500}}, Case{1, {0, 0, 1, 1}}}) {
+        const int width = full.width() * c.scale;
+        const int height = full.height() * c.scale;
+        QImage expected(width, height, QImage::Format_RGB32);
+        QImage drawn(width, height, QImage::Format_RGB32);
+        expected.fill(Qt::red);
+        drawn.fill(Qt::red);
+        {
+            QPainter painter(&expected);
+            if (!c.clip.isEmpty()) {
+                painter.setClipRect(c.clip);
+            }
+            DrawImage(painter, &full, 0, 0, full.width(), full.height(), 0, 0, width, height);
+        }
+        {
+            QPainter painter(&drawn);
+            if (!c.clip.isEmpty()) {
+                painter.setClipRect(c.clip);
+            }
+            DrawWholeImage(painter, indexed, width, height);
+        }
+        EXPECT_EQ(drawn, expected)
+            << "scale " << c.scale << " clip " << c.clip.x() << "," << c.clip.y();
+    }
 }

@@ -469,7 +469,11 @@ void resourcesFolder() {
         p.setPen(kGrey);
         p.drawText(QRect(36, 0, 400, 38), Qt::AlignVCenter, QStringLiteral("VARLO"));
     }
-    save(resources, QStringLiteral("bmp/364.png"), background);
+    // A few grey levels and the accent: kept as a palette image, which the window decodes and
+    // holds at one byte a pixel. Only when the palette holds every colour exactly.
+    const QImage indexed = background.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    save(resources, QStringLiteral("bmp/364.png"),
+         indexed.convertToFormat(background.format()) == background ? indexed : background);
 
     // The colour palette (bitmap 287): two fields of hue and lightness, gaps exactly 0F0F0F.
     QImage palette(500, 291, QImage::Format_RGB32);
