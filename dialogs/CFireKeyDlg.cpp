@@ -2,7 +2,6 @@
 
 #include "common/NumberParse.h"
 #include "dialogs/CAttentionDlg.h"
-#include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
 
 namespace varlo {
@@ -81,17 +80,21 @@ void CFireKeyDlg::Confirm() {
         Notice(174);
         return;
     }
-    if (auto* owner = dynamic_cast<Window*>(parentWidget())) {
-        result.code = {0x30, static_cast<uint8_t>(first & 0xFF),
-                       static_cast<uint8_t>(valueOf(secondEdit) & 0xFF)};
-        result.label = texts()[26];
-        if (!result.label.empty() && result.label.back() == u'+') {
-            result.label.pop_back();
-        }
-        owner->SendMessage(ids::MSG_FIRE_KEY_RESULT, 0, reinterpret_cast<LPARAM>(&result));
+    result.code = {0x30, static_cast<uint8_t>(first & 0xFF),
+                   static_cast<uint8_t>(valueOf(secondEdit) & 0xFF)};
+    result.label = texts()[26];
+    if (!result.label.empty() && result.label.back() == u'+') {
+        result.label.pop_back();
     }
+    chosen_ = result;
     ReleaseControlImages();
     EndDialog(IDOK);
+}
+
+std::optional<MenuResult> CFireKeyDlg::Ask() {
+    chosen_.reset();
+    DoModal();
+    return chosen_;
 }
 
 LRESULT CFireKeyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,7 +1,6 @@
 #include "dialogs/CShortcutDlg.h"
 
 #include "macros/KeyTables.h"
-#include "mainwindow/WindowIds.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
 #include "ui/CCheckButton.h"
@@ -130,12 +129,16 @@ void CShortcutDlg::Confirm() {
         result.label.pop_back();
     }
     if (!result.label.empty()) {
-        if (auto* owner = dynamic_cast<Window*>(parentWidget())) {
-            owner->SendMessage(ids::MSG_SHORTCUT_RESULT, 0, reinterpret_cast<LPARAM>(&result));
-        }
+        chosen_ = result;
     }
     ReleaseControlImages();
     EndDialog(IDOK);
+}
+
+std::optional<MenuResult> CShortcutDlg::Ask() {
+    chosen_.reset();
+    DoModal();
+    return chosen_;
 }
 
 LRESULT CShortcutDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

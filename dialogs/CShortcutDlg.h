@@ -1,12 +1,13 @@
 // A key combination for a button: a key pressed while the dialog is open (through the keyboard
 // capture) with any of Ctrl, Shift, Alt and Win, ticked by hand or held with the key; Escape
 // and Enter are keys like others, so only the close and Cancel buttons end it without a choice.
-// The result goes to the button page with 1036.
 #pragma once
 
+#include <optional>
+
 #include "dialogs/SubDialog.h"
-#include "mainwindow/MenuPopups.h"
 #include "platform/KeyboardHook.h"
+#include "ui/MenuPopup.h"
 
 namespace varlo {
 
@@ -14,6 +15,9 @@ class CShortcutDlg : public SubDialog {
 public:
     CShortcutDlg(QWidget* parent, const TextTable& texts);
     ~CShortcutDlg() override;
+
+    // Runs the dialog; the key combination confirmed, or none (cancelled, or no key taken).
+    std::optional<MenuResult> Ask();
 
     void CreateControls(Rect client) override;
     void OnModalStart() override;
@@ -28,6 +32,7 @@ private:
     void Confirm();
     void TakeKey(uint8_t code);
 
+    std::optional<MenuResult> chosen_;
     uint8_t heldModifiers_ = 0; // Ctrl 1, Shift 2, Alt 4, Win 8, as the hook reports them
 
     CKeyboardHook hook_;

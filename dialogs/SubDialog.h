@@ -6,9 +6,9 @@
 #include <QString>
 #include <vector>
 
-#include "mainwindow/ControlTable.h"
 #include "settings/TextTable.h"
 #include "ui/CDlgBase.h"
+#include "ui/ControlTable.h"
 
 namespace varlo {
 

@@ -6,8 +6,6 @@
 #include "macros/MacroLibrary.h"
 #include "macroui/ListPanel.h"
 #include "macroui/ListScroller.h"
-#include "mainwindow/ControlTable.h"
-#include "mainwindow/MenuPopups.h"
 #include "platform/EditBox.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
@@ -15,6 +13,8 @@
 #include "ui/CComboButton.h"
 #include "ui/CMacroLists.h"
 #include "ui/CVScrollBar.h"
+#include "ui/ControlTable.h"
+#include "ui/MenuPopup.h"
 
 namespace varlo {
 

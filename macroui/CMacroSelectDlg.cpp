@@ -3,7 +3,6 @@
 #include "dialogs/CAttentionDlg.h"
 #include "macroui/ListPanel.h"
 #include "macroui/ListScroller.h"
-#include "mainwindow/WindowIds.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
 #include "ui/CMacroLists.h"
@@ -57,6 +56,12 @@ void CMacroSelectDlg::OnMouseWheel(int delta, int x, int y) {
     }
 }
 
+std::optional<MacroItemLocation> CMacroSelectDlg::Ask() {
+    chosen_.reset();
+    DoModal();
+    return chosen_;
+}
+
 LRESULT CMacroSelectDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case 2015:
@@ -79,9 +84,7 @@ LRESULT CMacroSelectDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 }
                 return 1;
             }
-            if (auto* owner = dynamic_cast<Window*>(parentWidget())) {
-                owner->SendMessage(ids::MSG_MACRO_RESULT, wParam, 0);
-            }
+            chosen_ = library_.selection;
             ReleaseControlImages();
             EndDialog(IDOK);
         }

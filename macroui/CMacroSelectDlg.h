@@ -1,8 +1,9 @@
 // A macro of the library chosen for a button: the library's tree (folders open and close), and
-// confirm, which tells the button page (message 1066) to take the macro at the selection.
+// confirm, which gives the macro at the selection.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "dialogs/SubDialog.h"
 #include "macros/MacroLibrary.h"
@@ -18,6 +19,9 @@ public:
     CMacroSelectDlg(QWidget* parent, const TextTable& texts, MacroLibrary& library);
     ~CMacroSelectDlg() override;
 
+    // Runs the dialog; where the confirmed macro is in the library, or none when cancelled.
+    std::optional<MacroItemLocation> Ask();
+
     void CreateControls(Rect client) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
@@ -28,6 +32,7 @@ public:
 
 private:
     MacroLibrary& library_;
+    std::optional<MacroItemLocation> chosen_;
     std::unique_ptr<ListScroller> scroller_;
     CKeyboardHook hook_; // held, never started
 };

@@ -1,8 +1,8 @@
 #include "macroui/ListPanel.h"
 
-#include "mainwindow/ControlTable.h"
 #include "ui/CMacroLists.h"
 #include "ui/CVScrollBar.h"
+#include "ui/ControlTable.h"
 
 namespace varlo {
 

@@ -3,7 +3,7 @@
 // entries depend on what is selected.
 #pragma once
 
-#include "mainwindow/MenuPopups.h"
+#include "ui/MenuPopup.h"
 
 namespace varlo {
 

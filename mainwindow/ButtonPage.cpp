@@ -5,12 +5,12 @@
 #include "macros/MacroLibraryFile.h"
 #include "macroui/CMacroManagerDlg.h"
 #include "macroui/CMacroSelectDlg.h"
-#include "mainwindow/ControlTable.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
 #include "settings/FunctionVocabulary.h"
 #include "ui/CComboButton.h"
+#include "ui/ControlTable.h"
 
 namespace varlo {
 
@@ -221,6 +221,33 @@ void ButtonPage::LeftClickGuard(int boxId) {
     w_.SetTimer(ids::TIMER_LEFT_CLICK_NOTICE, 100);
 }
 
+void ButtonPage::StoreDialogChoice(const MenuResult& chosen) {
+    if (!isBox(dialogBox)) {
+        return;
+    }
+    SetBoxText(dialogBox, chosen.label);
+    StoreButtonChoice(dialogBox, chosen.label, chosen.code, nullptr, 0);
+    LeftClickGuard(dialogBox);
+}
+
+void ButtonPage::StoreMacroChoice(const MacroItemLocation& at) {
+    const MacroItem* item = w_.Library().ItemAt(at);
+    std::u16string label = w_.Texts()[34];
+    FunctionCode code{};
+    const MacroKey* macro = nullptr;
+    int32_t macroIndex = 0;
+    if (item != nullptr && item->isFolder == 0 && item->macro) {
+        label = w_.Texts()[190] + item->name;
+        code = {function_kind::Macro, 0x00, 0x00};
+        macro = item->macro.get();
+        macroIndex = static_cast<int32_t>(item->macro->MacroKeyIndex);
+    }
+    SetBoxText(macroBox, label);
+    ClearPopupOpen(macroBox);
+    StoreButtonChoice(macroBox, label, code, macro, macroIndex);
+    LeftClickGuard(macroBox);
+}
+
 bool ButtonPage::OnTimer(int id) {
     if (id != ids::TIMER_LEFT_CLICK_NOTICE) {
         return false;
@@ -385,48 +412,24 @@ bool ButtonPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return true;
     case ids::MSG_FIRE_KEY_RUN: {
         CFireKeyDlg dialog(&w_, w_.Texts());
-        dialog.DoModal();
+        if (const std::optional<MenuResult> chosen = dialog.Ask()) {
+            StoreDialogChoice(*chosen);
+        }
         return true;
     }
     case ids::MSG_SHORTCUT_RUN: {
         CShortcutDlg dialog(&w_, w_.Texts());
-        dialog.DoModal();
+        if (const std::optional<MenuResult> chosen = dialog.Ask()) {
+            StoreDialogChoice(*chosen);
+        }
         return true;
     }
     case ids::MSG_MACRO_RUN: {
         CMacroSelectDlg dialog(&w_, w_.Texts(), w_.Library());
-        dialog.DoModal();
-        return true;
-    }
-    case ids::MSG_FIRE_KEY_RESULT:
-    case ids::MSG_SHORTCUT_RESULT:
-        if (lParam != 0 && isBox(dialogBox)) {
-            const auto& result = *reinterpret_cast<const MenuResult*>(lParam);
-            SetBoxText(dialogBox, result.label);
-            StoreButtonChoice(dialogBox, result.label, result.code, nullptr, 0);
-            LeftClickGuard(dialogBox);
+        if (const std::optional<MacroItemLocation> chosen = dialog.Ask();
+            chosen && isBox(macroBox)) {
+            StoreMacroChoice(*chosen);
         }
-        return true;
-    case ids::MSG_MACRO_RESULT: {
-        if (!isBox(macroBox)) {
-            return true;
-        }
-        const MacroItemLocation at = w_.Library().selection;
-        const MacroItem* item = w_.Library().ItemAt(at);
-        std::u16string label = w_.Texts()[34];
-        FunctionCode code{};
-        const MacroKey* macro = nullptr;
-        int32_t macroIndex = 0;
-        if (item != nullptr && item->isFolder == 0 && item->macro) {
-            label = w_.Texts()[190] + item->name;
-            code = {function_kind::Macro, 0x00, 0x00};
-            macro = item->macro.get();
-            macroIndex = static_cast<int32_t>(item->macro->MacroKeyIndex);
-        }
-        SetBoxText(macroBox, label);
-        ClearPopupOpen(macroBox);
-        StoreButtonChoice(macroBox, label, code, macro, macroIndex);
-        LeftClickGuard(macroBox);
         return true;
     }
     case ids::MacroManagerButton:

@@ -43,6 +43,9 @@ private:
     void SetBoxText(int boxId, const std::u16string& text);
     void ClearPopupOpen(int boxId);
     void OnChoice(int boxId, const MenuResult& result, int submenuSlot);
+    // What the fire-key, shortcut and macro dialogs gave, for the box that opened them.
+    void StoreDialogChoice(const MenuResult& chosen);
+    void StoreMacroChoice(const MacroItemLocation& at);
     void MacroManager();
     bool AnySubmenuOpen() const;
 

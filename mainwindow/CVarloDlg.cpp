@@ -18,7 +18,6 @@
 #include "macros/MacroLibraryFile.h"
 #include "mainwindow/ButtonPage.h"
 #include "mainwindow/COSDDialog.h"
-#include "mainwindow/ControlTable.h"
 #include "mainwindow/DpiPage.h"
 #include "mainwindow/LightingPage.h"
 #include "mainwindow/MenuPopups.h"
@@ -35,6 +34,7 @@
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CSliderControl.h"
+#include "ui/ControlTable.h"
 
 namespace varlo {
 

@@ -2,7 +2,6 @@
 
 #include "dialogs/CColorPaletteDlg.h"
 #include "dialogs/CDPIValueSettingDlg.h"
-#include "mainwindow/ControlTable.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/UiGlobals.h"
 #include "settings/DpiLevels.h"
@@ -11,6 +10,7 @@
 #include "ui/CColorSelectButton.h"
 #include "ui/CRadioButton.h"
 #include "ui/CSliderControl.h"
+#include "ui/ControlTable.h"
 
 namespace varlo {
 

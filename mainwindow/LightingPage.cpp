@@ -1,7 +1,6 @@
 #include "mainwindow/LightingPage.h"
 
 #include "dialogs/CColorPaletteDlg.h"
-#include "mainwindow/ControlTable.h"
 #include "mainwindow/MenuPopups.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/UiGlobals.h"
@@ -11,6 +10,7 @@
 #include "ui/CDisplayControls.h"
 #include "ui/CRadioButton.h"
 #include "ui/CSliderControl.h"
+#include "ui/ControlTable.h"
 
 namespace varlo {
 

@@ -1,7 +1,6 @@
 #include "mainwindow/PerformancePage.h"
 
 #include "desktop/BatteryBand.h"
-#include "mainwindow/ControlTable.h"
 #include "mainwindow/MenuPopups.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/SystemMouseSettings.h"
@@ -14,6 +13,7 @@
 #include "ui/CPowerManageButton.h"
 #include "ui/CRadioButton.h"
 #include "ui/CSliderControl.h"
+#include "ui/ControlTable.h"
 
 namespace varlo {
 

@@ -5,7 +5,6 @@
 #include "dialogs/CAddProfileDlg.h"
 #include "dialogs/CAttentionDlg.h"
 #include "dialogs/CEditProfileDlg.h"
-#include "mainwindow/ControlTable.h"
 #include "mainwindow/MenuPopups.h"
 #include "mainwindow/ProgramFollowing.h"
 #include "mainwindow/WindowIds.h"
@@ -15,6 +14,7 @@
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CImageButton.h"
+#include "ui/ControlTable.h"
 
 namespace varlo {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/ControlTable.h"
+#include "ui/ControlTable.h"
 
 #include "platform/UiGlobals.h"
 #include "ui/CCheckButton.h"

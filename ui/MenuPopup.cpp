@@ -1,4 +1,4 @@
-#include "mainwindow/MenuPopups.h"
+#include "ui/MenuPopup.h"
 
 #include <QFontMetrics>
 
