@@ -39,6 +39,6 @@ lintian --fail-on error "$deb" >/dev/null 2>&1 || { echo "lintian found errors";
 
 echo "-- the default generator builds the embedded artwork in order"
 cmake -S . -B "$scratch/make" -DVARLO_TESTS=OFF -DVARLO_BENCH=OFF >/dev/null
-embedded=$(cmake --build "$scratch/make" --target help | grep -oE "varlo_ui_resources_[0-9]+" | sort -u | head -1 || true)
-cmake --build "$scratch/make" --target "${embedded:-varlo_ui}" -j "$(nproc)" >/dev/null
+embedded=$(cmake --build "$scratch/make" --target help | grep -oE "varlo_toolkit_resources_[0-9]+" | sort -u | head -1 || true)
+cmake --build "$scratch/make" --target "${embedded:-varlo_toolkit}" -j "$(nproc)" >/dev/null
 echo "installed, validated, packaged"
