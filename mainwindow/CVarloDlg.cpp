@@ -61,11 +61,12 @@ struct Header {
     int text;
     int top; // where it is created; the layout moves it
     bool open;
+    bool repaintsWindow; // opening or closing it moves the sections below
 };
 constexpr Header kHeaders[] = {
-    {ids::DpiHeader, 11, 47, true},       {ids::LightingHeader, 12, 77, true},
-    {ids::PointerHeader, 14, 137, false}, {ids::LiftOffHeader, 19, 137, false},
-    {ids::DebounceHeader, 272, 0, false}, {ids::PollingHeader, 13, 107, false},
+    {ids::DpiHeader, 11, 47, true, true},        {ids::LightingHeader, 12, 77, true, true},
+    {ids::PointerHeader, 14, 137, false, true},  {ids::LiftOffHeader, 19, 137, false, false},
+    {ids::DebounceHeader, 272, 0, false, false}, {ids::PollingHeader, 13, 107, false, true},
 };
 
 // The section headers' groups.
@@ -99,7 +100,7 @@ ControlRow imageButton(int id, Rect rect, int text, const char* normal, const ch
     return row;
 }
 
-ControlRow heading(int id, Rect rect, int text, int shown = 1) {
+ControlRow heading(int id, Rect rect, int text, int shown = 1, bool repaintsWindow = true) {
     ControlRow row;
     row.id = id;
     row.kind = ControlKind::CheckButton;
@@ -110,6 +111,7 @@ ControlRow heading(int id, Rect rect, int text, int shown = 1) {
     row.disabled = 1;
     row.shown = shown;
     row.textInset = 12;
+    row.repaintsHost = repaintsWindow;
     // Checked headings draw their pressed image; it is the normal one here, with grey text.
     return row;
 }
@@ -375,7 +377,7 @@ void CVarloDlg::CreateControls(Rect) {
     profiles_->CreateHiddenControls();
     CreateControl(*this, 0, heading(ids::ButtonsHeading, {36, 47, 266, 72}, 9), texts);
     CreateControl(*this, 0, heading(ids::BatteryHeading, {36, 403, 266, 428}, 15), texts);
-    CreateControl(*this, 0, heading(ids::PowerHeading, {36, 525, 266, 550}, 265), texts);
+    CreateControl(*this, 0, heading(ids::PowerHeading, {36, 525, 266, 550}, 265, 1, false), texts);
     CreateControl(*this, 0, heading(ids::ProfileHeading, {36, 448, 266, 473}, 10, 0), texts);
     for (const Header& header : kHeaders) {
         ControlRow row;
@@ -386,6 +388,7 @@ void CVarloDlg::CreateControls(Rect) {
         row.images = {"header_nr.png", "header_ov.png", "header_ov.png"};
         row.checked = header.open ? 1 : 0;
         row.textInset = 12;
+        row.repaintsHost = header.repaintsWindow;
         // Lift-off only where the sensor has it; debounce never.
         row.shown = header.id == ids::DebounceHeader  ? 0
                     : header.id == ids::LiftOffHeader ? table_.liftOffSectionAvailable

@@ -76,6 +76,7 @@ void ProfileBar::CreateHiddenControls() {
         ControlRow tab;
         tab.id = ids::FirstProfileSlot + k;
         tab.kind = ControlKind::Tab;
+        tab.repaintsHost = true; // a switch changes every page
         tab.rect = {50, 480 + 25 * k, 212, 501 + 25 * k};
         tab.images = {"profile_slot_nr.png", "profile_slot_ov.png", "profile_slot_nr2.png",
                       "profile_slot_ov2.png"};

@@ -59,8 +59,6 @@ public:
     virtual bool OnLButtonUp(UINT /*flags*/, int /*x*/, int /*y*/) { return false; }
     virtual bool OnRButtonUp(UINT /*flags*/, int /*x*/, int /*y*/) { return false; }
     virtual bool OnLButtonDblClk(UINT /*flags*/, int /*x*/, int /*y*/) { return false; }
-    virtual bool ReservedOp2() { return true; }
-    virtual bool ReservedOp3() { return true; }
     virtual void ReleaseImages() {}
 
     void SetFont(int height, const QString& face);
@@ -73,6 +71,9 @@ public:
     int shown;
     int disabled;
     int tracksMouse;
+    // A change of it (its release returned true) redraws the whole host, not just the control:
+    // the owner says which, as only it knows what the click changes.
+    bool repaintsHost = false;
     QString text;
     Window* owner;
     QFont font;

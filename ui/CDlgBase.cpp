@@ -516,27 +516,6 @@ void CDlgBase::StartBackgroundDrag(UINT flags, int x, int y) {
     }
 }
 
-bool CDlgBase::RepaintsEverything(int id) {
-    switch (id) {
-    case 2040:
-    case 2049:
-    case 2050:
-    case 2051:
-    case 2052:
-    case 2053:
-    case 3001:
-    case 3002:
-    case 3003:
-    case 3004:
-    case 3007:
-    case 3008:
-    case 3009:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void CDlgBase::HandleLButtonUp(UINT flags, int x, int y) {
     backgroundPressed_ = false;
     captured = false;
@@ -548,7 +527,7 @@ void CDlgBase::HandleLButtonUp(UINT flags, int x, int y) {
         AnnounceChange(released);
         // The notification handler ran inside that call and may have cleared the hot control.
         if (changed && hotControl != nullptr) {
-            if (RepaintsEverything(hotControl->id)) {
+            if (hotControl->repaintsHost) {
                 Invalidate();
             } else {
                 InvalidateRect(remembered);

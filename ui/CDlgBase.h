@@ -206,7 +206,6 @@ private:
     Rect FocusMarkRect(const CControlBase& control) const;
 
     // Ids whose click changes the whole main window.
-    static bool RepaintsEverything(int id);
     Point CursorInClient() const;
     // A press on the background becomes a window move once the pointer has moved far enough.
     void StartBackgroundDrag(UINT flags, int x, int y);

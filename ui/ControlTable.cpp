@@ -150,6 +150,7 @@ CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row,
     if (row.fontHeight > 0) {
         control->SetFont(scaled(row.fontHeight, s), ui().controlFontFace);
     }
+    control->repaintsHost = row.repaintsHost;
     return host.AddControl(group, std::move(control));
 }
 

@@ -49,7 +49,8 @@ struct ControlRow {
     COLORREF colour = TEXT_GREY; // static texts
     int fontHeight = 0;          // design units; 0 for the control font
     int checked = 0;
-    int textInset = 0; // design units, left text inset
+    int textInset = 0;         // design units, left text inset
+    bool repaintsHost = false; // a click on it changes the whole window
 };
 
 // Builds one control (rectangle times uiScale, offset by `origin` in design units) and appends

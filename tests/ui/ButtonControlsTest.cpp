@@ -1,3 +1,6 @@
+#include <QApplication>
+#include <QPaintEvent>
+
 #include "TestDialog.h"
 #include "ui/CCheckButton.h"
 #include "ui/CColorSelectButton.h"
@@ -11,6 +14,40 @@ using namespace varlo;
 using varlo::test::UiTest;
 
 using Buttons = UiTest;
+
+namespace {
+// Records what each paint covers.
+class PaintRecordingDialog : public test::TestDialog {
+public:
+    void paintEvent(QPaintEvent* event) override {
+        painted += event->region();
+        TestDialog::paintEvent(event);
+    }
+    QRegion painted;
+};
+} // namespace
+
+TEST_F(Buttons, AChangeRepaintsTheWholeHostOnlyForTheControlsItsOwnerMarks) {
+    PaintRecordingDialog host;
+    host.show();
+    auto* plain = host.AddControl(2, std::make_unique<CCheckButton>(&host, 10, Rect{0, 0, 100, 20},
+                                                                    QString(), DT_CENTER, 1, 1, 0));
+    auto* marked =
+        host.AddControl(2, std::make_unique<CCheckButton>(&host, 11, Rect{0, 40, 100, 60},
+                                                          QString(), DT_CENTER, 1, 1, 0));
+    marked->repaintsHost = true;
+    for (const auto& [control, whole] : {std::pair<CControlBase*, bool>{plain, false},
+                                         std::pair<CControlBase*, bool>{marked, true}}) {
+        QApplication::processEvents();
+        host.painted = QRegion();
+        host.click(control->rect.left + 5, control->rect.top + 5);
+        QApplication::processEvents();
+        EXPECT_EQ(host.painted.boundingRect().contains(QRect(0, 0, 400, 300)), whole)
+            << control->id;
+        EXPECT_TRUE(host.painted.contains(QPoint(control->rect.left + 5, control->rect.top + 5)))
+            << control->id;
+    }
+}
 
 TEST_F(Buttons, CheckButtonFlipsOnAReleaseInsideOnly) {
     auto* check =
