@@ -287,8 +287,14 @@ bool CMacroManagerDlg::Confirm(int textNumber) {
 }
 
 bool CMacroManagerDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
-    // Enter and Escape never close the manager (closing saves the library: the button does it).
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    // Enter and Escape never close the manager (closing saves the library: the button does it);
+    // Enter presses the focused control as Space does.
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const QWidget* focused = focusWidget();
+    if (enter && FocusedControl() != nullptr && (focused == nullptr || focused == this)) {
+        return false;
+    }
+    return enter || key == Qt::Key_Escape;
 }
 
 void CMacroManagerDlg::OnMouseWheel(int delta, int x, int y) {
