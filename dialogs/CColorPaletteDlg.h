@@ -1,6 +1,7 @@
 // A colour picked from the palette picture: a click on either palette area takes the colour of
 // the pixel on screen (the gap colour 0F0F0F excepted); confirm writes it into the profile, as a
-// lighting colour slot (kind 0) or a DPI level's colour (kind 1).
+// lighting colour slot (kind 0) or a DPI level's colour (kind 1). From the keyboard each area is
+// a focus stop whose arrows move a picked point, clicked as the pointer clicks it.
 #pragma once
 
 #include <QImage>
@@ -21,6 +22,7 @@ public:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnLButtonDownMessage(UINT flags, int x, int y) override;
+    void DescribeControl(const CControlBase& control, ControlDescription& d) const override;
 
     // The colour under a client point, as the picker reads it; false outside both areas or on
     // the gap colour.
@@ -32,12 +34,18 @@ public:
 private:
     void ShowComponents();
     void Confirm();
+    // Moves the keyboard's point of a focused area by design pixels and picks there.
+    bool MovePick(CControlBase& area, int dx, int dy);
+    Point PickPoint(const CControlBase& area) const;
 
     ProfileRecord& profile_;
     int kind_;
     int row_;
     int slot_;
     QImage palette_;
+    // The keyboard's points in the two areas, in design pixels (-1: the area's centre).
+    Point pickPoints_[2] = {{-1, -1}, {-1, -1}};
+    bool pickRender_ = false; // the picture read by a pick shows no marker
 };
 
 } // namespace varlo

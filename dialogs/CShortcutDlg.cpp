@@ -12,6 +12,8 @@ namespace {
 constexpr int kKeyOnly = 2005;
 constexpr int kKeyArea = 2012;
 constexpr int kEmptyKeyAreaText = 415;
+constexpr int kHint = 2015;
+constexpr int kLeaveHintText = 442;
 // The modifier boxes in the order their names are written: Ctrl, Shift, Alt, Win.
 struct Modifier {
     int id;
@@ -51,8 +53,8 @@ CShortcutDlg::~CShortcutDlg() {
 
 void CShortcutDlg::CreateControls(Rect) {
     setWindowTitle(text(180));
-    // Every key is taken as the key: a screen reader says how to leave.
-    setAccessibleDescription(text(441));
+    // Every key is taken as the key: the dialog says how to leave, on screen and to a reader.
+    setAccessibleDescription(text(kLeaveHintText));
     AddCaption(2013, {20, 3, 230, 27}, text(180), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({405, 4, 420, 19});
     AddPushButton(2010, {260, 110, 329, 130}, 4);
@@ -77,18 +79,60 @@ void CShortcutDlg::CreateControls(Rect) {
         CreateControl(*this, 0, row, texts());
         AddCaption(2014, {box.left + 16, 73, box.left + 100, 91}, box.label, TEXT_GREY, DT_LEFT);
     }
+    AddCaption(kHint, {20, 98, 250, 138}, text(kLeaveHintText), TEXT_GREY, DT_LEFT | DT_WORDBREAK,
+               12);
 }
 
 void CShortcutDlg::OnModalStart() {
     keyText.clear();
     capturedCode = 0;
     heldModifiers_ = 0;
+    StartCapture();
+    FocusControl(FindControl(kKeyArea));
+}
+
+void CShortcutDlg::StartCapture() {
+    capturing_ = true;
+    heldModifiers_ = 0;
+    repeat_.Reset();
     hook_.StartHook(this);
 }
 
+void CShortcutDlg::LeaveCapture() {
+    capturing_ = false;
+    hook_.StopHook();
+    focusMarkShown = true;
+    FocusControl(FindControl(2010));
+}
+
+void CShortcutDlg::OnFocusMoved(CControlBase* control) {
+    if (control != nullptr && control->id == kKeyArea && !capturing_) {
+        StartCapture();
+    }
+}
+
+void CShortcutDlg::OnLButtonDownMessage(UINT flags, int x, int y) {
+    if (const CControlBase* area = FindControl(kKeyArea);
+        area != nullptr && area->rect.contains(x, y)) {
+        FocusControl(FindControl(kKeyArea));
+    }
+    SubDialog::OnLButtonDownMessage(flags, x, y);
+}
+
+void CShortcutDlg::DescribeControl(const CControlBase& control, ControlDescription& d) const {
+    SubDialog::DescribeControl(control, d);
+    if (control.id == kKeyArea) {
+        d.role = QAccessible::HotkeyField;
+        d.name = text(180);
+        d.value = QString::fromStdU16String(keyText);
+        d.description = text(kLeaveHintText);
+        d.focusable = true;
+    }
+}
+
 bool CShortcutDlg::PreTranslateKey(int, Qt::KeyboardModifiers) {
-    // Every key may be the one to capture: none closes or confirms the dialog.
-    return true;
+    // While the key field has the keys, every key may be the one to capture.
+    return capturing_;
 }
 
 void CShortcutDlg::TakeKey(uint8_t code) {
@@ -145,9 +189,18 @@ LRESULT CShortcutDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HOOKKEY) {
         const auto code = static_cast<uint8_t>(wParam & 0xFF);
         const bool release = (static_cast<uint32_t>(lParam) & 0x80000000U) != 0;
+        if (!capturing_) {
+            return 1;
+        }
         if (const uint8_t bit = modifierBit(code); bit != 0) {
             heldModifiers_ = release ? heldModifiers_ & ~bit : heldModifiers_ | bit;
-        } else if (!release) {
+        } else if (release) {
+            repeat_.Release(code);
+        } else if (repeat_.Press(code, heldModifiers_)) {
+            LeaveCapture();
+        } else {
+            focusMarkShown = true;
+            Invalidate();
             TakeKey(code);
         }
         return 1;

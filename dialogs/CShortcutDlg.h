@@ -1,6 +1,8 @@
 // A key combination for a button: a key pressed while the dialog is open (through the keyboard
-// capture) with any of Ctrl, Shift, Alt and Win, ticked by hand or held with the key; Escape
-// and Enter are keys like others, so only the close and Cancel buttons end it without a choice.
+// capture) with any of Ctrl, Shift, Alt and Win, ticked by hand or held with the key; Escape,
+// Enter and Tab are keys like others while the key field has the focus. The same key pressed
+// again leaves the field for OK, where the keys work as in any dialog; Tab back to the field (or
+// a click on it) captures again.
 #pragma once
 
 #include <optional>
@@ -8,6 +10,7 @@
 #include "dialogs/SubDialog.h"
 #include "platform/KeyboardHook.h"
 #include "ui/MenuPopup.h"
+#include "ui/RepeatedKey.h"
 
 namespace varlo {
 
@@ -23,6 +26,10 @@ public:
     void OnModalStart() override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
+    void OnLButtonDownMessage(UINT flags, int x, int y) override;
+    void DescribeControl(const CControlBase& control, ControlDescription& d) const override;
+    void OnFocusMoved(CControlBase* control) override;
+    bool capturing() const { return capturing_; }
 
     std::u16string keyText;   // the key captured last
     uint8_t capturedCode = 0; // its device code
@@ -31,9 +38,13 @@ public:
 private:
     void Confirm();
     void TakeKey(uint8_t code);
+    void StartCapture();
+    void LeaveCapture();
 
     std::optional<MenuResult> chosen_;
     uint8_t heldModifiers_ = 0; // Ctrl 1, Shift 2, Alt 4, Win 8, as the hook reports them
+    bool capturing_ = false;
+    RepeatedKey repeat_;
 
     CKeyboardHook hook_;
 };

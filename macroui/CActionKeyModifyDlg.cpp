@@ -5,6 +5,11 @@
 
 namespace varlo {
 
+namespace {
+constexpr int kKeyField = 2012;
+constexpr int kLeaveHintText = 442;
+} // namespace
+
 CActionKeyModifyDlg::CActionKeyModifyDlg(QWidget* parent, const TextTable& texts, uint8_t& keyCode)
     : MacroSmallDialog(parent, texts, 221, 2013), chosen(keyCode), keyCode_(keyCode) {}
 
@@ -13,31 +18,87 @@ CActionKeyModifyDlg::~CActionKeyModifyDlg() {
 }
 
 void CActionKeyModifyDlg::CreateField() {
-    // Every key is taken as the key: a screen reader says how to leave.
-    setAccessibleDescription(text(441));
-    AddCaption(2012, {0, 32, 319, 64}, QString(), TEXT_WHITE, DT_CENTER, 22);
+    // Every key is taken as the key: the dialog says how to leave, on screen and to a reader.
+    setAccessibleDescription(text(kLeaveHintText));
+    AddCaption(kKeyField, {0, 28, 319, 54}, QString(), TEXT_WHITE, DT_CENTER, 22);
+    AddCaption(2014, {12, 54, 307, 70}, text(kLeaveHintText), TEXT_GREY, DT_CENTER, 12);
     ShowKey();
 }
 
 void CActionKeyModifyDlg::OnModalStart() {
+    StartCapture();
+    FocusControl(FindControl(kKeyField));
+}
+
+void CActionKeyModifyDlg::StartCapture() {
+    capturing_ = true;
+    repeat_.Reset();
     hook_.StartHook(this);
 }
 
+void CActionKeyModifyDlg::LeaveCapture() {
+    capturing_ = false;
+    hook_.StopHook();
+    focusMarkShown = true;
+    FocusControl(FindControl(2010));
+}
+
+void CActionKeyModifyDlg::OnFocusMoved(CControlBase* control) {
+    if (control != nullptr && control->id == kKeyField && !capturing_) {
+        StartCapture();
+    }
+}
+
+void CActionKeyModifyDlg::OnLButtonDownMessage(UINT flags, int x, int y) {
+    if (const CControlBase* field = FindControl(kKeyField);
+        field != nullptr && field->rect.contains(x, y)) {
+        FocusControl(FindControl(kKeyField));
+    }
+    MacroSmallDialog::OnLButtonDownMessage(flags, x, y);
+}
+
+void CActionKeyModifyDlg::DescribeControl(const CControlBase& control,
+                                          ControlDescription& d) const {
+    MacroSmallDialog::DescribeControl(control, d);
+    if (control.id == kKeyField) {
+        d.role = QAccessible::HotkeyField;
+        d.name = text(221);
+        d.value = QString::fromStdU16String(keyName(chosen));
+        d.description = text(kLeaveHintText);
+        d.focusable = true;
+    }
+}
+
 void CActionKeyModifyDlg::ShowKey() {
-    if (auto* display = Find<CStaticText>(2012); display != nullptr && display->id == 2012) {
+    if (auto* display = Find<CStaticText>(kKeyField);
+        display != nullptr && display->id == kKeyField) {
         display->caption = QString::fromStdU16String(keyName(chosen));
         InvalidateRect(display->rect);
     }
 }
 
 bool CActionKeyModifyDlg::PreTranslateKey(int, Qt::KeyboardModifiers) {
-    return true; // every key is a choice, Enter and Escape too; none closes the dialog
+    // While the key field has the keys, every key is a choice, Enter and Escape too.
+    return capturing_;
 }
 
 LRESULT CActionKeyModifyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HOOKKEY) {
-        chosen = static_cast<uint8_t>(wParam & 0xFF);
-        ShowKey();
+        const auto code = static_cast<uint8_t>(wParam & 0xFF);
+        const bool release = (static_cast<uint32_t>(lParam) & 0x80000000U) != 0;
+        if (!capturing_) {
+            return 1;
+        }
+        if (release) {
+            repeat_.Release(code);
+        } else if (repeat_.Press(code, 0)) {
+            LeaveCapture();
+        } else {
+            chosen = code;
+            focusMarkShown = true;
+            Invalidate();
+            ShowKey();
+        }
         return 1;
     }
     if ((message == 2004 || message == 2011) && lParam == NOTIFY_CLICKED) {

@@ -1,9 +1,11 @@
 // The key of one step, chosen by pressing it (any key, modifiers too, through the keyboard
-// capture); confirm without a press keeps the key it had.
+// capture, while the key field has the focus); confirm without a press keeps the key it had. The
+// same key pressed again leaves the field for OK; Tab back to it (or a click) captures again.
 #pragma once
 
 #include "macroui/MacroSmallDialog.h"
 #include "platform/KeyboardHook.h"
+#include "ui/RepeatedKey.h"
 
 namespace varlo {
 
@@ -14,6 +16,10 @@ public:
     void OnModalStart() override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
+    void OnLButtonDownMessage(UINT flags, int x, int y) override;
+    void DescribeControl(const CControlBase& control, ControlDescription& d) const override;
+    void OnFocusMoved(CControlBase* control) override;
+    bool capturing() const { return capturing_; }
 
     uint8_t chosen;
 
@@ -23,7 +29,11 @@ protected:
 
 private:
     void ShowKey();
+    void StartCapture();
+    void LeaveCapture();
     uint8_t& keyCode_;
+    bool capturing_ = false;
+    RepeatedKey repeat_;
     CKeyboardHook hook_;
 };
 

@@ -112,6 +112,9 @@ void CMacroManagerDlg::CreateControls(Rect) {
     recordDelays = static_cast<CCheckButton*>(CreateControl(*this, 0, delays, t));
     CreateControl(*this, 0, caption(2036, {372, 86, 512, 105}, 407), t);
     CreateControl(*this, 0, caption(2037, {350, 114, 512, 132}, 408), t);
+    // How a keyboard user stops a recording, shown while one runs.
+    AddCaption(kRecordingHint, {350, 282, 512, 326}, QString(), TEXT_GREY, DT_LEFT | DT_WORDBREAK,
+               12);
     ControlRow insert;
     insert.id = 2035;
     insert.kind = ControlKind::ComboButton;
@@ -287,8 +290,17 @@ bool CMacroManagerDlg::Confirm(int textNumber) {
 }
 
 bool CMacroManagerDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
-    // Enter and Escape never close the manager (closing saves the library: the button does it).
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (recording) {
+        return true; // every key is recorded, and does nothing else
+    }
+    // Enter and Escape never close the manager (closing saves the library: the button does it);
+    // Enter presses the focused control as Space does.
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const QWidget* focused = focusWidget();
+    if (enter && FocusedControl() != nullptr && (focused == nullptr || focused == this)) {
+        return false;
+    }
+    return enter || key == Qt::Key_Escape;
 }
 
 void CMacroManagerDlg::OnMouseWheel(int delta, int x, int y) {

@@ -4,9 +4,11 @@
 // is written when recording stops and when the manager closes.
 #pragma once
 
+#include <bitset>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "common/SaveResult.h"
 #include "dialogs/SubDialog.h"
@@ -15,6 +17,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/KeyboardHook.h"
 #include "settings/ProfileRecord.h"
+#include "ui/RepeatedKey.h"
 
 namespace varlo {
 
@@ -54,6 +57,7 @@ public:
 
     MacroKey* currentMacro = nullptr;
     bool recording = false;
+    static constexpr int kRecordingHint = 2040; // how to stop, shown while recording
     MacroRecorder recorder;
     CEditShowList* tree = nullptr;
     CImageShowList* steps = nullptr;
@@ -89,6 +93,7 @@ private:
     void StopRecording(bool full);
     void OnHookKey(WPARAM wParam, LPARAM lParam);
     void SetControlsEnabled(bool enabled);
+    void ShowRecordingHint(bool shown);
     void OpenInsertMenu();
     void Insert(InsertKind kind);
     void EditSelectedStep();
@@ -112,6 +117,12 @@ private:
     MacroLibrary& library_;
     Services services_;
     CKeyboardHook hook_;
+    // Escape twice stops a recording: the macro as it was before the first of them.
+    RepeatedKey recordRepeat_;
+    std::optional<MacroKey> beforeEscape_;
+    // Keys pressed since the recording started: the release of the key that started it (Space
+    // or Enter on the record button) is not a step.
+    std::bitset<256> pressedWhileRecording_;
     std::unique_ptr<ListScroller> treeScroller_;
     std::unique_ptr<ListScroller> stepScroller_;
     int pendingInsert_ = -1;

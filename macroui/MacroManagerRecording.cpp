@@ -10,11 +10,14 @@
 #include "platform/UiGlobals.h"
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
+#include "ui/CDisplayControls.h"
 #include "ui/CMacroLists.h"
 
 namespace varlo {
 
 namespace {
+constexpr uint8_t kEscape = 0x1B;
+constexpr int kStopHintText = 445;
 constexpr int kDisabledWhileRecording[] = {2004, 2017, 2031, 2032, 2033, 2012, 2013,
                                            2023, 2024, 2015, 2021, 2020, 2022};
 } // namespace
@@ -32,6 +35,10 @@ void CMacroManagerDlg::OnRecordButton() {
     }
     hook_.StartHook(this);
     recording = true;
+    recordRepeat_.Reset();
+    beforeEscape_.reset();
+    pressedWhileRecording_.reset();
+    ShowRecordingHint(true);
     recorder.Start(*currentMacro);
     steps->selectedRow = -1;
     steps->firstRow = 0;
@@ -47,6 +54,7 @@ void CMacroManagerDlg::StopRecording(bool full) {
     // The capture stops before any notice, so that closing it is not recorded.
     hook_.StopHook();
     recording = false;
+    ShowRecordingHint(false);
     SetControlsEnabled(true);
     if (full) {
         Notice(235);
@@ -57,6 +65,28 @@ void CMacroManagerDlg::StopRecording(bool full) {
 void CMacroManagerDlg::OnHookKey(WPARAM wParam, LPARAM lParam) {
     if (!recording || currentMacro == nullptr) {
         return;
+    }
+    // Escape pressed again after its release stops the recording, and neither press stays in
+    // the macro (letters repeat in what people record; Escape twice rarely does).
+    const auto code = static_cast<uint8_t>(wParam & 0xFF);
+    if ((static_cast<uint32_t>(lParam) & 0x80000000U) != 0) {
+        if (!pressedWhileRecording_.test(code)) {
+            return;
+        }
+        recordRepeat_.Release(code);
+    } else if (recordRepeat_.Press(code, 0) && code == kEscape && beforeEscape_) {
+        *currentMacro = *beforeEscape_;
+        beforeEscape_.reset();
+        StopRecording(false);
+        RefreshLists();
+        return;
+    } else {
+        pressedWhileRecording_.set(code);
+        if (code != kEscape) {
+            beforeEscape_.reset();
+        } else if (!beforeEscape_) {
+            beforeEscape_ = *currentMacro; // not again on a held Escape's auto-repeat
+        }
     }
     const MacroRecorder::Outcome outcome =
         recorder.OnKey(*currentMacro, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam),
@@ -71,6 +101,14 @@ void CMacroManagerDlg::OnHookKey(WPARAM wParam, LPARAM lParam) {
         steps->selectedRow = -1;
         RefreshLists();
     }
+}
+
+void CMacroManagerDlg::ShowRecordingHint(bool shown) {
+    if (auto* hint = Find<CStaticText>(kRecordingHint)) {
+        hint->caption = shown ? text(kStopHintText) : QString();
+        InvalidateRect(hint->rect);
+    }
+    setAccessibleDescription(shown ? text(kStopHintText) : QString());
 }
 
 void CMacroManagerDlg::SetControlsEnabled(bool enabled) {

@@ -137,6 +137,8 @@ public:
     std::vector<FocusStop> FocusChain() const;
     CControlBase* FocusedControl() const { return focus_; }
     void FocusControl(CControlBase* control);
+    // The host hears where the focus went (a key capture starts again on its field).
+    virtual void OnFocusMoved(CControlBase* /*control*/) {}
     // Tab and Shift+Tab: true when the focus moved.
     bool MoveFocus(bool forward);
     // A click at the control's centre through the pointer dispatch: what Space, Enter and an

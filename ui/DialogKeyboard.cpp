@@ -151,6 +151,7 @@ void CDlgBase::FocusControl(CControlBase* control) {
         }
     }
     AnnounceFocus();
+    OnFocusMoved(control);
 }
 
 bool CDlgBase::MoveFocus(bool forward) {

@@ -7,9 +7,12 @@
 #include <set>
 
 #include "WindowFixture.h"
+#include "dialogs/CColorPaletteDlg.h"
 #include "dialogs/CDPIValueSettingDlg.h"
+#include "dialogs/CShortcutDlg.h"
 #include "mainwindow/WindowIds.h"
 #include "ui/AccessibleControl.h"
+#include "ui/AccessibleHost.h"
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
@@ -28,6 +31,7 @@ class Session : public varlo::test::WindowFixture {
 public:
     void TestBody() override {}
     using WindowFixture::Choose;
+    using WindowFixture::ClickIn;
     using WindowFixture::Commands;
     using WindowFixture::folder;
     using WindowFixture::Mark;
@@ -76,6 +80,24 @@ public:
             Key(key);
         }
     }
+    // A key as the keyboard gives it to a widget: its Qt key for the widget's own handling and
+    // its place (evdev code) for the keyboard capture. `press` and `release` alone make a held
+    // key (auto-repeat sends presses only).
+    enum class Stroke { Click, Press, Release };
+    void Type(QWidget* target, Qt::Key key, int evdev, Qt::KeyboardModifiers modifiers = {},
+              Stroke stroke = Stroke::Click) {
+        for (const bool release : {false, true}) {
+            if ((release && stroke == Stroke::Press) || (!release && stroke == Stroke::Release)) {
+                continue;
+            }
+            QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key, modifiers,
+                            static_cast<quint32>(evdev + 8), 0, 0);
+            event.setTimestamp(++keyTime_);
+            QCoreApplication::sendEvent(target, &event);
+            QCoreApplication::processEvents();
+        }
+    }
+    quint64 keyTime_ = 0;
     // Tab until the control has the focus.
     void TabTo(int id) {
         for (int i = 0; i < 200; ++i) {
@@ -529,7 +551,7 @@ TEST(Accessibility, DialogsNameTheirFieldsAndTheTabWalkEndsWithTheirButtons) {
             ASSERT_FALSE(buttons.empty());
             EXPECT_EQ(buttons.back(), run.window->Text(435));
             if (c.capturesKeys) {
-                EXPECT_EQ(tree->text(QAccessible::Description), run.window->Text(441));
+                EXPECT_EQ(tree->text(QAccessible::Description), run.window->Text(442));
             }
             dialog.EndDialog(IDCANCEL);
         });
@@ -580,5 +602,200 @@ TEST(Accessibility, NamesComeFromTheChosenLanguageFile) {
         QAccessibleInterface* node = run.Node(id);
         ASSERT_NE(node, nullptr) << id;
         EXPECT_EQ(node->text(QAccessible::Name), name) << id;
+    }
+}
+
+// The key-capturing dialogs take every key while their key field has the focus; the same key
+// pressed again (after its release) leaves the field for OK, where Enter and Escape work as in
+// any dialog. What they send is what the pointer's OK sends for the same key.
+TEST(Accessibility, AKeyCaptureIsLeftByTheSameKeyAgain) {
+    using Stroke = Session::Stroke;
+    struct Press {
+        Qt::Key key;
+        int evdev;
+        Qt::KeyboardModifiers modifiers = {};
+        Stroke stroke = Stroke::Click;
+    };
+    const Press tab{Qt::Key_Tab, 15};
+    const Press escape{Qt::Key_Escape, 1};
+    const Press enter{Qt::Key_Return, 28};
+    const Press a{Qt::Key_A, 30};
+    const Press b{Qt::Key_B, 48};
+    struct Case {
+        const char* name;
+        std::vector<Press> keys;
+        int capturedEvdev; // the key the pointer's run presses before its OK; 0: cancelled
+    };
+    const Case cases[] = {
+        {"Tab is taken, Tab again leaves, Enter confirms", {a, tab, tab, enter}, 15},
+        {"Escape is taken, Escape again leaves, Escape cancels", {escape, escape, escape}, 0},
+        {"Escape taken and confirmed", {escape, escape, enter}, 1},
+        {"a held key repeats without leaving",
+         {{Qt::Key_A, 30, {}, Stroke::Press},
+          {Qt::Key_A, 30, {}, Stroke::Press},
+          {Qt::Key_A, 30, {}, Stroke::Release},
+          b,
+          enter,
+          b,
+          b,
+          enter},
+         48},
+        {"Tab back to the field captures again", {a, a, tab, tab, tab, b, b, enter}, 48},
+    };
+    const int box4 = ids::FirstButtonBox + 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Session::Sent1> wire[2];
+        std::u16string label[2];
+        for (const bool keys : {false, true}) {
+            Session run;
+            run.Start();
+            const std::u16string before = run.Profile().buttons[3].label;
+            run.Mark();
+            bool ended = false;
+            run.WhenShown<CShortcutDlg>([&](CShortcutDlg& dialog) {
+                if (keys) {
+                    for (const Press& p : c.keys) {
+                        ASSERT_TRUE(dialog.IsModalRunning()) << "ended early";
+                        run.Type(&dialog, p.key, p.evdev, p.modifiers, p.stroke);
+                    }
+                    ended = !dialog.IsModalRunning();
+                    if (!ended) {
+                        dialog.EndDialog(IDCANCEL);
+                    }
+                    return;
+                }
+                if (c.capturedEvdev == 0) {
+                    Session::ClickIn(dialog, 384, 120); // Cancel
+                    return;
+                }
+                run.Type(&dialog, Qt::Key_unknown, c.capturedEvdev);
+                Session::ClickIn(dialog, 294, 120); // OK
+            });
+            run.ClickOn(box4);
+            run.Choose(run.Menu(ids::SLOT_MAIN_MENU), 9);
+            run.Settle();
+            wire[keys ? 1 : 0] = run.Commands();
+            label[keys ? 1 : 0] = run.Profile().buttons[3].label;
+            if (keys) {
+                EXPECT_TRUE(ended);
+            }
+            if (c.capturedEvdev == 0) {
+                EXPECT_EQ(run.Profile().buttons[3].label, before);
+            }
+        }
+        EXPECT_EQ(wire[1], wire[0]);
+        EXPECT_EQ(label[1], label[0]);
+        EXPECT_EQ(wire[1].empty(), c.capturedEvdev == 0);
+    }
+}
+
+// Each area of the palette is a focus stop: arrows move the picked point (Shift and the page
+// keys by larger steps), the colour is said as its value, and confirming sends what the
+// pointer's click on that pixel and OK send.
+TEST(Accessibility, ThePalettePicksFromTheKeyboardAsThePointerDoes) {
+    struct Case {
+        const char* name;
+        int area; // 0 the left picture, 1 the right
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        Point design; // the point the pointer clicks
+    };
+    const Case cases[] = {
+        {"arrows and Shift",
+         0,
+         {{Qt::Key_Right, {}}, {Qt::Key_Right, {}}, {Qt::Key_Down, Qt::ShiftModifier}},
+         {120 + 4, 148 + 16}},
+        {"page keys and the edge",
+         1,
+         {{Qt::Key_PageUp, {}},
+          {Qt::Key_PageUp, {}},
+          {Qt::Key_PageUp, {}},
+          {Qt::Key_PageUp, {}},
+          {Qt::Key_PageUp, {}},
+          {Qt::Key_PageUp, {}},
+          {Qt::Key_Left, Qt::ShiftModifier}},
+         {358 - 16, 26}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Session::Sent1> wire[2];
+        COLORREF colour[2] = {0, 0};
+        for (const bool keys : {false, true}) {
+            Session run;
+            run.Start();
+            run.Mark();
+            run.WhenShown<CColorPaletteDlg>([&](CColorPaletteDlg& dialog) {
+                if (!keys) {
+                    Session::ClickIn(dialog, c.design.x, c.design.y);
+                    Session::ClickIn(dialog, 425, 244); // OK
+                    return;
+                }
+                for (int i = 0; i <= c.area; ++i) {
+                    QTest::keyClick(&dialog, Qt::Key_Tab);
+                }
+                ASSERT_NE(dialog.FocusedControl(), nullptr);
+                QAccessibleInterface* node = AccessibleChildOf(dialog, *dialog.FocusedControl());
+                ASSERT_NE(node, nullptr);
+                EXPECT_EQ(node->text(QAccessible::Name), run.window->Text(443 + c.area));
+                for (const auto& [key, modifiers] : c.keys) {
+                    QTest::keyClick(&dialog, key, modifiers);
+                }
+                EXPECT_EQ(node->text(QAccessible::Value), ColourName(dialog.pickedColor));
+                EXPECT_EQ(node->text(QAccessible::Description), ColourName(dialog.pickedColor));
+                QTest::keyClick(&dialog, Qt::Key_Return);
+            });
+            run.ClickOn(ids::DpiColour);
+            run.Settle();
+            wire[keys ? 1 : 0] = run.Commands();
+            colour[keys ? 1 : 0] = run.Profile().dpi.dpiLevelColor[0];
+        }
+        EXPECT_FALSE(wire[0].empty());
+        EXPECT_EQ(wire[1], wire[0]);
+        EXPECT_EQ(colour[1], colour[0]);
+    }
+}
+
+// The context menu key and Shift+F10 are the pointer's right click: on a profile of the
+// profile menu they open its actions, as the right button does.
+TEST(Accessibility, TheMenuKeyAndShiftF10OpenWhatARightClickOpens) {
+    auto actions = [](Session& run) {
+        std::vector<std::u16string> labels;
+        if (auto* menu = run.Menu(ids::SLOT_PROFILE_ACTIONS)) {
+            for (const auto& item : menu->items()) {
+                labels.push_back(item.label);
+            }
+        }
+        return labels;
+    };
+    std::vector<std::u16string> byPointer;
+    {
+        Session run;
+        run.Start();
+        run.ClickOn(ids::ProfileMenuButton);
+        MenuPopup* menu = run.Menu(ids::SLOT_PROFILE_MENU);
+        ASSERT_NE(menu, nullptr);
+        const Point at = menu->ItemCentre(2);
+        menu->HandleMouseMove(at.x, at.y);
+        menu->HandleRButtonUp(at.x, at.y);
+        QCoreApplication::processEvents();
+        byPointer = actions(run);
+    }
+    ASSERT_FALSE(byPointer.empty());
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Menu, {}},
+                                                              {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(key);
+        Session run;
+        run.Start();
+        run.TabTo(ids::ProfileMenuButton);
+        run.Key(Qt::Key_Space);
+        MenuPopup* menu = run.Menu(ids::SLOT_PROFILE_MENU);
+        ASSERT_NE(menu, nullptr);
+        for (int i = 0; i < 8 && menu->HotItem() != 2; ++i) {
+            run.Key(Qt::Key_Down);
+        }
+        ASSERT_EQ(menu->HotItem(), 2);
+        run.Key(key, modifiers);
+        EXPECT_EQ(actions(run), byPointer);
     }
 }

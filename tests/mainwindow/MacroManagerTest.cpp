@@ -22,6 +22,7 @@
 #include "platform/KeyboardHook.h"
 #include "support/Utf16File.h"
 #include "ui/CCheckButton.h"
+#include "ui/CDisplayControls.h"
 #include "ui/CMacroLists.h"
 
 using namespace varlo;
@@ -76,6 +77,17 @@ protected:
         }
         QCoreApplication::processEvents();
     }
+    // A key clicked as the keyboard gives it: its Qt key for the manager's own handling, its
+    // place (evdev code) for the keyboard capture.
+    void Type(QWidget* target, Qt::Key key, int evdev) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, static_cast<quint32>(evdev + 8), 0, 0);
+            event.setTimestamp(++keyTime_);
+            QCoreApplication::sendEvent(target, &event);
+            QCoreApplication::processEvents();
+        }
+    }
+    quint64 keyTime_ = 0;
     // A capture report as the keyboard capture posts it.
     static void Key(CMacroManagerDlg& manager, uint8_t vk, bool release, uint32_t ms) {
         manager.SendMessage(WM_HOOKKEY, vk, CKeyboardHook::ReportParam(release, ms));
@@ -168,6 +180,10 @@ TEST_F(MacroManagerTest, Gallery) {
         shoot(newName, QStringLiteral("macronewfolder"));
         CMacroKeyRenameDlg rename(&manager, manager.texts(), u"Reload");
         shoot(rename, QStringLiteral("macrorename"));
+        // Last, as a recording starts the macro afresh: the line that says how to stop it.
+        ClickIn(manager, 384, 65);
+        manager.grab().save(QStringLiteral(GALLERY_DIR "/dialog-macromanager-recording.png"));
+        ClickIn(manager, 384, 65);
     });
 }
 
@@ -179,6 +195,11 @@ TEST_F(MacroManagerTest, GalleryAtScaleTwo) {
         ClickRow(manager, manager.tree, 1);
         QDir().mkpath(QStringLiteral(GALLERY_DIR));
         manager.grab().save(QStringLiteral(GALLERY_DIR "/dialog-macromanager-scale2.png"));
+        // Recording (last: it starts the macro afresh): the line that says how to stop it.
+        ClickIn(manager, 384, 65);
+        manager.grab().save(
+            QStringLiteral(GALLERY_DIR "/dialog-macromanager-recording-scale2.png"));
+        ClickIn(manager, 384, 65);
     });
 }
 
@@ -761,5 +782,47 @@ TEST_F(MacroManagerTest, TheKeysWalkTheTreeAndTheStepsAsClicksOnTheirRows) {
         EXPECT_EQ(manager.steps->selectedRow, 1);
         key(Qt::Key_PageDown);
         EXPECT_EQ(manager.steps->selectedRow, 2);
+    });
+}
+
+// From the keyboard alone: Enter presses the focused record button; while recording every key is
+// a step and nothing else (Tab, Enter and Escape too), and Escape twice stops it without leaving
+// its two presses; the manager stays open, and the file has the steps.
+TEST_F(MacroManagerTest, ARecordingByTheKeyboardTakesEveryKeyAndStopsOnEscapeTwice) {
+    WriteLibrary();
+    Start();
+    InManager([this](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 1); // Mail
+        ClickIn(manager, 357, 95);          // delays off
+        for (int i = 0; i < 40 && (manager.FocusedControl() == nullptr ||
+                                   manager.FocusedControl()->id != 2018);
+             ++i) {
+            QTest::keyClick(&manager, Qt::Key_Tab);
+        }
+        ASSERT_EQ(manager.FocusedControl()->id, 2018);
+        Type(&manager, Qt::Key_Return, 28);
+        ASSERT_TRUE(manager.recording);
+        const auto* hint = manager.Find<CStaticText>(CMacroManagerDlg::kRecordingHint);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->caption, window->Text(445));
+        const std::pair<Qt::Key, int> keys[] = {
+            {Qt::Key_A, 30}, {Qt::Key_Tab, 15},   {Qt::Key_Return, 28}, {Qt::Key_Escape, 1},
+            {Qt::Key_B, 48}, {Qt::Key_Escape, 1}, {Qt::Key_Escape, 1},
+        };
+        for (const auto& [key, evdev] : keys) {
+            ASSERT_TRUE(manager.recording);
+            Type(&manager, key, evdev);
+        }
+        EXPECT_FALSE(manager.recording);
+        EXPECT_TRUE(hint->caption.isEmpty());
+        Type(&manager, Qt::Key_Escape, 1); // the manager has no cancel
+        EXPECT_TRUE(manager.IsModalRunning());
+        std::vector<MacroAction> expected;
+        for (const uint8_t vk : {0x41, 0x09, 0x0D, 0x1B, 0x42}) {
+            expected.push_back(makeAction(vk, 0x00, 0, 0));
+            expected.push_back(makeAction(vk, 0x80, 0, 0));
+        }
+        EXPECT_EQ(StepsOf(manager.currentMacro), expected);
+        EXPECT_EQ(StepsOf(ReadBack()->ItemAt({0, 1, 0, 0})->macro.get()), expected);
     });
 }

@@ -228,6 +228,10 @@ void WindowGallery::ShootDialogsOfThePages(const QString& suffix) {
     shoot(value, QStringLiteral("dpivalue"));
     CColorPaletteDlg palette(window.get(), window->Texts(), Profile(), 1, 2, 0);
     shoot(palette, QStringLiteral("palette"));
+    // The keyboard's point and the focus mark on the left picture.
+    QTest::keyClick(&palette, Qt::Key_Tab);
+    QTest::keyClick(&palette, Qt::Key_Right, Qt::ShiftModifier);
+    save(palette.grab().toImage(), QStringLiteral("dialog-palette-keys%1.png").arg(suffix));
     CFireKeyDlg fire(window.get(), window->Texts());
     shoot(fire, QStringLiteral("firekey"));
     CShortcutDlg shortcut(window.get(), window->Texts());
