@@ -4,24 +4,11 @@
 #include "cli/ProfileJson.h"
 #include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
+#include "settings/ProfileShowList.h"
 
 namespace varlo::cli {
 
 namespace {
-
-// Which profiles the profile bar shows: the first ProfileShowCount entries of the show list that
-// name a profile; a count or entry out of range never indexes anything.
-std::array<bool, PROFILE_COUNT> shownProfiles(const AppSettingsTable& settings) {
-    std::array<bool, PROFILE_COUNT> shown{};
-    const int count = settings.profileShowCount();
-    for (int position = 0; position < PROFILE_COUNT && position < count; ++position) {
-        const int index = settings.profileShowList(position);
-        if (index >= 0 && index < PROFILE_COUNT) {
-            shown[static_cast<size_t>(index)] = true;
-        }
-    }
-    return shown;
-}
 
 void listProfiles(CliContext& context) {
     const SettingsStore& store = context.store;
@@ -43,12 +30,12 @@ void listProfiles(CliContext& context) {
                            {"profiles", profiles}});
         return;
     }
-    const auto shown = shownProfiles(store.appSettings);
+    const ProfileShowList shown = ReadProfileShowList(store.appSettings);
     std::ostringstream out;
     for (int i = 0; i < PROFILE_COUNT; ++i) {
-        out << (i == active ? "* " : "  ") << i << "  "
-            << (shown[static_cast<size_t>(i)] ? "shown " : "hidden") << "  "
-            << utf8(store.profiles[static_cast<size_t>(i)].settingValue(PS_ProfileName)) << '\n';
+        out << (i == active ? "* " : "  ") << i << "  " << (shown.shows(i) ? "shown " : "hidden")
+            << "  " << utf8(store.profiles[static_cast<size_t>(i)].settingValue(PS_ProfileName))
+            << '\n';
     }
     context.print(out.str());
 }

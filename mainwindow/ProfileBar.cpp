@@ -11,6 +11,7 @@
 #include "platform/UiGlobals.h"
 #include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
+#include "settings/ProfileShowList.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CImageButton.h"
@@ -41,26 +42,6 @@ QString exportFileName(const ProfileRecord& profile, int index) {
     return name + QStringLiteral(".psf");
 }
 } // namespace
-
-ProfileBar::ShowList ProfileBar::ReadShowList(const AppSettingsTable& settings) {
-    ShowList list;
-    list.count = std::clamp(settings.profileShowCount(), 1, PROFILE_COUNT);
-    std::array<bool, PROFILE_COUNT> placed{};
-    int next = 0;
-    for (int position = 0; position < PROFILE_COUNT; ++position) {
-        const int index = settings.profileShowList(position);
-        if (index >= 0 && index < PROFILE_COUNT && !placed[static_cast<size_t>(index)]) {
-            placed[static_cast<size_t>(index)] = true;
-            list.order[static_cast<size_t>(next++)] = index;
-        }
-    }
-    for (int index = 0; index < PROFILE_COUNT; ++index) {
-        if (!placed[static_cast<size_t>(index)]) {
-            list.order[static_cast<size_t>(next++)] = index;
-        }
-    }
-    return list;
-}
 
 void ProfileBar::CreateHiddenControls() {
     ControlRow box;
@@ -111,7 +92,7 @@ void ProfileBar::CreateMenuButton() {
 }
 
 void ProfileBar::Place() {
-    const ShowList list = ReadShowList(w_.Store().appSettings);
+    const ProfileShowList list = ReadProfileShowList(w_.Store().appSettings);
     for (int i = 0; i < list.count; ++i) {
         if (CControlBase* slot =
                 w_.FindControl(ids::FirstProfileSlot + list.order[static_cast<size_t>(i)])) {
@@ -128,7 +109,7 @@ void ProfileBar::Place() {
 
 void ProfileBar::Refresh() {
     const SettingsStore& store = w_.Store();
-    const ShowList list = ReadShowList(store.appSettings);
+    const ProfileShowList list = ReadProfileShowList(store.appSettings);
     for (int i = 0; i < PROFILE_COUNT; ++i) {
         if (CControlBase* slot =
                 w_.FindControl(ids::FirstProfileSlot + list.order[static_cast<size_t>(i)])) {
@@ -150,7 +131,7 @@ void ProfileBar::Refresh() {
 
 void ProfileBar::OpenProfileMenu(Rect anchor) {
     const SettingsStore& store = w_.Store();
-    const ShowList list = ReadShowList(store.appSettings);
+    const ProfileShowList list = ReadProfileShowList(store.appSettings);
     auto menu = std::make_unique<CComboProfilePopup>(w_.Texts());
     menu->profileNames.assign(PROFILE_COUNT, std::u16string());
     menu->currentIndex = 6;
@@ -301,15 +282,11 @@ void ProfileBar::RunOperation(int operation, int profile) {
         return;
     }
     case Remove: {
-        auto shownAt = [profile](ShowList& list) {
-            return std::find(list.order.begin(), list.order.begin() + list.count, profile);
-        };
         if (profile == store.activeProfileIndex()) {
             w_.ShowNotice(w_.Text(152));
             return;
         }
-        ShowList list = ReadShowList(store.appSettings);
-        if (shownAt(list) == list.order.begin() + list.count) {
+        if (!ReadProfileShowList(store.appSettings).shows(profile)) {
             return; // not shown: nothing to remove
         }
         // A removed profile's slot is the one the next "New" resets to defaults.
@@ -317,34 +294,23 @@ void ProfileBar::RunOperation(int operation, int profile) {
             return;
         }
         // The list as it is after the question (the window went on meanwhile).
-        list = ReadShowList(store.appSettings);
-        const auto at = shownAt(list);
-        if (profile == store.activeProfileIndex() || at == list.order.begin() + list.count) {
+        ProfileShowList list = ReadProfileShowList(store.appSettings);
+        if (profile == store.activeProfileIndex() || !list.remove(profile)) {
             return;
         }
-        std::rotate(at, at + 1, list.order.end()); // the following entries move up
-        list.count = std::max(1, list.count - 1);
-        store.appSettings.setProfileShowCount(list.count);
-        for (int position = 0; position < PROFILE_COUNT; ++position) {
-            store.appSettings.setProfileShowList(position,
-                                                 list.order[static_cast<size_t>(position)]);
-        }
+        WriteProfileShowList(store.appSettings, list);
         SaveAndRefresh();
         return;
     }
     case Add: {
-        const ShowList list = ReadShowList(store.appSettings);
+        const ProfileShowList list = ReadProfileShowList(store.appSettings);
         if (list.count >= PROFILE_COUNT) {
             w_.ShowNotice(w_.Text(145));
             return;
         }
         const int hidden = list.order[static_cast<size_t>(list.count)];
         // The show list the dialog counts on is the sound one.
-        store.appSettings.setProfileShowCount(list.count);
-        for (int position = 0; position < PROFILE_COUNT; ++position) {
-            store.appSettings.setProfileShowList(position,
-                                                 list.order[static_cast<size_t>(position)]);
-        }
+        WriteProfileShowList(store.appSettings, list);
         CAddProfileDlg dialog(&w_, w_.Texts(), store.profiles[static_cast<size_t>(hidden)],
                               store.appSettings, store.sensorId);
         if (dialog.DoModal() == IDOK) {
@@ -383,7 +349,7 @@ bool ProfileBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case ids::MSG_PROFILE_MENU: {
         const int kind = static_cast<int>(lParam);
-        const ShowList list = ReadShowList(store.appSettings);
+        const ProfileShowList list = ReadProfileShowList(store.appSettings);
         if (kind >= 2 && kind <= 6 && kind - 2 < list.count) {
             const int profile = list.order[static_cast<size_t>(kind - 2)];
             if (wParam == 2) {

@@ -22,14 +22,6 @@ public:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnTimer(int id) override;
 
-    // The show list as the settings hold it, made sound: a count of 1..5 and each profile once
-    // (entries out of range or repeated are dropped, missing profiles follow in order).
-    struct ShowList {
-        int count = 3;
-        std::array<int, PROFILE_COUNT> order{0, 1, 2, 3, 4};
-    };
-    static ShowList ReadShowList(const AppSettingsTable& settings);
-
     // A switch by the user (a click, a command): the choice that following programs returns to.
     // `byProgram`: the program in front asked for it; the on-screen display names the profile.
     void SwitchTo(int profile, bool byProgram = false);

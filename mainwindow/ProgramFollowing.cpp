@@ -8,6 +8,7 @@
 #include "mainwindow/CVarloDlg.h"
 #include "mainwindow/ProfileBar.h"
 #include "platform/ActiveWindowWatch.h"
+#include "settings/ProfileShowList.h"
 
 namespace varlo {
 
@@ -55,7 +56,7 @@ QString ProgramFollowing::UnavailableNote() const {
 FollowedPrograms ProgramFollowing::Programs() const {
     const SettingsStore& store = w_.Store();
     FollowedPrograms programs;
-    const ProfileBar::ShowList list = ProfileBar::ReadShowList(store.appSettings);
+    const ProfileShowList list = ReadProfileShowList(store.appSettings);
     for (int i = 0; i < list.count; ++i) {
         programs.shown[static_cast<size_t>(list.order[static_cast<size_t>(i)])] = true;
     }
