@@ -568,7 +568,6 @@ void DeviceLink::ChangeSensor(uint16_t sensorId) {
 
 void DeviceLink::OnPush(const InputPush& push) {
     ProfileRecord& profile = services_.store.activeProfile();
-    shownDpiLevel_ = push.level - 1;
     profile.dpi.currentDpiLevel = static_cast<uint8_t>(push.level - 1);
     const ReportRate& rate = ReportRateOfInterval(push.rateCode);
     profile.pollingRate = {rate.index, 0, 0};

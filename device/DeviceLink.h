@@ -119,7 +119,6 @@ public:
     int batteryLevel() const { return batteryLevel_; }
     int chargeState() const { return chargeState_; }
     int sensorCode() const { return sensorCode_; }
-    int shownDpiLevel() const { return shownDpiLevel_; }
     const DirtyFlags& dirty() const { return dirty_; }
     bool savePending() const { return savePending_; }
     void setSavePending(bool pending) { savePending_ = pending; }
@@ -206,7 +205,6 @@ private:
     int batteryLevel_ = 10;
     int chargeState_ = 0;
     int sensorCode_ = 0;
-    int shownDpiLevel_ = 2;
 
     WireTrace trace_;
     int64_t traceStart_ = 0;

@@ -31,6 +31,7 @@
 #include "platform/UiGlobals.h"
 #include "settings/DpiLevels.h"
 #include "settings/ReportRates.h"
+#include "settings/ValueRules.h"
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CSliderControl.h"
@@ -927,7 +928,8 @@ void CVarloDlg::OnMouseMoveMessage(UINT flags, int x, int y) {
 
 void CVarloDlg::ShowOnScreenDisplay() {
     const ProfileRecord& profile = store_.activeProfile();
-    int level = EnabledLevelPosition(profile.dpi.dpiEnableMask, dpi_->shownDpiLevel);
+    // The level the mouse has: the profile's, as the DPI page shows it.
+    int level = EnabledLevelPosition(profile.dpi.dpiEnableMask, SentCurrentDpiLevel(profile.dpi));
     if (level >= 8) {
         level = 0;
     }

@@ -238,7 +238,6 @@ TEST_F(DeviceProtocol, PushesAreFoldedInAndNotSentBack) {
     EXPECT_EQ(active().dpi.currentDpiLevel, 2);
     EXPECT_EQ(active().pollingRate, (std::array<uint8_t, 3>{2, 0, 0}));
     EXPECT_EQ(active().pollingRateName, u"500Hz");
-    EXPECT_EQ(link().shownDpiLevel(), 2);
     link().ScanDevices(); // the next apply finds nothing to send
     session->settle();
     EXPECT_TRUE(sent().empty());
