@@ -7,6 +7,7 @@ CFirmwareResetDlg::CFirmwareResetDlg(QWidget* parent, const TextTable& texts)
 
 void CFirmwareResetDlg::CreateControls(Rect) {
     AddCloseButton({405, 4, 420, 19});
+    AddCaption(2012, {20, 3, 230, 27}, text(421), TEXT_WHITE, DT_LEFT, 18);
     AddPushButton(2010, {260, 110, 329, 130}, 4);
     AddPushButton(2011, {350, 110, 419, 130}, 5);
     // Clear of the frame's edges, between the title bar and the buttons.
