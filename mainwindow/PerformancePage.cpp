@@ -181,10 +181,6 @@ int clampTo(int64_t value, int low, int high) {
 }
 } // namespace
 
-const char16_t* PerformancePage::PollingRateName(int index) {
-    return ReportRateAt(index).dialName.data();
-}
-
 void PerformancePage::CreateLeftColumn() {
     ControlRow gauge;
     gauge.id = ids::BatteryGauge;
@@ -350,7 +346,7 @@ void PerformancePage::PollingFromDial() {
     const int index = bits == 0x10000 ? 0 : bits == 0x20000 ? 1 : bits == 0x40000 ? 2 : 3;
     ProfileRecord& p = w_.Profile();
     p.pollingRate = {static_cast<uint8_t>(index), 0, 0};
-    p.pollingRateName = PollingRateName(index);
+    p.pollingRateName = ReportRateAt(index).dialName;
     w_.ScheduleApply(ReportGroup::Main);
     w_.RefreshPages();
 }

@@ -24,8 +24,6 @@ public:
     // Where "open the system's mouse settings" goes; tests replace it.
     std::function<bool(QString* tried)> openMouseSettings;
 
-    static const char16_t* PollingRateName(int index); // "125HZ" .. "1000HZ"
-
 private:
     struct BatteryShown {
         int level = -1;
