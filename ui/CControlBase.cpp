@@ -99,6 +99,10 @@ void ImageSet::load(ImagePtr& slot, const QString& path) {
 }
 
 void ImageSet::load(LazyImage& slot, const QString& path) {
+    LoadSkinWhenDrawn(slot, path, imageWidth, imageHeight);
+}
+
+void LoadSkinWhenDrawn(LazyImage& slot, const QString& path, int& imageWidth, int& imageHeight) {
     const QString file = SkinPath(path);
     slot.setFile(file);
     int width = 0;

@@ -131,6 +131,10 @@ private:
     mutable ImagePtr image_;
 };
 
+// Points the slot at a skin file; its size, read from the file's header (or, for a file that is
+// not a PNG, by decoding it now), goes to width and height when it is known.
+void LoadSkinWhenDrawn(LazyImage& slot, const QString& path, int& imageWidth, int& imageHeight);
+
 // Three image slots (normal, hover, pressed) with the size of the last one loaded.
 struct ImageSet {
     ImagePtr normal;
