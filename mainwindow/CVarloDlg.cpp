@@ -182,8 +182,10 @@ void CVarloDlg::Initialise() {
 
     windowWidth = scaled(kDesignWidth, ui().uiScale);
     windowHeight = scaled(kDesignHeight, ui().uiScale);
-    InitDialog();          // CreatePageControls, then the host's own initialisation
-    bundle->skins.clear(); // the controls hold what they show
+    InitDialog(); // CreatePageControls, then the host's own initialisation
+    // Pressed pictures the first frame draws are decoded then: the loader's stay until it is
+    // painted, and afterwards only what the controls hold remains.
+    startupSkins_ = std::move(bundle->skins);
     Step("controls");
     setWindowTitle(QStringLiteral("Varlo"));
     PlaceWindow();
@@ -865,6 +867,7 @@ void CVarloDlg::GiveBackStartupMemory() {
         return;
     }
     startupMemoryGiven_ = true;
+    startupSkins_.clear();
     // What start-up needed once (the loaders' pictures and files, their threads' heaps) was
     // freed by now; the pages the allocator still keeps go back to the system, a moment later,
     // so that the first frame's own work (its flush, the expose that may follow) never waits.

@@ -254,6 +254,7 @@ private:
     std::unique_ptr<COSDDialog> osd_;
     std::vector<std::string> initSteps_;
     bool controlsCreated_ = false;
+    std::vector<ImagePtr> startupSkins_; // the loader's decoded skins, until the first frame
     bool startupMemoryGiven_ = false;
     bool shutDown_ = false;
     bool dragHappened_ = false;

@@ -76,7 +76,10 @@ std::vector<ImagePtr> PreloadSkinImages(const QString& folder) {
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(folder.toStdString(), error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->path().extension() == ".png" && it->is_regular_file(error)) {
+        // Hover pictures ("_ov") are decoded when the pointer first rests on their control.
+        const std::string name = it->path().filename().string();
+        if (it->path().extension() == ".png" && !name.ends_with("_ov.png") &&
+            it->is_regular_file(error)) {
             held.push_back(LoadImageFile(QString::fromStdString(it->path().string())));
         }
     }

@@ -18,8 +18,9 @@ using ImagePtr = std::shared_ptr<QImage>;
 // Always an image object: a file that cannot be read gives a null QImage (the control then draws
 // nothing there and still works). `loaded` tells whether reading succeeded.
 ImagePtr LoadImageFile(const QString& path, bool* loaded = nullptr);
-// Decodes every skin image of a folder into the shared images; the images stay while the
-// returned references are held (a start-up on another core decodes them ahead of the controls).
+// Decodes the skin images of a folder (all but the hover pictures) into the shared images; the
+// images stay while the returned references are held (a start-up on another core decodes them ahead
+// of the controls).
 std::vector<ImagePtr> PreloadSkinImages(const QString& folder);
 // The program's icon (the embedded ":/icon/128.png"), for windows and the tray. Decoded without
 // Qt's image readers: looking up their plug-ins costs a start several milliseconds.

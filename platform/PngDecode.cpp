@@ -3,6 +3,8 @@
 #include <png.h>
 
 #include <array>
+#include <cstdio>
+#include <cstring>
 
 namespace varlo {
 
@@ -69,6 +71,34 @@ QImage FinishRead(png_image& png, PngPalette palette = PngPalette::Expanded) {
 }
 
 } // namespace
+
+bool ReadPngSize(const std::filesystem::path& path, int& width, int& height) {
+    // The signature, then the IHDR chunk: length, type, width and height (big-endian).
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char head[24] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    if (got != sizeof head || std::memcmp(head, kSignature, sizeof kSignature) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    const auto word = [&head](size_t at) {
+        return static_cast<uint32_t>(head[at]) << 24U | static_cast<uint32_t>(head[at + 1]) << 16U |
+               static_cast<uint32_t>(head[at + 2]) << 8U | static_cast<uint32_t>(head[at + 3]);
+    };
+    const uint32_t w = word(16);
+    const uint32_t h = word(20);
+    if (w == 0 || h == 0 || w > kMaxPngSide || h > kMaxPngSide) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 QImage DecodePngFile(const std::filesystem::path& path) {
     png_image png{};

@@ -16,6 +16,9 @@ inline constexpr uint32_t kMaxPngSide = 8192;
 // colour table (Indexed8: a quarter of the memory; the table as Qt keeps it: unpremultiplied ARGB).
 enum class PngPalette { Expanded, Kept };
 
+// The size a PNG file's header gives, without decoding it; false when the file cannot be read,
+// is not a PNG or is larger than kMaxPngSide (as the decoder would refuse it).
+bool ReadPngSize(const std::filesystem::path& path, int& width, int& height);
 // A null image when the file cannot be read, is not a PNG or is larger than kMaxPngSide.
 QImage DecodePngFile(const std::filesystem::path& path);
 // The same for a PNG in memory (an embedded resource).

@@ -28,13 +28,13 @@ void CCheckButton::Draw(QPainter& dc, Rect) {
         }
     } else if (frame == 1) {
         colour = hoverTextColor;
-        image = &images.hover;
+        image = &images.hover.get();
         if (!uncheckedText.isEmpty()) {
             text = uncheckedText;
         }
     } else {
         colour = pressedTextColor;
-        image = &images.pressed;
+        image = &images.pressed.get();
         if (!checkedText.isEmpty()) {
             text = checkedText;
         }

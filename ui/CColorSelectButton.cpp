@@ -24,7 +24,7 @@ CColorSelectCheckButton::CColorSelectCheckButton(Window* ownerWindow, int contro
       swatchRect(swatch) {}
 
 void CColorSelectCheckButton::Draw(QPainter& dc, Rect) {
-    DrawWhole(dc, selected != 0 ? images.pressed : images.normal, images, rect);
+    DrawWhole(dc, selected != 0 ? images.pressed.get() : images.normal, images, rect);
     const int inset = scaled(3, scale());
     swatchRect = {rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
     FillRect(dc, swatchRect, swatchColor);

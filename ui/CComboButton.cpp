@@ -70,7 +70,7 @@ bool CComboButton::OnLButtonUp(UINT, int x, int y) {
 
 void CComboButton::Draw(QPainter& dc, Rect) {
     const bool lit = state != 0 || popupOpen != 0;
-    const ImagePtr& image = lit ? images.hover : images.normal;
+    const ImagePtr& image = lit ? images.hover.get() : images.normal;
     if (!image || image->isNull()) {
         return;
     }

@@ -98,4 +98,23 @@ void ImageSet::load(ImagePtr& slot, const QString& path) {
     }
 }
 
+void ImageSet::load(LazyImage& slot, const QString& path) {
+    LoadSkinWhenDrawn(slot, path, imageWidth, imageHeight);
+}
+
+void LoadSkinWhenDrawn(LazyImage& slot, const QString& path, int& imageWidth, int& imageHeight) {
+    const QString file = SkinPath(path);
+    slot.setFile(file);
+    int width = 0;
+    int height = 0;
+    if (file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) &&
+        ReadPngSize(file.toStdString(), width, height)) {
+        imageWidth = width;
+        imageHeight = height;
+    } else if (const ImagePtr& image = slot.get(); !image->isNull()) {
+        imageWidth = image->width(); // not a PNG: its size is known once decoded
+        imageHeight = image->height();
+    }
+}
+
 } // namespace varlo

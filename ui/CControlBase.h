@@ -107,15 +107,46 @@ protected:
     virtual bool SendsClick() const { return true; }
 };
 
+// A skin picture decoded when it is first drawn: most controls never show their hover or
+// pressed picture, and each decoded one is held for as long as the control lives.
+class LazyImage {
+public:
+    void setFile(QString path) {
+        file_ = std::move(path);
+        image_.reset();
+    }
+    const ImagePtr& get() const {
+        if (!image_ && !file_.isEmpty()) {
+            image_ = LoadImageFile(file_);
+        }
+        return image_;
+    }
+    bool decoded() const { return image_ != nullptr; }
+    void reset() {
+        file_.clear();
+        image_.reset();
+    }
+
+private:
+    QString file_;
+    mutable ImagePtr image_;
+};
+
+// Points the slot at a skin file; its size, read from the file's header (or, for a file that is
+// not a PNG, by decoding it now), goes to width and height when it is known.
+void LoadSkinWhenDrawn(LazyImage& slot, const QString& path, int& imageWidth, int& imageHeight);
+
 // Three image slots (normal, hover, pressed) with the size of the last one loaded.
 struct ImageSet {
     ImagePtr normal;
-    ImagePtr hover;
-    ImagePtr pressed;
+    LazyImage hover;
+    LazyImage pressed;
     int imageWidth = 0;
     int imageHeight = 0;
 
     void load(ImagePtr& slot, const QString& path);
+    // Takes the size from the file's header now and decodes it when first drawn.
+    void load(LazyImage& slot, const QString& path);
     void release() {
         normal.reset();
         hover.reset();

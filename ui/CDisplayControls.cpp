@@ -134,14 +134,14 @@ void CTabControl::SetText(const QString& value) {
 
 void CTabControl::SetImages(const QString& normal, const QString& hover, const QString& selected,
                             const QString& selectedHover) {
-    images[0] = loadSkin(normal, imageWidth, imageHeight);
-    images[1] = loadSkin(hover, imageWidth, imageHeight);
-    images[2] = loadSkin(selected, imageWidth, imageHeight);
-    images[3] = loadSkin(selectedHover, imageWidth, imageHeight);
+    const QString* paths[] = {&normal, &hover, &selected, &selectedHover};
+    for (size_t frame = 0; frame < images.size(); ++frame) {
+        LoadSkinWhenDrawn(images[frame], *paths[frame], imageWidth, imageHeight);
+    }
 }
 
 void CTabControl::ReleaseImages() {
-    for (ImagePtr& image : images) {
+    for (LazyImage& image : images) {
         image.reset();
     }
 }
@@ -180,7 +180,7 @@ bool CTabControl::OnRButtonUp(UINT, int x, int y) {
 void CTabControl::Draw(QPainter& dc, Rect) {
     const bool selected = ui().profileTabIndex == id - 2049;
     const int frame = selected ? (state == 1 ? 3 : 2) : state;
-    DrawImage(dc, images[static_cast<size_t>(frame)].get(), 0, 0, imageWidth, imageHeight,
+    DrawImage(dc, images[static_cast<size_t>(frame)].get().get(), 0, 0, imageWidth, imageHeight,
               rect.left, rect.top, rect.width(), rect.height());
     const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset,
                         rect.bottom};

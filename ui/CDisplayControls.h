@@ -82,7 +82,7 @@ public:
                    const QString& selectedHover);
 
     QString displayText;
-    std::array<ImagePtr, 4> images{};
+    std::array<LazyImage, 4> images{}; // normal, hover, selected, selected with hover
     int imageWidth = 0;
     int imageHeight = 0;
     UINT textFormat;

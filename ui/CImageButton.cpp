@@ -32,7 +32,7 @@ void CImageButton::Draw(QPainter& dc, Rect) {
         DrawImage(dc, strip.get(), state * images.imageWidth, 0, images.imageWidth,
                   images.imageHeight, rect.left, rect.top, rect.width(), rect.height());
     } else {
-        const ImagePtr& image = state == 0 ? images.normal : images.hover;
+        const ImagePtr& image = state == 0 ? images.normal : images.hover.get();
         if (!image || image->isNull()) {
             return;
         }

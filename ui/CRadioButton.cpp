@@ -50,7 +50,9 @@ void CRadioButton::OnClick(int, int) {
 }
 
 void CRadioButton::DrawFrame(QPainter& dc, int frame) {
-    const ImagePtr& image = frame == 2 ? images.pressed : frame == 1 ? images.hover : images.normal;
+    const ImagePtr& image = frame == 2   ? images.pressed.get()
+                            : frame == 1 ? images.hover.get()
+                                         : images.normal;
     DrawWhole(dc, image, images, rect);
 }
 

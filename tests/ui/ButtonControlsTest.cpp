@@ -207,3 +207,39 @@ TEST_F(Buttons, HoverMoveOfTheProfileButton) {
     dialog.HandleMouseMove(0, 41, 210);
     EXPECT_EQ(dialog.codesOf(3502), (std::vector<LPARAM>{NOTIFY_HOVER_MOVE, NOTIFY_HOVER_MOVE}));
 }
+
+TEST_F(Buttons, HoverAndPressedPicturesAreDecodedWhenFirstShown) {
+    const ImagePtr hoverFile = LoadImageFile(SkinPath(QStringLiteral("button2_ov.png")));
+    ASSERT_FALSE(hoverFile->isNull());
+    const Rect rect{10, 10, 10 + hoverFile->width(), 10 + hoverFile->height()};
+    auto* b = dialog.AddControl(
+        0, std::make_unique<CImageButton>(&dialog, 10, rect, QString(), DT_CENTER, 1, 1, 0));
+    b->SetImages(QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png"));
+    auto* check =
+        dialog.AddControl(0, std::make_unique<CCheckButton>(&dialog, 11, Rect{10, 100, 60, 130},
+                                                            QString(), DT_LEFT, 1, 1, 0));
+    check->SetNormalImage(QStringLiteral("button2_nr.png"));
+    check->SetPressedImage(QStringLiteral("button2_ov.png"));
+    // The size comes from the file before anything is decoded.
+    EXPECT_EQ(b->images.imageWidth, hoverFile->width());
+    EXPECT_EQ(b->images.imageHeight, hoverFile->height());
+
+    QImage frame(400, 300, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&] {
+        QPainter painter(&frame);
+        dialog.DrawBackground(painter, Rect{0, 0, 400, 300});
+    };
+    paint();
+    EXPECT_FALSE(b->images.hover.decoded());
+    EXPECT_FALSE(check->images.pressed.decoded());
+
+    dialog.click(20, 110); // checks the box: its pressed picture shows
+    dialog.HandleMouseMove(0, rect.left + 2, rect.top + 2);
+    paint();
+    EXPECT_TRUE(b->images.hover.decoded());
+    EXPECT_TRUE(check->images.pressed.decoded());
+    QImage hoverOverBlack(hoverFile->size(), QImage::Format_ARGB32_Premultiplied);
+    hoverOverBlack.fill(Qt::black);
+    QPainter(&hoverOverBlack).drawImage(0, 0, *hoverFile);
+    EXPECT_EQ(frame.copy(rect.left, rect.top, rect.width(), rect.height()), hoverOverBlack);
+}

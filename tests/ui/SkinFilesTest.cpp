@@ -142,6 +142,10 @@ TEST(SkinFiles, DecodedWithLibpngAsQtDecodesThem) {
             read.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
         EXPECT_EQ(ours.format(), format) << file.toStdString();
         EXPECT_EQ(ours, read.convertToFormat(format)) << file.toStdString();
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(ReadPngSize(file.toStdString(), width, height)) << file.toStdString();
+        EXPECT_EQ(QSize(width, height), read.size()) << file.toStdString();
     }
 }
 
@@ -168,6 +172,11 @@ TEST(SkinFiles, FilesThatAreNotSmallPngsAreRefused) {
         bool loaded = true;
         EXPECT_TRUE(LoadImageFile(path(name), &loaded)->isNull()) << name;
         EXPECT_FALSE(loaded) << name;
+    }
+    for (const char* name : {"wide.png", "text.png", "empty.png", "missing.png"}) {
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(ReadPngSize(folder / name, width, height)) << name;
     }
     EXPECT_FALSE(DecodePngFile(folder / "small.png").isNull());
 }
