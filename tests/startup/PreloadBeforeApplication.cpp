@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <filesystem>
 
 #include "mainwindow/StartupPreload.h"
 
@@ -16,6 +17,17 @@ void Catch(QtMsgType, const QMessageLogContext&, const QString& message) {
     if (message.contains(QLatin1String("main() thread"))) {
         warnedAboutMainThread = true;
     }
+}
+// The pictures the loader decodes: every skin but the hover ones, decoded on first use.
+size_t PreloadedSkinCount() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SKIN_FOLDER)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".png" && !name.ends_with("_ov.png")) {
+            ++count;
+        }
+    }
+    return count;
 }
 } // namespace
 
@@ -28,7 +40,9 @@ int main(int argc, char** argv) {
     const auto bundle = varlo::StartPreload(startup, QStringLiteral(SKIN_FOLDER)).get();
     qInstallMessageHandler(Catch);
     QApplication app(argc, argv);
-    if (warnedAboutMainThread || bundle->background.isNull() || bundle->skins.size() < 100) {
+    const size_t expected = PreloadedSkinCount();
+    if (warnedAboutMainThread || bundle->background.isNull() || expected < 50 ||
+        bundle->skins.size() != expected) {
         std::fprintf(stderr, "%s\n",
                      warnedAboutMainThread ? "a loader touched Qt before the application existed"
                                            : "the background or the skins did not load");
