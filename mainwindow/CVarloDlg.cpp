@@ -1,37 +1,23 @@
 #include "mainwindow/CVarloDlg.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QScreen>
-#include <QThread>
-#include <QTimer>
 #include <future>
-#include <malloc.h>
 
-#include "common/GuardedSave.h"
-#include "desktop/Autostart.h"
 #include "dialogs/CAttentionDlg.h"
-#include "dialogs/CFirmwareResetDlg.h"
 #include "dialogs/CProgressBarDlg.h"
-#include "macros/MacroLibraryFile.h"
 #include "mainwindow/ButtonPage.h"
 #include "mainwindow/COSDDialog.h"
 #include "mainwindow/DpiPage.h"
 #include "mainwindow/LightingPage.h"
-#include "mainwindow/MenuPopups.h"
 #include "mainwindow/PerformancePage.h"
 #include "mainwindow/ProfileBar.h"
 #include "mainwindow/ProgramFollowing.h"
+#include "mainwindow/SectionHeaders.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/DesktopNotifications.h"
-#include "platform/Images.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
-#include "settings/DpiLevels.h"
-#include "settings/ReportRates.h"
-#include "settings/ValueRules.h"
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CSliderControl.h"
@@ -56,37 +42,6 @@ namespace {
 
 constexpr int kDesignWidth = 1127;
 constexpr int kDesignHeight = 740;
-
-struct Header {
-    int id;
-    int text;
-    int top; // where it is created; the layout moves it
-    bool open;
-    bool repaintsWindow; // opening or closing it moves the sections below
-};
-constexpr Header kHeaders[] = {
-    {ids::DpiHeader, 11, 47, true, true},        {ids::LightingHeader, 12, 77, true, true},
-    {ids::PointerHeader, 14, 137, false, true},  {ids::LiftOffHeader, 19, 137, false, false},
-    {ids::DebounceHeader, 272, 0, false, false}, {ids::PollingHeader, 13, 107, false, true},
-};
-
-// The section headers' groups.
-int groupOf(int header) {
-    switch (header) {
-    case ids::DpiHeader:
-        return 1;
-    case ids::LightingHeader:
-        return 2;
-    case ids::PollingHeader:
-        return 4;
-    case ids::LiftOffHeader:
-        return 5;
-    case ids::DebounceHeader:
-        return 6;
-    default:
-        return 3;
-    }
-}
 
 ControlRow imageButton(int id, Rect rect, int text, const char* normal, const char* hover,
                        int shown = 1) {
@@ -140,8 +95,6 @@ CVarloDlg::~CVarloDlg() {
 QString CVarloDlg::Text(int number) const {
     return QString::fromStdU16String(store_.texts[number]);
 }
-
-// ---- start-up -------------------------------------------------------------------------------
 
 void CVarloDlg::Initialise() {
     // Folders, language, library, configuration and profiles, DPI table: the one start-up load
@@ -251,114 +204,6 @@ void CVarloDlg::PlaceWindow() {
     }
 }
 
-bool CVarloDlg::HasTray() const {
-    if (!services_.useTray) {
-        return false;
-    }
-    return services_.trayAvailable ? services_.trayAvailable() : TrayIcon::Available();
-}
-
-void CVarloDlg::AddTrayIcon() {
-    if (!HasTray()) {
-        return;
-    }
-    std::vector<TrayIcon::Entry> menu;
-    menu.push_back({Text(1), [this] { SendMessage(ids::MSG_TRAY_SHOW); }, false, nullptr});
-    menu.push_back({Text(411), [this] { SetAutostart(!AutostartEnabled(AutostartFolderOfUser())); },
-                    true, [] { return AutostartEnabled(AutostartFolderOfUser()); }});
-    menu.push_back({Text(460), [this] { SetFollowPrograms(!options.followPrograms); }, true,
-                    [this] { return options.followPrograms; }});
-    menu.push_back({QString(), nullptr, false, nullptr});
-    menu.push_back({Text(2), [this] { SendMessage(ids::MSG_TRAY_EXIT); }, false, nullptr});
-    tray_.Show(QStringLiteral("Varlo"), std::move(menu), [this] { ShowMainWindow(); });
-}
-
-void CVarloDlg::SetAutostart(bool on) {
-    const std::filesystem::path folder = AutostartFolderOfUser();
-    SaveResult saved =
-        on ? EnableAutostart(folder, QCoreApplication::applicationFilePath().toStdString())
-           : DisableAutostart(folder);
-    saved += SaveOptionsWith([on](VarloOptions& changed) { changed.autostart = on; });
-    if (!saved) {
-        saveFailed(saved);
-    }
-}
-
-void CVarloDlg::SetFollowPrograms(bool on) {
-    const SaveResult saved =
-        SaveOptionsWith([on](VarloOptions& changed) { changed.followPrograms = on; });
-    following_->SetEnabled(options.followPrograms);
-    if (on && !following_->canFollow()) {
-        ShowNotice(following_->UnavailableNote());
-    }
-    if (!saved) {
-        saveFailed(saved);
-    }
-}
-
-SaveResult CVarloDlg::SaveOptionsWith(const std::function<void(VarloOptions&)>& change) {
-    // Another program's newer varlo.conf is read first; the change goes on top of it.
-    const std::filesystem::path file = VarloOptionsFile(store_.dataFolder);
-    std::vector<std::string> kept;
-    SaveResult saved;
-    for (const bool toggled : {false, true}) {
-        if (toggled) {
-            change(options);
-        }
-        const GuardedSave save =
-            SaveUnlessChangedElsewhere(store_.fingerprints, file, VarloOptionsBytes(options));
-        saved += save.saved;
-        if (save.outcome == SaveOutcome::TheirsNewer) {
-            options = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
-            lowBattery.setThreshold(options.lowBatteryPercent);
-        } else if (save.outcome == SaveOutcome::WrittenBesideTheirs) {
-            kept.push_back(DescribeTheirsKept(save, file));
-        }
-    }
-    SayTheirsKept(kept, true);
-    return saved;
-}
-
-void CVarloDlg::statusRead() {
-    if (!link_) {
-        return;
-    }
-    const int warnedBefore = lowBattery.warned();
-    const auto level = lowBattery.OnStatus(link_->batteryLevel(), link_->chargeState());
-    if (lowBattery.warned() != warnedBefore) {
-        // The warnings of this discharge outlive the program. Only that key changes: the file
-        // as it is now (another program may have changed its other settings) gets it.
-        VarloOptions current = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
-        current.lowBatteryWarned = options.lowBatteryWarned = lowBattery.warned();
-        const SaveResult saved = SaveVarloOptions(store_.dataFolder, current, &store_.fingerprints);
-        if (!saved) {
-            saveFailed(saved);
-        }
-    }
-    if (level) {
-        WarnLowBattery(*level);
-    }
-    if (afterStatus) {
-        afterStatus();
-    }
-}
-
-void CVarloDlg::WarnLowBattery(int level) {
-    ++lowBatteryWarnings;
-    const QString title = Text(409);
-    const QString body = Text(410).replace(QStringLiteral("%1"), QString::number(level));
-    NotifyDesktop(title, body);
-}
-
-void CVarloDlg::NotifyDesktop(const QString& title, const QString& body) {
-    ++desktopNotifications;
-    // The desktop's notification service; the tray's balloon where none takes it in time.
-    SendDesktopNotification(title, body, this, [this, title, body] {
-        ++trayBalloons;
-        tray_.ShowMessage(title, body);
-    });
-}
-
 void CVarloDlg::CreateControls(Rect) {
     if (controlsCreated_) {
         return;
@@ -429,115 +274,6 @@ void CVarloDlg::CreateControls(Rect) {
     PlaceSections();
 }
 
-// ---- pages ----------------------------------------------------------------------------------
-
-OpenSections CVarloDlg::openSections() const {
-    auto open = [this](int id) {
-        const auto* header = Find<CCheckButton>(id);
-        return header != nullptr && header->checked != 0;
-    };
-    return {open(ids::DpiHeader),     open(ids::LightingHeader), open(ids::PollingHeader),
-            open(ids::LiftOffHeader), open(ids::DebounceHeader), open(ids::PointerHeader)};
-}
-
-bool CVarloDlg::SectionOpen(int header) const {
-    const auto* check = Find<CCheckButton>(header);
-    return check != nullptr && check->checked != 0;
-}
-
-Point CVarloDlg::SectionOrigin(int header) const {
-    const SectionTops tops = LayoutSectionTops(openSections(), table_.liftOffSectionAvailable != 0);
-    switch (header) {
-    case ids::LightingHeader:
-        return {kSectionLeft, tops.lightingHeader + kHeaderHeight};
-    case ids::PollingHeader:
-        return {kSectionLeft, tops.pollingHeader + kHeaderHeight};
-    case ids::LiftOffHeader:
-        return {kSectionLeft, tops.liftOffHeader + kHeaderHeight};
-    case ids::PointerHeader:
-        return {kSectionLeft, tops.pointerHeader + kHeaderHeight};
-    default:
-        return {kSectionLeft, 47 + kHeaderHeight};
-    }
-}
-
-void CVarloDlg::ShowOpenSections() {
-    for (const Header& header : kHeaders) {
-        const auto* check = Find<CCheckButton>(header.id);
-        if (check == nullptr) {
-            continue;
-        }
-        for (const auto& control : controlGroups[static_cast<size_t>(groupOf(header.id))]) {
-            control->SetVisible(check->checked != 0 ? 1 : 0);
-        }
-    }
-}
-
-void CVarloDlg::PlaceSections() {
-    const SectionTops tops = LayoutSectionTops(openSections(), table_.liftOffSectionAvailable != 0);
-    auto placeHeader = [this](int id, int top) {
-        if (CControlBase* header = FindControl(id)) {
-            const Rect r = PlacedRect({kSectionLeft, top, kSectionRight, top + kHeaderHeight}, {});
-            header->SetRect(r.left, r.top, r.right, r.bottom);
-        }
-    };
-    placeHeader(ids::LightingHeader, tops.lightingHeader);
-    placeHeader(ids::PollingHeader, tops.pollingHeader);
-    if (table_.liftOffSectionAvailable != 0) {
-        placeHeader(ids::LiftOffHeader, tops.liftOffHeader);
-    }
-    placeHeader(ids::PointerHeader, tops.pointerHeader);
-    for (Page* page : pages_) {
-        page->Place();
-    }
-}
-
-void CVarloDlg::RefreshPages() {
-    // Controls belong to the window's thread; work of the device threads reaches it posted.
-    if (QThread::currentThread() != thread()) {
-        ++refreshesOffThread;
-        QMetaObject::invokeMethod(
-            this, [this] { RefreshPages(); }, Qt::QueuedConnection);
-        return;
-    }
-    ++refreshCount;
-    for (Page* page : pages_) {
-        page->Refresh();
-    }
-    Invalidate();
-    // A profile's programs, or the shown profiles, may have changed: the program in front is
-    // looked at again (nothing happens when they did not).
-    if (link_ && following_) {
-        following_->ProgramsMayHaveChanged();
-    }
-}
-
-void CVarloDlg::CollectPageValues() {
-    for (Page* page : pages_) {
-        page->Collect();
-    }
-}
-
-void CVarloDlg::ScheduleApply(ReportGroup group) {
-    if (link_) {
-        link_->ScheduleApply(group);
-    }
-}
-
-void CVarloDlg::MarkDirty(ReportGroup group) {
-    if (link_) {
-        link_->MarkDirty(group);
-    }
-}
-
-void CVarloDlg::ScheduleWholeProfile() {
-    if (link_) {
-        link_->ScheduleWholeProfile();
-    }
-}
-
-// ---- painting -------------------------------------------------------------------------------
-
 void CVarloDlg::DrawBackground(QPainter& dc, Rect client) {
     const float s = ui().uiScale;
     // An opaque background picture covering the window leaves nothing to fill under it (on the
@@ -585,295 +321,6 @@ void CVarloDlg::DrawBackground(QPainter& dc, Rect client) {
     buttons_->DrawHoverMark(dc);
 }
 
-// ---- menus ----------------------------------------------------------------------------------
-
-bool CVarloDlg::PopupWasClamped(const Rect& box, int clampHeight) const {
-    const float s = ui().uiScale;
-    const int top = box.bottom - scaled(20, s);
-    const int windowTop = ClientToScreen({0, 0}).y;
-    return windowTop + top + scaled(clampHeight, s) > UsableHeight();
-}
-
-Rect CVarloDlg::PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) const {
-    const float s = ui().uiScale;
-    const int left = box.left + scaled(161, s);
-    int top = box.bottom - scaled(20, s);
-    if (PopupWasClamped(box, clampHeight)) {
-        const int windowTop = ClientToScreen({0, 0}).y;
-        top = UsableHeight() - windowTop - scaled(clampTop, s);
-    }
-    return {left, top, left + scaled(300, s), top + scaled(300, s)};
-}
-
-MenuPopup* CVarloDlg::OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client,
-                               UINT replyMessage, WPARAM ownerValue) {
-    if (slot == ids::SLOT_MAIN_MENU || slot == ids::SLOT_PROFILE_MENU) {
-        // A menu of its own (not a submenu): whatever else was open goes.
-        for (int other = 0; other < POPUP_SLOTS; ++other) {
-            ClosePopup(other);
-        }
-    }
-    ClosePopup(slot);
-    const Point topLeft = ClientToScreen({client.left, client.top});
-    MenuPopup* raw = popup.release(); // deletes itself when closed
-    raw->setWindowTitle(MenuTitle(slot));
-    raw->Create(this, topLeft.x, topLeft.y, topLeft.x + client.width(), topLeft.y + client.height(),
-                replyMessage, ownerValue);
-    SetPopup(slot, raw);
-    return raw;
-}
-
-// ---- notices and dialogs ---------------------------------------------------------------------
-
-int CVarloDlg::ShowNotice(const QString& message) {
-    if (ending_) {
-        // Nobody is left to close a notice: the program would wait behind it.
-        std::fprintf(stderr, "varlo: %s\n", message.toLocal8Bit().constData());
-        return IDCANCEL;
-    }
-    if (noticesLater_) {
-        if (laterNotices_.empty()) {
-            PostMessage(MSG_LATER_NOTICES);
-        }
-        laterNotices_.push_back(message);
-        return IDCANCEL;
-    }
-    if (noticePresenter) {
-        return noticePresenter(message);
-    }
-    return varlo::ShowNotice(this, store_.texts, message);
-}
-
-QString CVarloDlg::DescribeSaveFailure(const SaveResult& result, int heading) const {
-    QString text = Text(heading);
-    for (const FileFailure& failure : result.failures) {
-        text += QStringLiteral("\n") + QString::fromStdString(failure.path.filename().string());
-        if (failure.error != 0) {
-            text += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(failure.error)) +
-                    QStringLiteral(")");
-        }
-    }
-    return text;
-}
-
-void CVarloDlg::FactoryReset() {
-    CFirmwareResetDlg confirm(this, store_.texts);
-    if (confirm.DoModal() != IDOK) {
-        return;
-    }
-    const SaveResult saved = link_->FactoryReset();
-    if (!saved) {
-        saveFailed(saved);
-    }
-}
-
-// ---- DeviceListener -------------------------------------------------------------------------
-
-void CVarloDlg::startApplyTimer() {
-    SetTimer(ids::TIMER_APPLY, 20);
-}
-
-void CVarloDlg::startSaveTimer() {
-    ++applies_; // every apply ends here, its reports queued
-    SetTimer(ids::TIMER_SAVE, 10000);
-}
-
-void CVarloDlg::startWatchdogTimer() {
-    if (!TimerRunning(ids::TIMER_WATCHDOG)) {
-        SetTimer(ids::TIMER_WATCHDOG, 1000);
-    }
-}
-
-void CVarloDlg::showProgress() {
-    // Shown once the worker has written the reports (as the one-thread protocol showed it after
-    // its blocking writes), and only when the mouse took them all.
-    refusedAtApply_ = link_ ? link_->refusedReports() : 0;
-    SetTimer(kProgressCheckTimer, 10);
-}
-
-void CVarloDlg::showOsd() {
-    PostMessage(ids::MSG_SHOW_OSD, 1, 0);
-    if (afterPush) {
-        afterPush();
-    }
-}
-
-void CVarloDlg::sensorChanged() {
-    if (CControlBase* liftOff = FindControl(ids::LiftOffHeader)) {
-        liftOff->SetShown(table_.liftOffSectionAvailable);
-    }
-    dpi_->SetStepRange();
-    RefreshPages();
-}
-
-void CVarloDlg::connectionLost() {
-    PostMessage(MSG_DEVICE_LOST);
-}
-
-void CVarloDlg::connectionMade() {
-    if (!waitingForMouse_) {
-        return;
-    }
-    waitingForMouse_ = false;
-    if (tray_.shown() && link_) {
-        tray_.SetToolTip(
-            Text(412).replace(QStringLiteral("%1"), QString::number(link_->batteryLevel())));
-    }
-}
-
-void CVarloDlg::WaitForTheMouse(int title) {
-    CloseEveryDialog();
-    hide();
-    if (waitingForMouse_) {
-        return;
-    }
-    waitingForMouse_ = true;
-    tray_.SetToolTip(Text(418));
-    NotifyDesktop(Text(title), Text(417));
-}
-
-void CVarloDlg::batteryDisplay(int level, int chargeState, int animationStep) {
-    if (!performance_->ShowBattery(level, chargeState, animationStep)) {
-        return;
-    }
-    if (tray_.shown()) {
-        tray_.SetToolTip(Text(412).replace(QStringLiteral("%1"), QString::number(level)));
-    }
-}
-
-void CVarloDlg::saveFailed(const SaveResult& result) {
-    if (ending_) {
-        TellFailureOnTheWayOut(result);
-        return;
-    }
-    std::fprintf(stderr, "varlo: %s\n", result.describe().c_str());
-    if (saveFailureShown_) {
-        return; // said once; the save stays pending and is tried again
-    }
-    saveFailureShown_ = true;
-    ShowNotice(DescribeSaveFailure(result, 400));
-}
-
-void CVarloDlg::TellFailureOnTheWayOut(const SaveResult& result) {
-    std::fprintf(stderr, "varlo: %s\n", result.describe().c_str());
-    if (endFailureTold_) {
-        return;
-    }
-    endFailureTold_ = true;
-    ++desktopNotifications;
-    // Not 400: nothing stays in memory for a next save.
-    SendFinalDesktopNotification(Text(150), DescribeSaveFailure(result, 404));
-}
-
-void CVarloDlg::reportRefused() {
-    // One notice per apply: every report of a refused apply may be refused in turn, and the
-    // next apply sends them all again anyway.
-    if (refusedNoticePending_ || refusedNoticeApply_ == applies_) {
-        return;
-    }
-    refusedNoticePending_ = true;
-    refusedNoticeApply_ = applies_;
-    PostMessage(MSG_REFUSED_NOTICE);
-}
-
-// ---- saving and ending -----------------------------------------------------------------------
-
-SaveResult CVarloDlg::SaveNow() {
-    KillTimer(ids::TIMER_SAVE);
-    // On the way out nothing read back is shown, and a copy kept beside is only said.
-    const SaveResult saved = SaveDataFolder(!ending_);
-    if (saved) {
-        saveFailureShown_ = false;
-        return saved;
-    }
-    // Nothing is lost: the save stays pending and is tried again at the next save.
-    link_->setSavePending(true);
-    saveFailed(saved);
-    return saved;
-}
-
-SaveResult CVarloDlg::SaveNowThenSay() {
-    noticesLater_ = true;
-    const SaveResult saved = SaveNow();
-    noticesLater_ = false;
-    return saved;
-}
-
-void CVarloDlg::HideWindow() {
-    if (HasTray()) {
-        hide();
-    } else {
-        showMinimized(); // nothing ever hides the window with no way back
-    }
-}
-
-void CVarloDlg::ShowMainWindow() {
-    showNormal();
-    raise();
-    activateWindow();
-}
-
-void CVarloDlg::CloseEveryDialog() {
-    const auto dialogs = ui().openDialogs;
-    for (CDlgBase* dialog : dialogs) {
-        if (dialog != nullptr) {
-            dialog->close();
-        }
-    }
-    for (int slot = 0; slot < POPUP_SLOTS; ++slot) {
-        ClosePopup(slot);
-    }
-}
-
-void CVarloDlg::EndProgram() {
-    ending_ = true;
-    CloseEveryDialog();
-    // Saved now, whatever comes next: the loop may never run again (a signal, the session).
-    if (link_ && link_->savePending()) {
-        static_cast<void>(SaveNow()); // a failure is told by SaveNow itself
-    }
-    quitRequested = true;
-    if (onEndProgram) {
-        onEndProgram();
-    } else {
-        QCoreApplication::quit();
-    }
-}
-
-void CVarloDlg::Shutdown() {
-    if (shutDown_) {
-        return;
-    }
-    shutDown_ = true;
-    ending_ = true;
-    for (int slot = 0; slot < POPUP_SLOTS; ++slot) {
-        ClosePopup(slot);
-    }
-    osd_.reset();
-    following_->Stop(); // no switch on the way out
-    if (link_ && (link_->savePending() || libraryUnsaved)) {
-        KillTimer(ids::TIMER_SAVE);
-        const SaveResult saved = SaveDataFolder(false);
-        if (!saved) {
-            TellFailureOnTheWayOut(saved);
-        }
-    }
-    link_.reset(); // the device handles close, the threads end
-    tray_.Remove();
-}
-
-void CVarloDlg::GiveBackStartupMemory() {
-    if (startupMemoryGiven_) {
-        return;
-    }
-    startupMemoryGiven_ = true;
-    startupSkins_.clear();
-    // What start-up needed once (the loaders' pictures and files, their threads' heaps) was
-    // freed by now; the pages the allocator still keeps go back to the system, a moment later,
-    // so that the first frame's own work (its flush, the expose that may follow) never waits.
-    QTimer::singleShot(1000, this, [] { malloc_trim(0); });
-}
-
 void CVarloDlg::paintEvent(QPaintEvent* event) {
     CDlgBase::paintEvent(event);
     GiveBackStartupMemory();
@@ -883,27 +330,6 @@ void CVarloDlg::paintEvent(QPaintEvent* event) {
         once();
     }
 }
-
-void CVarloDlg::closeEvent(QCloseEvent* event) {
-    // The window manager's close hides the window where a tray icon brings it back; without one
-    // it ends the program (after saving).
-    // Once the program is ending (the tray's quit asks every window to close) it closes.
-    if (HasTray() && !shutDown_ && !ending_) {
-        event->ignore();
-        hide();
-        return;
-    }
-    event->accept();
-    if (!ending_) {
-        EndProgram();
-    }
-}
-
-void CVarloDlg::changeEvent(QEvent* event) {
-    CDlgBase::changeEvent(event);
-}
-
-// ---- the message map ------------------------------------------------------------------------
 
 bool CVarloDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
     // Enter and Escape never close the main window; Enter presses a focused control.
@@ -927,42 +353,6 @@ void CVarloDlg::OnMouseMoveMessage(UINT flags, int x, int y) {
         dragHappened_ = false;
         SetTimer(ids::TIMER_APPLY, 20);
     }
-}
-
-void CVarloDlg::ShowOnScreenDisplay() {
-    const ProfileRecord& profile = store_.activeProfile();
-    // The level the mouse has: the profile's, as the DPI page shows it.
-    int level = EnabledLevelPosition(profile.dpi.dpiEnableMask, SentCurrentDpiLevel(profile.dpi));
-    if (level >= 8) {
-        level = 0;
-    }
-    const QString line1 = QStringLiteral("DPI-%1").arg(level + 1);
-    const QString line2 =
-        QString::number(table_.dpiAt(profile.dpi.dpiLevel[static_cast<size_t>(level)]));
-    const QString line3 = QString::fromLatin1(ReportRateAt(profile.pollingRate[0]).text);
-    if (!osd_) {
-        osd_ = std::make_unique<COSDDialog>();
-        osd_->SetLines(line1, line2, line3);
-        osd_->ShowAtWorkAreaCorner();
-        SetTimer(ids::TIMER_OSD, 300);
-    } else {
-        osd_->SetLines(line1, line2, line3);
-    }
-    osdCountdown = 5;
-}
-
-void CVarloDlg::ShowProfileOsd() {
-    const QString name =
-        QString::fromStdU16String(store_.activeProfile().settingValue(PS_ProfileName));
-    if (!osd_) {
-        osd_ = std::make_unique<COSDDialog>();
-        osd_->SetProfileName(Text(472), name);
-        osd_->ShowAtWorkAreaCorner();
-        SetTimer(ids::TIMER_OSD, 300);
-    } else {
-        osd_->SetProfileName(Text(472), name);
-    }
-    osdCountdown = 5;
 }
 
 void CVarloDlg::OnTimer(int id) {

@@ -1,0 +1,187 @@
+// What the mouse tells the main window: connection and loss, status, battery, pushes shown on
+// the on-screen display, refused reports, the factory reset.
+#include "mainwindow/CVarloDlg.h"
+
+#include "dialogs/CFirmwareResetDlg.h"
+#include "mainwindow/COSDDialog.h"
+#include "mainwindow/DpiPage.h"
+#include "mainwindow/PerformancePage.h"
+#include "mainwindow/WindowIds.h"
+#include "platform/DesktopNotifications.h"
+#include "settings/DpiLevels.h"
+#include "settings/ReportRates.h"
+#include "settings/ValueRules.h"
+
+namespace varlo {
+
+void CVarloDlg::statusRead() {
+    if (!link_) {
+        return;
+    }
+    const int warnedBefore = lowBattery.warned();
+    const auto level = lowBattery.OnStatus(link_->batteryLevel(), link_->chargeState());
+    if (lowBattery.warned() != warnedBefore) {
+        // The warnings of this discharge outlive the program. Only that key changes: the file
+        // as it is now (another program may have changed its other settings) gets it.
+        VarloOptions current = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
+        current.lowBatteryWarned = options.lowBatteryWarned = lowBattery.warned();
+        const SaveResult saved = SaveVarloOptions(store_.dataFolder, current, &store_.fingerprints);
+        if (!saved) {
+            saveFailed(saved);
+        }
+    }
+    if (level) {
+        WarnLowBattery(*level);
+    }
+    if (afterStatus) {
+        afterStatus();
+    }
+}
+
+void CVarloDlg::WarnLowBattery(int level) {
+    ++lowBatteryWarnings;
+    const QString title = Text(409);
+    const QString body = Text(410).replace(QStringLiteral("%1"), QString::number(level));
+    NotifyDesktop(title, body);
+}
+
+void CVarloDlg::NotifyDesktop(const QString& title, const QString& body) {
+    ++desktopNotifications;
+    // The desktop's notification service; the tray's balloon where none takes it in time.
+    SendDesktopNotification(title, body, this, [this, title, body] {
+        ++trayBalloons;
+        tray_.ShowMessage(title, body);
+    });
+}
+
+void CVarloDlg::FactoryReset() {
+    CFirmwareResetDlg confirm(this, store_.texts);
+    if (confirm.DoModal() != IDOK) {
+        return;
+    }
+    const SaveResult saved = link_->FactoryReset();
+    if (!saved) {
+        saveFailed(saved);
+    }
+}
+
+void CVarloDlg::startApplyTimer() {
+    SetTimer(ids::TIMER_APPLY, 20);
+}
+
+void CVarloDlg::startSaveTimer() {
+    ++applies_; // every apply ends here, its reports queued
+    SetTimer(ids::TIMER_SAVE, 10000);
+}
+
+void CVarloDlg::startWatchdogTimer() {
+    if (!TimerRunning(ids::TIMER_WATCHDOG)) {
+        SetTimer(ids::TIMER_WATCHDOG, 1000);
+    }
+}
+
+void CVarloDlg::showProgress() {
+    // Shown once the worker has written the reports (as the one-thread protocol showed it after
+    // its blocking writes), and only when the mouse took them all.
+    refusedAtApply_ = link_ ? link_->refusedReports() : 0;
+    SetTimer(kProgressCheckTimer, 10);
+}
+
+void CVarloDlg::showOsd() {
+    PostMessage(ids::MSG_SHOW_OSD, 1, 0);
+    if (afterPush) {
+        afterPush();
+    }
+}
+
+void CVarloDlg::sensorChanged() {
+    if (CControlBase* liftOff = FindControl(ids::LiftOffHeader)) {
+        liftOff->SetShown(table_.liftOffSectionAvailable);
+    }
+    dpi_->SetStepRange();
+    RefreshPages();
+}
+
+void CVarloDlg::connectionLost() {
+    PostMessage(MSG_DEVICE_LOST);
+}
+
+void CVarloDlg::connectionMade() {
+    if (!waitingForMouse_) {
+        return;
+    }
+    waitingForMouse_ = false;
+    if (tray_.shown() && link_) {
+        tray_.SetToolTip(
+            Text(412).replace(QStringLiteral("%1"), QString::number(link_->batteryLevel())));
+    }
+}
+
+void CVarloDlg::WaitForTheMouse(int title) {
+    CloseEveryDialog();
+    hide();
+    if (waitingForMouse_) {
+        return;
+    }
+    waitingForMouse_ = true;
+    tray_.SetToolTip(Text(418));
+    NotifyDesktop(Text(title), Text(417));
+}
+
+void CVarloDlg::batteryDisplay(int level, int chargeState, int animationStep) {
+    if (!performance_->ShowBattery(level, chargeState, animationStep)) {
+        return;
+    }
+    if (tray_.shown()) {
+        tray_.SetToolTip(Text(412).replace(QStringLiteral("%1"), QString::number(level)));
+    }
+}
+
+void CVarloDlg::reportRefused() {
+    // One notice per apply: every report of a refused apply may be refused in turn, and the
+    // next apply sends them all again anyway.
+    if (refusedNoticePending_ || refusedNoticeApply_ == applies_) {
+        return;
+    }
+    refusedNoticePending_ = true;
+    refusedNoticeApply_ = applies_;
+    PostMessage(MSG_REFUSED_NOTICE);
+}
+
+void CVarloDlg::ShowOnScreenDisplay() {
+    const ProfileRecord& profile = store_.activeProfile();
+    // The level the mouse has: the profile's, as the DPI page shows it.
+    int level = EnabledLevelPosition(profile.dpi.dpiEnableMask, SentCurrentDpiLevel(profile.dpi));
+    if (level >= 8) {
+        level = 0;
+    }
+    const QString line1 = QStringLiteral("DPI-%1").arg(level + 1);
+    const QString line2 =
+        QString::number(table_.dpiAt(profile.dpi.dpiLevel[static_cast<size_t>(level)]));
+    const QString line3 = QString::fromLatin1(ReportRateAt(profile.pollingRate[0]).text);
+    if (!osd_) {
+        osd_ = std::make_unique<COSDDialog>();
+        osd_->SetLines(line1, line2, line3);
+        osd_->ShowAtWorkAreaCorner();
+        SetTimer(ids::TIMER_OSD, 300);
+    } else {
+        osd_->SetLines(line1, line2, line3);
+    }
+    osdCountdown = 5;
+}
+
+void CVarloDlg::ShowProfileOsd() {
+    const QString name =
+        QString::fromStdU16String(store_.activeProfile().settingValue(PS_ProfileName));
+    if (!osd_) {
+        osd_ = std::make_unique<COSDDialog>();
+        osd_->SetProfileName(Text(472), name);
+        osd_->ShowAtWorkAreaCorner();
+        SetTimer(ids::TIMER_OSD, 300);
+    } else {
+        osd_->SetProfileName(Text(472), name);
+    }
+    osdCountdown = 5;
+}
+
+} // namespace varlo
