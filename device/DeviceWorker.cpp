@@ -69,30 +69,25 @@ void DeviceWorker::run() {
     }
 }
 
-void DeviceWorker::traceReport(char direction, const Report& report) {
-    WireTrace trace;
+void DeviceWorker::trace(char direction, const uint8_t* data, size_t size, int error) {
+    WireTrace sink;
     int64_t start = 0;
     {
         std::lock_guard lock(mutex_);
-        trace = trace_;
+        sink = trace_;
         start = traceStart_;
     }
-    if (trace) {
-        trace(clock_.nowMs() - start, direction, report.data(), report.size(), 0);
+    if (sink) {
+        sink(clock_.nowMs() - start, direction, data, size, error);
     }
 }
 
+void DeviceWorker::traceReport(char direction, const Report& report) {
+    trace(direction, report.data(), report.size(), 0);
+}
+
 void DeviceWorker::traceFailure(int error) {
-    WireTrace trace;
-    int64_t start = 0;
-    {
-        std::lock_guard lock(mutex_);
-        trace = trace_;
-        start = traceStart_;
-    }
-    if (trace) {
-        trace(clock_.nowMs() - start, 'x', nullptr, 0, error);
-    }
+    trace('x', nullptr, 0, error);
 }
 
 bool DeviceWorker::sendStamped(HidDevice& device, Report report) {

@@ -63,6 +63,7 @@ private:
     // Request and reply, with one retry when the mouse is not ready yet.
     std::optional<Report> readStatus(HidDevice* device);
     bool sendStamped(HidDevice& device, Report report);
+    void trace(char direction, const uint8_t* data, size_t size, int error);
     void traceReport(char direction, const Report& report);
     void traceFailure(int error);
 
