@@ -1,0 +1,172 @@
+// Finding the mouse: its interfaces, the handles and readers, arrival and removal.
+#include "device/DeviceLink.h"
+
+namespace varlo {
+
+void DeviceLink::RegisterDeviceEvents() {
+    wiredReader_.running = false;
+    receiverReader_.running = false;
+    wiredHandle_.reset();
+    receiverHandle_.reset();
+    firstConnectionPending_ = true;
+    services_.backend.setHotplugHandler(
+        [this, alive = std::weak_ptr<int>(alive_)](HotplugEvent event) {
+            services_.poster.post([this, alive, event] {
+                if (!alive.lock()) {
+                    return;
+                }
+                if (event == HotplugEvent::Arrival) {
+                    OnDeviceArrival();
+                } else {
+                    OnDeviceRemoval();
+                }
+            });
+        });
+}
+
+void DeviceLink::InspectInterface(int index, const std::vector<HidInterfaceInfo>& interfaces) {
+    if (index < 0 || static_cast<size_t>(index) >= interfaces.size()) {
+        return;
+    }
+    const HidInterfaceInfo& info = interfaces[static_cast<size_t>(index)];
+    const InterfaceRole role = RoleOf(info);
+    if (role == InterfaceRole::Ignored) {
+        return;
+    }
+    // Only the mouse's own interfaces are opened, to learn whether they can be used at all.
+    if (!services_.backend.open(info.path)) {
+        return;
+    }
+    const bool wired = role == InterfaceRole::WiredInput || role == InterfaceRole::WiredFeature;
+    ReaderState& side = wired ? wiredReader_ : receiverReader_;
+    bool& present = wired ? wiredPresent_ : receiverPresent_;
+    if (role == InterfaceRole::WiredInput || role == InterfaceRole::ReceiverInput) {
+        if (side.inputPath.empty()) {
+            side.inputIndex = index;
+            side.inputPath = info.path;
+        }
+        return;
+    }
+    if (side.featurePath.empty()) {
+        present = true;
+        side.featureIndex = index;
+        side.featurePath = info.path;
+    } else if (side.featurePath == info.path) {
+        present = true;
+    }
+}
+
+void DeviceLink::OpenHandle(ReaderState& side, std::shared_ptr<HidDevice>& handle,
+                            uint16_t product) {
+    const std::vector<HidInterfaceInfo> interfaces = services_.backend.enumerate();
+    if (side.featureIndex < 0 || static_cast<size_t>(side.featureIndex) >= interfaces.size()) {
+        return;
+    }
+    handle.reset();
+    const HidInterfaceInfo& info = interfaces[static_cast<size_t>(side.featureIndex)];
+    std::unique_ptr<HidDevice> opened = services_.backend.open(info.path);
+    if (opened && (info.vendor != VENDOR_ID || info.product != product)) {
+        opened.reset();
+    }
+    handle = std::move(opened);
+}
+
+void DeviceLink::StartReader(ReaderState& side, uint16_t product) {
+    if (side.running) {
+        return;
+    }
+    side.running = true;
+    const bool wired = &side == &wiredReader_;
+    InputReader::Callbacks callbacks;
+    callbacks.onPush = [this](const InputPush& push) {
+        postToOwner([this, push] { OnPush(push); });
+    };
+    callbacks.onEnd = [this, wired] { postToOwner([this, wired] { OnReaderEnded(wired); }); };
+    side.reader.reset();
+    side.reader =
+        std::make_unique<InputReader>(services_.backend, side.inputIndex, product, services_.clock,
+                                      trace_, traceStart_, std::move(callbacks));
+}
+
+void DeviceLink::OnReaderEnded(bool wired) {
+    ReaderState& side = wired ? wiredReader_ : receiverReader_;
+    if (side.reader && side.reader->finished()) {
+        side.reader.reset();
+    }
+    side.running = false;
+    side.inputPath.clear();
+}
+
+void DeviceLink::ScanDevices() {
+    connected_ = false;
+    receiverPresent_ = false;
+    wiredPresent_ = false;
+    const std::vector<HidInterfaceInfo> interfaces = services_.backend.enumerate();
+    for (int index = 0; index < SCAN_INTERFACES; ++index) {
+        InspectInterface(index, interfaces);
+    }
+    connected_ = wiredPresent_ || receiverPresent_;
+    if (wiredPresent_) {
+        StartReader(wiredReader_, WIRED_PRODUCT_ID);
+        if (!wiredHandle_) {
+            OpenHandle(wiredReader_, wiredHandle_, WIRED_PRODUCT_ID);
+        }
+    } else {
+        wiredHandle_.reset();
+        wiredReader_.featurePath.clear();
+    }
+    if (receiverPresent_) {
+        StartReader(receiverReader_, RECEIVER_PRODUCT_ID);
+        if (!receiverHandle_) {
+            OpenHandle(receiverReader_, receiverHandle_, RECEIVER_PRODUCT_ID);
+        }
+    } else {
+        receiverHandle_.reset();
+        receiverReader_.featurePath.clear();
+    }
+    if (connected_) {
+        services_.listener.startWatchdogTimer();
+    }
+    dirty_.buttonsDirty = true;
+    dirty_.mainDirty = true;
+    dirty_.powerDirty = true;
+    suppressProgress_ = true;
+    services_.listener.startApplyTimer();
+}
+
+void DeviceLink::OnDeviceArrival() {
+    if (receiverPresent_ && wiredPresent_) {
+        return;
+    }
+    const bool wasConnected = connected_;
+    ScanDevices();
+    watchdogCount_ = 19;
+    if (connected_ && lostSinceSent_) {
+        lostSinceSent_ = false;
+        ForgetDeviceImage(); // the apply the scan started sends every group and macro
+    }
+    if (connected_ && firstConnectionPending_) {
+        firstConnectionPending_ = false;
+        ReadDeviceStatus();
+        services_.listener.refreshPages();
+    }
+    if (connected_ && !wasConnected) {
+        services_.listener.connectionMade();
+    }
+    services_.listener.refreshPages();
+}
+
+void DeviceLink::OnDeviceRemoval() {
+    if (!receiverPresent_ && !wiredPresent_) {
+        return;
+    }
+    ScanDevices();
+    watchdogCount_ = 19;
+    if (!connected_) {
+        firstConnectionPending_ = true;
+        lostSinceSent_ = true;
+        services_.listener.connectionLost();
+    }
+}
+
+} // namespace varlo
