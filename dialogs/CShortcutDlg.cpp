@@ -45,11 +45,8 @@ uint8_t modifierBit(uint8_t vk) {
 } // namespace
 
 CShortcutDlg::CShortcutDlg(QWidget* parent, const TextTable& texts)
-    : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_common.bmp")) {}
-
-CShortcutDlg::~CShortcutDlg() {
-    hook_.StopHook();
-}
+    : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_common.bmp")),
+      capture_(*this, kKeyArea, 2010) {}
 
 void CShortcutDlg::CreateControls(Rect) {
     setWindowTitle(text(180));
@@ -87,35 +84,18 @@ void CShortcutDlg::OnModalStart() {
     keyText.clear();
     capturedCode = 0;
     heldModifiers_ = 0;
-    StartCapture();
-    FocusControl(FindControl(kKeyArea));
-}
-
-void CShortcutDlg::StartCapture() {
-    capturing_ = true;
-    heldModifiers_ = 0;
-    repeat_.Reset();
-    hook_.StartHook(this);
-}
-
-void CShortcutDlg::LeaveCapture() {
-    capturing_ = false;
-    hook_.StopHook();
-    focusMarkShown = true;
-    FocusControl(FindControl(2010));
+    capture_.Begin();
 }
 
 void CShortcutDlg::OnFocusMoved(CControlBase* control) {
-    if (control != nullptr && control->id == kKeyArea && !capturing_) {
-        StartCapture();
+    if (control != nullptr && control->id == kKeyArea && !capture_.capturing()) {
+        heldModifiers_ = 0;
     }
+    capture_.OnFocusMoved(control);
 }
 
 void CShortcutDlg::OnLButtonDownMessage(UINT flags, int x, int y) {
-    if (const CControlBase* area = FindControl(kKeyArea);
-        area != nullptr && area->rect.contains(x, y)) {
-        FocusControl(FindControl(kKeyArea));
-    }
+    capture_.OnPress(x, y);
     SubDialog::OnLButtonDownMessage(flags, x, y);
 }
 
@@ -132,7 +112,7 @@ void CShortcutDlg::DescribeControl(const CControlBase& control, ControlDescripti
 
 bool CShortcutDlg::PreTranslateKey(int, Qt::KeyboardModifiers) {
     // While the key field has the keys, every key may be the one to capture.
-    return capturing_;
+    return capture_.capturing();
 }
 
 void CShortcutDlg::TakeKey(uint8_t code) {
@@ -187,21 +167,14 @@ std::optional<MenuResult> CShortcutDlg::Ask() {
 
 LRESULT CShortcutDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HOOKKEY) {
-        const auto code = static_cast<uint8_t>(wParam & 0xFF);
-        const bool release = (static_cast<uint32_t>(lParam) & 0x80000000U) != 0;
-        if (!capturing_) {
-            return 1;
-        }
-        if (const uint8_t bit = modifierBit(code); bit != 0) {
-            heldModifiers_ = release ? heldModifiers_ & ~bit : heldModifiers_ | bit;
-        } else if (release) {
-            repeat_.Release(code);
-        } else if (repeat_.Press(code, heldModifiers_)) {
-            LeaveCapture();
-        } else {
-            focusMarkShown = true;
-            Invalidate();
-            TakeKey(code);
+        // Modifiers are held with a key, not taken as one.
+        if (const uint8_t bit = modifierBit(KeyCapture::KeyOf(wParam));
+            bit != 0 && capture_.capturing()) {
+            heldModifiers_ =
+                KeyCapture::IsRelease(lParam) ? heldModifiers_ & ~bit : heldModifiers_ | bit;
+        } else if (const std::optional<uint8_t> code =
+                       capture_.Take(wParam, lParam, heldModifiers_)) {
+            TakeKey(*code);
         }
         return 1;
     }

@@ -8,16 +8,14 @@
 #include <optional>
 
 #include "dialogs/SubDialog.h"
-#include "platform/KeyboardHook.h"
+#include "ui/KeyCapture.h"
 #include "ui/MenuPopup.h"
-#include "ui/RepeatedKey.h"
 
 namespace varlo {
 
 class CShortcutDlg : public SubDialog {
 public:
     CShortcutDlg(QWidget* parent, const TextTable& texts);
-    ~CShortcutDlg() override;
 
     // Runs the dialog; the key combination confirmed, or none (cancelled, or no key taken).
     std::optional<MenuResult> Ask();
@@ -29,7 +27,7 @@ public:
     void OnLButtonDownMessage(UINT flags, int x, int y) override;
     void DescribeControl(const CControlBase& control, ControlDescription& d) const override;
     void OnFocusMoved(CControlBase* control) override;
-    bool capturing() const { return capturing_; }
+    bool capturing() const { return capture_.capturing(); }
 
     std::u16string keyText;   // the key captured last
     uint8_t capturedCode = 0; // its device code
@@ -38,15 +36,10 @@ public:
 private:
     void Confirm();
     void TakeKey(uint8_t code);
-    void StartCapture();
-    void LeaveCapture();
 
     std::optional<MenuResult> chosen_;
     uint8_t heldModifiers_ = 0; // Ctrl 1, Shift 2, Alt 4, Win 8, as the hook reports them
-    bool capturing_ = false;
-    RepeatedKey repeat_;
-
-    CKeyboardHook hook_;
+    KeyCapture capture_;
 };
 
 } // namespace varlo

@@ -11,11 +11,8 @@ constexpr int kLeaveHintText = 442;
 } // namespace
 
 CActionKeyModifyDlg::CActionKeyModifyDlg(QWidget* parent, const TextTable& texts, uint8_t& keyCode)
-    : MacroSmallDialog(parent, texts, 221, 2013), chosen(keyCode), keyCode_(keyCode) {}
-
-CActionKeyModifyDlg::~CActionKeyModifyDlg() {
-    hook_.StopHook();
-}
+    : MacroSmallDialog(parent, texts, 221, 2013), chosen(keyCode), keyCode_(keyCode),
+      capture_(*this, kKeyField, 2010) {}
 
 void CActionKeyModifyDlg::CreateField() {
     // Every key is taken as the key: the dialog says how to leave, on screen and to a reader.
@@ -26,34 +23,15 @@ void CActionKeyModifyDlg::CreateField() {
 }
 
 void CActionKeyModifyDlg::OnModalStart() {
-    StartCapture();
-    FocusControl(FindControl(kKeyField));
-}
-
-void CActionKeyModifyDlg::StartCapture() {
-    capturing_ = true;
-    repeat_.Reset();
-    hook_.StartHook(this);
-}
-
-void CActionKeyModifyDlg::LeaveCapture() {
-    capturing_ = false;
-    hook_.StopHook();
-    focusMarkShown = true;
-    FocusControl(FindControl(2010));
+    capture_.Begin();
 }
 
 void CActionKeyModifyDlg::OnFocusMoved(CControlBase* control) {
-    if (control != nullptr && control->id == kKeyField && !capturing_) {
-        StartCapture();
-    }
+    capture_.OnFocusMoved(control);
 }
 
 void CActionKeyModifyDlg::OnLButtonDownMessage(UINT flags, int x, int y) {
-    if (const CControlBase* field = FindControl(kKeyField);
-        field != nullptr && field->rect.contains(x, y)) {
-        FocusControl(FindControl(kKeyField));
-    }
+    capture_.OnPress(x, y);
     MacroSmallDialog::OnLButtonDownMessage(flags, x, y);
 }
 
@@ -79,37 +57,26 @@ void CActionKeyModifyDlg::ShowKey() {
 
 bool CActionKeyModifyDlg::PreTranslateKey(int, Qt::KeyboardModifiers) {
     // While the key field has the keys, every key is a choice, Enter and Escape too.
-    return capturing_;
+    return capture_.capturing();
 }
 
 LRESULT CActionKeyModifyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HOOKKEY) {
-        const auto code = static_cast<uint8_t>(wParam & 0xFF);
-        const bool release = (static_cast<uint32_t>(lParam) & 0x80000000U) != 0;
-        if (!capturing_) {
-            return 1;
-        }
-        if (release) {
-            repeat_.Release(code);
-        } else if (repeat_.Press(code, 0)) {
-            LeaveCapture();
-        } else {
-            chosen = code;
-            focusMarkShown = true;
-            Invalidate();
+        if (const std::optional<uint8_t> code = capture_.Take(wParam, lParam)) {
+            chosen = *code;
             ShowKey();
         }
         return 1;
     }
     if ((message == 2004 || message == 2011) && lParam == NOTIFY_CLICKED) {
-        hook_.StopHook();
+        capture_.Stop();
     }
     return MacroSmallDialog::OnMessage(message, wParam, lParam);
 }
 
 void CActionKeyModifyDlg::Confirm() {
     keyCode_ = chosen;
-    hook_.StopHook();
+    capture_.Stop();
     Finish(IDOK);
 }
 

@@ -4,22 +4,20 @@
 #pragma once
 
 #include "macroui/MacroSmallDialog.h"
-#include "platform/KeyboardHook.h"
-#include "ui/RepeatedKey.h"
+#include "ui/KeyCapture.h"
 
 namespace varlo {
 
 class CActionKeyModifyDlg : public MacroSmallDialog {
 public:
     CActionKeyModifyDlg(QWidget* parent, const TextTable& texts, uint8_t& keyCode);
-    ~CActionKeyModifyDlg() override;
     void OnModalStart() override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnLButtonDownMessage(UINT flags, int x, int y) override;
     void DescribeControl(const CControlBase& control, ControlDescription& d) const override;
     void OnFocusMoved(CControlBase* control) override;
-    bool capturing() const { return capturing_; }
+    bool capturing() const { return capture_.capturing(); }
 
     uint8_t chosen;
 
@@ -29,12 +27,8 @@ protected:
 
 private:
     void ShowKey();
-    void StartCapture();
-    void LeaveCapture();
     uint8_t& keyCode_;
-    bool capturing_ = false;
-    RepeatedKey repeat_;
-    CKeyboardHook hook_;
+    KeyCapture capture_;
 };
 
 } // namespace varlo
