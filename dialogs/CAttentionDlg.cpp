@@ -7,6 +7,7 @@
 #include "platform/Images.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -55,7 +56,7 @@ CAttentionDlg::CAttentionDlg(const QString& title, QString message, QWidget* par
 
 void CAttentionDlg::CreateControls(Rect) {
     AddCloseButton({300, 4, 315, 19});
-    AddPushButton(2010, {240, kButtonTop + extra_, 309, 90 + extra_}, 4);
+    AddPushButton(kOkId, {240, kButtonTop + extra_, 309, 90 + extra_}, 4);
     const int bottom = extra_ == 0 ? kTextBox.bottom : kButtonTop + extra_ - kGapAboveButton;
     AddCaption(2013, {kTextBox.left, kTextBox.top, kTextBox.right, bottom}, message_, TEXT_GREY,
                DT_CENTER | DT_WORDBREAK);
@@ -86,7 +87,7 @@ void CAttentionDlg::DrawBackground(QPainter& dc, Rect client) {
 }
 
 LRESULT CAttentionDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+    if (message == kOkId && lParam == NOTIFY_CLICKED) {
         ReleaseControlImages();
         EndDialog(IDOK);
         return 1;

@@ -6,6 +6,7 @@
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
 #include "ui/CDisplayControls.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -45,7 +46,7 @@ void CColorPaletteDlg::InitDialog() {
 
 void CColorPaletteDlg::CreateControls(Rect) {
     AddCloseButton({480, 6, 495, 21});
-    AddPushButton(2010, {391, 234, 460, 254}, 4);
+    AddPushButton(kOkId, {391, 234, 460, 254}, 4);
     AddCaption(2011, {320, 212, 373, 230}, QString(), TEXT_GREY, DT_CENTER);
     AddCaption(2012, {320, 235, 373, 253}, QString(), TEXT_GREY, DT_CENTER);
     AddCaption(2013, {320, 258, 373, 276}, QString(), TEXT_GREY, DT_CENTER);
@@ -202,7 +203,7 @@ bool CColorPaletteDlg::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers)
 }
 
 LRESULT CColorPaletteDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+    if (message == kOkId && lParam == NOTIFY_CLICKED) {
         Confirm();
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "platform/EditBox.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CSliderControl.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -31,8 +32,8 @@ void CDPIValueSettingDlg::CreateControls(Rect) {
     setWindowTitle(text(273));
     AddCaption(2012, {20, 3, 230, 27}, text(273), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({405, 4, 420, 19});
-    AddPushButton(2010, {350, 110, 419, 130}, 4);
-    AddPushButton(2011, {260, 110, 329, 130}, 5);
+    AddPushButton(kOkId, {350, 110, 419, 130}, 4);
+    AddPushButton(kCancelId, {260, 110, 329, 130}, 5);
     AddCaption(2012, {0, 68, 60, 86}, QString::number(Dpi(0)), TEXT_GREY, DT_RIGHT);
     AddCaption(2012, {365, 68, 425, 86}, QString::number(Dpi(entryCount_ - 1)), TEXT_GREY, DT_LEFT);
     AddCaption(2013, {0, 90, 429, 108}, QString::number(Dpi(currentIndex)), TEXT_GREY, DT_CENTER);
@@ -83,7 +84,7 @@ bool CDPIValueSettingDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        SendMessage(2010, 0, NOTIFY_CLICKED);
+        SendMessage(kOkId, 0, NOTIFY_CLICKED);
         return true;
     case Qt::Key_Left:
         if (slider != nullptr && slider->position > 0) {
@@ -123,7 +124,7 @@ LRESULT CDPIValueSettingDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
         }
         return 1;
     }
-    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+    if (message == kOkId && lParam == NOTIFY_CLICKED) {
         ApplyEditText();
         levelBar_.value = currentIndex;
         ReleaseControlImages();

@@ -3,6 +3,7 @@
 #include "common/NumberParse.h"
 #include "dialogs/CAttentionDlg.h"
 #include "platform/EditBox.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -29,8 +30,8 @@ void CFireKeyDlg::CreateControls(Rect) {
     setWindowTitle(text(170));
     AddCaption(2012, {20, 3, 230, 27}, text(170), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({405, 4, 420, 19});
-    AddPushButton(2010, {350, 110, 419, 130}, 4);
-    AddPushButton(2011, {260, 110, 329, 130}, 5);
+    AddPushButton(kOkId, {350, 110, 419, 130}, 4);
+    AddPushButton(kCancelId, {260, 110, 329, 130}, 5);
     AddCaption(2012, {70, 30, 280, 48}, text(171), TEXT_GREY, DT_LEFT);
     AddCaption(2012, {250, 30, 460, 48}, text(172), TEXT_GREY, DT_LEFT);
     AddCaption(2012, {70, 75, 420, 110}, text(173), TEXT_GREY, DT_LEFT | DT_WORDBREAK);
@@ -98,7 +99,7 @@ std::optional<MenuResult> CFireKeyDlg::Ask() {
 }
 
 LRESULT CFireKeyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+    if (message == kOkId && lParam == NOTIFY_CLICKED) {
         Confirm();
         return 1;
     }

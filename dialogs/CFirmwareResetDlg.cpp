@@ -1,4 +1,5 @@
 #include "dialogs/CFirmwareResetDlg.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -8,15 +9,15 @@ CFirmwareResetDlg::CFirmwareResetDlg(QWidget* parent, const TextTable& texts)
 void CFirmwareResetDlg::CreateControls(Rect) {
     AddCloseButton({405, 4, 420, 19});
     AddCaption(2012, {20, 3, 230, 27}, text(421), TEXT_WHITE, DT_LEFT, 18);
-    AddPushButton(2010, {260, 110, 329, 130}, 4);
-    AddPushButton(2011, {350, 110, 419, 130}, 5);
+    AddPushButton(kOkId, {260, 110, 329, 130}, 4);
+    AddPushButton(kCancelId, {350, 110, 419, 130}, 5);
     // Clear of the frame's edges, between the title bar and the buttons.
     AddCaption(3001, {20, 30, 409, 104}, text(140), TEXT_GREY,
                DT_CENTER | DT_VCENTER | DT_WORDBREAK);
 }
 
 LRESULT CFirmwareResetDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+    if (message == kOkId && lParam == NOTIFY_CLICKED) {
         ReleaseControlImages();
         EndDialog(IDOK);
         return 1;
@@ -26,7 +27,7 @@ LRESULT CFirmwareResetDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CFirmwareResetDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        SendMessage(2010, 0, NOTIFY_CLICKED);
+        SendMessage(kOkId, 0, NOTIFY_CLICKED);
         return true;
     }
     return false; // Escape cancels

@@ -5,6 +5,7 @@
 #include "platform/EditBox.h"
 #include "platform/FileDialogs.h"
 #include "ui/CDisplayControls.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -43,8 +44,8 @@ void CProgramsDlg::CreateControls(Rect) {
         AddPushButton(kFirstClear + slot, {284, top + 48, 353, top + 68}, 465);
     }
     AddCaption(kNote, {24, 292, 504, 328}, QString(), TEXT_YELLOW, DT_LEFT | DT_WORDBREAK);
-    AddPushButton(2010, {345, 332, 414, 352}, 4);
-    AddPushButton(2011, {435, 332, 504, 352}, 5);
+    AddPushButton(kOkId, {345, 332, 414, 352}, 4);
+    AddPushButton(kCancelId, {435, 332, 504, 352}, 5);
     UpdateNote();
 }
 
@@ -112,7 +113,7 @@ LRESULT CProgramsDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (lParam != NOTIFY_CLICKED) {
         return SubDialog::OnMessage(message, wParam, lParam);
     }
-    if (id == 2010) {
+    if (id == kOkId) {
         Accept();
         return 1;
     }

@@ -5,6 +5,7 @@
 #include "platform/UiGlobals.h"
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -46,7 +47,7 @@ uint8_t modifierBit(uint8_t vk) {
 
 CShortcutDlg::CShortcutDlg(QWidget* parent, const TextTable& texts)
     : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_common.bmp")),
-      capture_(*this, kKeyArea, 2010) {}
+      capture_(*this, kKeyArea, kOkId) {}
 
 void CShortcutDlg::CreateControls(Rect) {
     setWindowTitle(text(180));
@@ -54,8 +55,8 @@ void CShortcutDlg::CreateControls(Rect) {
     setAccessibleDescription(text(kLeaveHintText));
     AddCaption(2013, {20, 3, 230, 27}, text(180), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({405, 4, 420, 19});
-    AddPushButton(2010, {260, 110, 329, 130}, 4);
-    AddPushButton(2011, {350, 110, 419, 130}, 5);
+    AddPushButton(kOkId, {260, 110, 329, 130}, 4);
+    AddPushButton(kCancelId, {350, 110, 419, 130}, 5);
     AddCaption(kKeyArea, {20, 34, 409, 62}, text(kEmptyKeyAreaText), TEXT_GREY, DT_CENTER);
     struct Box {
         int id;
@@ -187,7 +188,7 @@ LRESULT CShortcutDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 1;
     }
-    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+    if (message == kOkId && lParam == NOTIFY_CLICKED) {
         Confirm();
         return 1;
     }

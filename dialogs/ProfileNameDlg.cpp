@@ -2,6 +2,7 @@
 
 #include "dialogs/CAttentionDlg.h"
 #include "platform/EditBox.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -13,8 +14,8 @@ ProfileNameDlg::ProfileNameDlg(QWidget* parent, const TextTable& texts, ProfileR
 
 void ProfileNameDlg::CreateControls(Rect) {
     AddCloseButton({405, 4, 420, 19});
-    AddPushButton(2010, {260, 110, 329, 130}, 4);
-    AddPushButton(2011, {350, 110, 419, 130}, 5);
+    AddPushButton(kOkId, {260, 110, 329, 130}, 4);
+    AddPushButton(kCancelId, {350, 110, 419, 130}, 5);
     setWindowTitle(text(title_));
     AddCaption(2012, titleRect_, text(title_), TEXT_GREY, DT_LEFT);
     nameEdit = AddEditBox(editRect_, QString::fromStdU16String(initialName_));
@@ -44,7 +45,7 @@ bool ProfileNameDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
 }
 
 LRESULT ProfileNameDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+    if (message == kOkId && lParam == NOTIFY_CLICKED) {
         Confirm();
         return 1;
     }

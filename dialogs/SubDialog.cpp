@@ -3,6 +3,7 @@
 #include "platform/EditBox.h"
 #include "platform/UiGlobals.h"
 #include "ui/CDisplayControls.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -19,7 +20,7 @@ void SubDialog::DrawBackground(QPainter& dc, Rect client) {
 }
 
 void SubDialog::DescribeControl(const CControlBase& control, ControlDescription& d) const {
-    if (control.id == 2004 && d.name.isEmpty()) {
+    if (control.id == kCloseId && d.name.isEmpty()) {
         d.name = text(435);
     }
 }
@@ -51,7 +52,7 @@ void SubDialog::AddPushButton(int id, const Rect& design, int textNumber) {
 
 void SubDialog::AddCloseButton(const Rect& design) {
     ControlRow row;
-    row.id = 2004;
+    row.id = kCloseId;
     row.kind = ControlKind::ImageButton;
     row.rect = design;
     row.images = {"exit_nr.png", "exit_ov.png"};

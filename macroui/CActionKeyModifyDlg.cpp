@@ -2,6 +2,7 @@
 
 #include "macros/KeyTables.h"
 #include "ui/CDisplayControls.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -12,7 +13,7 @@ constexpr int kLeaveHintText = 442;
 
 CActionKeyModifyDlg::CActionKeyModifyDlg(QWidget* parent, const TextTable& texts, uint8_t& keyCode)
     : MacroSmallDialog(parent, texts, 221, 2013), chosen(keyCode), keyCode_(keyCode),
-      capture_(*this, kKeyField, 2010) {}
+      capture_(*this, kKeyField, kOkId) {}
 
 void CActionKeyModifyDlg::CreateField() {
     // Every key is taken as the key: the dialog says how to leave, on screen and to a reader.
@@ -68,7 +69,7 @@ LRESULT CActionKeyModifyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
         }
         return 1;
     }
-    if ((message == 2004 || message == 2011) && lParam == NOTIFY_CLICKED) {
+    if ((message == kCloseId || message == kCancelId) && lParam == NOTIFY_CLICKED) {
         capture_.Stop();
     }
     return MacroSmallDialog::OnMessage(message, wParam, lParam);

@@ -15,6 +15,7 @@
 #include "ui/CVScrollBar.h"
 #include "ui/ControlTable.h"
 #include "ui/MenuPopup.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -433,7 +434,7 @@ LRESULT CMacroManagerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             DeleteSelectedStep();
         }
         return 1;
-    case 2004:
+    case kCloseId:
         if (clicked) {
             Close();
         }

@@ -7,6 +7,7 @@
 #include "platform/UiGlobals.h"
 #include "ui/CMacroLists.h"
 #include "ui/CVScrollBar.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -28,7 +29,7 @@ void CMacroSelectDlg::CreateControls(Rect) {
     AddCaption(2025, {24, 28, 300, 48}, text(191), TEXT_WHITE, DT_LEFT);
     AddCloseButton({505, 6, 520, 21});
     ControlRow confirm;
-    confirm.id = 2010;
+    confirm.id = kOkId;
     confirm.kind = ControlKind::ImageButton;
     confirm.rect = {435, 332, 504, 352};
     confirm.text = 4;
@@ -44,7 +45,7 @@ void CMacroSelectDlg::CreateControls(Rect) {
 
 bool CMacroSelectDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        SendMessage(2010, 0, NOTIFY_CLICKED);
+        SendMessage(kOkId, 0, NOTIFY_CLICKED);
         return true;
     }
     return false; // Escape cancels
@@ -73,7 +74,7 @@ LRESULT CMacroSelectDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case 2021:
         scroller_->OnBar(wParam, lParam);
         return 1;
-    case 2010:
+    case kOkId:
         if (lParam == NOTIFY_CLICKED) {
             const MacroItem* item = library_.ItemAt(library_.selection);
             if (item == nullptr || item->isFolder != 0 || !item->macro) {

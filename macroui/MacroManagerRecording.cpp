@@ -12,14 +12,15 @@
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CMacroLists.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
 namespace {
 constexpr uint8_t kEscape = 0x1B;
 constexpr int kStopHintText = 445;
-constexpr int kDisabledWhileRecording[] = {2004, 2017, 2031, 2032, 2033, 2012, 2013,
-                                           2023, 2024, 2015, 2021, 2020, 2022};
+constexpr int kDisabledWhileRecording[] = {kCloseId, 2017, 2031, 2032, 2033, 2012, 2013,
+                                           2023,     2024, 2015, 2021, 2020, 2022};
 } // namespace
 
 void CMacroManagerDlg::OnRecordButton() {

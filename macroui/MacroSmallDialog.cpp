@@ -2,6 +2,7 @@
 
 #include "dialogs/CAttentionDlg.h"
 #include "platform/EditBox.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -14,8 +15,8 @@ void MacroSmallDialog::CreateControls(Rect) {
     setWindowTitle(text(titleText_));
     AddCaption(titleId_, {12, 3, 280, 25}, text(titleText_), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({297, 5, 312, 20});
-    AddPushButton(2010, {160, 72, 229, 92}, 4);
-    AddPushButton(2011, {240, 72, 309, 92}, 5);
+    AddPushButton(kOkId, {160, 72, 229, 92}, 4);
+    AddPushButton(kCancelId, {240, 72, 309, 92}, 5);
     CreateField();
 }
 
@@ -56,7 +57,7 @@ bool MacroSmallDialog::PreTranslateKey(int key, Qt::KeyboardModifiers) {
 }
 
 LRESULT MacroSmallDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == 2010 && lParam == NOTIFY_CLICKED) {
+    if (message == kOkId && lParam == NOTIFY_CLICKED) {
         Confirm();
         return 1;
     }
