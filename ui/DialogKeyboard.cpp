@@ -17,6 +17,7 @@
 #include "ui/CRadioButton.h"
 #include "ui/CSliderControl.h"
 #include "ui/CWndPopup.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -88,7 +89,7 @@ void CDlgBase::NameEditBoxes() {
 
 CDlgBase::ReadingKey CDlgBase::ReadingKeyOf(const CControlBase& control) const {
     // A dialog's close button in its corner comes after its fields and buttons.
-    return {control.id == 2004 ? 1 : 0, control.rect.top, control.rect.left};
+    return {control.id == kCloseId ? 1 : 0, control.rect.top, control.rect.left};
 }
 
 std::vector<CControlBase*> CDlgBase::ReadingOrder() const {
