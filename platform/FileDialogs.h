@@ -1,5 +1,5 @@
 // The desktop's own file dialogs (Qt's platform theme or portal where there is one), with the
-// filters written as the Parts write them ("psf file(*.psf)|*.psf||"), starting in the folder
+// filters written in the Windows way ("psf file(*.psf)|*.psf||"), starting in the folder
 // last used (else the home folder).
 #pragma once
 
