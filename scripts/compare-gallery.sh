@@ -7,7 +7,9 @@ set -eu
 base=${1:?usage: scripts/compare-gallery.sh BASE [BUILD]}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$root" && realpath -m "${2:-build}")
-work=$(mktemp -d)
+# Beside this tree's build, so that a compiler cache finds the same relative paths.
+mkdir -p "$build"
+work=$(mktemp -d "$build/gallery-base.XXXXXX")
 cleanup() {
     git -C "$root" worktree remove --force "$work/tree" >/dev/null 2>&1 || true
     rm -rf "$work"
