@@ -1,7 +1,8 @@
 #!/bin/sh
 # Compares the gallery pictures (contact sheets, windows, menus, dialogs) of this tree with those
 # of an earlier commit, byte for byte: a change meant to leave the looks alone must leave every
-# picture as it was. Each picture is named identical, changed, new or gone.
+# picture as it was. Each picture is named changed, new or gone; the earlier ones are kept
+# beside the build for a look when any differs.
 #   scripts/compare-gallery.sh BASE [BUILD]   (BUILD: this tree's build folder, default build)
 set -eu
 base=${1:?usage: scripts/compare-gallery.sh BASE [BUILD]}
@@ -59,4 +60,10 @@ for picture in "$work/tree/build/gallery"/*.png "$build/gallery"/*.png; do
     fi
 done
 echo "$same identical, $differ not"
+if [ "$differ" -ne 0 ]; then
+    # The earlier pictures stay for a look side by side.
+    rm -rf "$build/gallery-before"
+    cp -r "$work/tree/build/gallery" "$build/gallery-before"
+    echo "the pictures of $base are in $build/gallery-before"
+fi
 [ "$differ" -eq 0 ]
