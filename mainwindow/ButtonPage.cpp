@@ -103,12 +103,8 @@ bool isBox(int id) {
 } // namespace
 
 void ButtonPage::CreateMousePicture() {
-    ControlRow row;
-    row.id = ids::MousePicture;
-    row.kind = ControlKind::StaticImage;
-    row.rect = {428, 121, 680, 603};
-    row.images = {"mouse/mouse_nr.png"};
-    CreateControl(w_, 0, row, w_.Texts());
+    CreateControl(w_, 0, ImageRow(ids::MousePicture, {428, 121, 680, 603}, "mouse/mouse_nr.png"),
+                  w_.Texts());
 }
 
 void ButtonPage::CreateControls() {
@@ -117,13 +113,10 @@ void ButtonPage::CreateControls() {
         "mouse/serial_number4.png", "mouse/serial_number5.png", "mouse/serial_number6.png",
         "mouse/serial_number7.png", "mouse/serial_number8.png", "mouse/serial_number9.png"};
     for (int i = 0; i < 9; ++i) {
-        ControlRow badge;
-        badge.id = ids::MousePicture;
-        badge.kind = ControlKind::StaticImage;
-        badge.rect = {52, kBadgeTops[i], 73, kBadgeTops[i] + 19};
-        badge.images = {kBadges[i]};
-        badge.shown = i < 8 ? 1 : 0;
-        CreateControl(w_, 0, badge, w_.Texts());
+        CreateControl(w_, 0,
+                      ImageRow(ids::MousePicture, {52, kBadgeTops[i], 73, kBadgeTops[i] + 19},
+                               kBadges[i], i < 8),
+                      w_.Texts());
     }
     for (int i = 0; i < 9; ++i) {
         ControlRow box;
@@ -139,15 +132,11 @@ void ButtonPage::CreateControls() {
         box.textInset = 8;
         CreateControl(w_, 0, box, w_.Texts());
     }
-    ControlRow manager;
-    manager.id = ids::MacroManagerButton;
-    manager.kind = ControlKind::ImageButton;
     // Inside its panel, on a face of its own size: its rounded ends neither stretched nor cut.
-    manager.rect = {44, 355, 258, 380};
-    manager.text = 8;
-    manager.images = {"button_wide_nr.png", "button_wide_ov.png"};
-    manager.format = DT_CENTER;
-    CreateControl(w_, 0, manager, w_.Texts());
+    CreateControl(w_, 0,
+                  ImageButtonRow(ids::MacroManagerButton, {44, 355, 258, 380}, 8,
+                                 {"button_wide_nr.png", "button_wide_ov.png"}),
+                  w_.Texts());
 }
 
 void ButtonPage::Refresh() {

@@ -34,14 +34,12 @@ void DpiPage::CreateControls() {
         return Rect{left + 36 * k, top, right + 36 * k, bottom};
     };
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
-        ControlRow check;
-        check.id = ids::DpiEnable + k;
-        check.kind = ControlKind::CheckButton;
-        check.rect = column(881, 236, 892, 247, k);
-        check.images = {"check_button_dpi_nr.png", "check_button_dpi_ov.png",
-                        "check_button_dpi_dn.png"};
-        check.shown = k < kShownLevels ? 1 : 0;
-        CreateControl(w_, kGroup, check, w_.Texts());
+        CreateControl(w_, kGroup,
+                      CheckRow(ids::DpiEnable + k, column(881, 236, 892, 247, k),
+                               {"check_button_dpi_nr.png", "check_button_dpi_ov.png",
+                                "check_button_dpi_dn.png"},
+                               k < kShownLevels),
+                      w_.Texts());
     }
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
         ControlRow colour;

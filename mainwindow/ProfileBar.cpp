@@ -70,25 +70,17 @@ void ProfileBar::CreateHiddenControls() {
                                             {ids::ExportProfileButton, {112, 634, 158, 654}},
                                             {ids::ImportProfileButton, {42, 634, 88, 654}}};
     for (const auto& [id, rect] : buttons) {
-        ControlRow button;
-        button.id = id;
-        button.kind = ControlKind::ImageButton;
-        button.rect = rect;
-        button.images = {"add_nr.png", "add_ov.png"};
-        button.shown = 0;
-        CreateControl(w_, 0, button, w_.Texts());
+        CreateControl(w_, 0,
+                      ImageButtonRow(id, rect, -1, {"add_nr.png", "add_ov.png"}, DT_LEFT, false),
+                      w_.Texts());
     }
 }
 
 void ProfileBar::CreateMenuButton() {
-    ControlRow button;
-    button.id = ids::ProfileMenuButton;
-    button.kind = ControlKind::ImageButton;
-    button.rect = {36, 700, 105, 720};
-    button.text = 0;
-    button.images = {"button2_nr.png", "button2_ov.png"};
-    button.format = DT_CENTER;
-    CreateControl(w_, 0, button, w_.Texts());
+    CreateControl(w_, 0,
+                  ImageButtonRow(ids::ProfileMenuButton, {36, 700, 105, 720}, 0,
+                                 {"button2_nr.png", "button2_ov.png"}),
+                  w_.Texts());
 }
 
 void ProfileBar::Place() {
