@@ -11,6 +11,7 @@
 #include "mainwindow/DpiPage.h"
 #include "mainwindow/LightingPage.h"
 #include "mainwindow/PerformancePage.h"
+#include "mainwindow/PowerPanel.h"
 #include "mainwindow/ProfileBar.h"
 #include "mainwindow/ProgramFollowing.h"
 #include "mainwindow/SectionHeaders.h"
@@ -67,9 +68,11 @@ CVarloDlg::CVarloDlg(WindowServices services)
     dpi_ = std::make_unique<DpiPage>(*this);
     lighting_ = std::make_unique<LightingPage>(*this);
     performance_ = std::make_unique<PerformancePage>(*this);
+    power_ = std::make_unique<PowerPanel>(*this);
     profiles_ = std::make_unique<ProfileBar>(*this);
     following_ = std::make_unique<ProgramFollowing>(*this);
-    pages_ = {buttons_.get(), dpi_.get(), lighting_.get(), performance_.get(), profiles_.get()};
+    pages_ = {buttons_.get(),     dpi_.get(),   lighting_.get(),
+              performance_.get(), power_.get(), profiles_.get()};
 }
 
 CVarloDlg::~CVarloDlg() {
@@ -196,7 +199,8 @@ void CVarloDlg::CreateControls(Rect) {
     const TextTable& texts = store_.texts;
     // Group 0 in the order of the layout table.
     buttons_->CreateMousePicture();
-    performance_->CreateLeftColumn();
+    performance_->CreateBatteryDisplay();
+    power_->CreateControls();
     CreateControl(
         *this, 0,
         ImageButtonRow(ids::CloseButton, {1092, 12, 1107, 27}, -1, {"exit_nr.png", "exit_ov.png"}),

@@ -24,12 +24,14 @@
 namespace varlo {
 
 class COSDDialog;
+class CStaticText;
 class MenuPopup;
 class Page;
 class ButtonPage;
 class DpiPage;
 class LightingPage;
 class PerformancePage;
+class PowerPanel;
 class ProfileBar;
 class ProgramFollowing;
 class WindowTaskPoster;
@@ -243,6 +245,7 @@ private:
     std::unique_ptr<DpiPage> dpi_;
     std::unique_ptr<LightingPage> lighting_;
     std::unique_ptr<PerformancePage> performance_;
+    std::unique_ptr<PowerPanel> power_;
     std::unique_ptr<ProfileBar> profiles_;
     std::unique_ptr<ProgramFollowing> following_;
 
@@ -290,6 +293,8 @@ public:
 
 protected:
     template <typename T> T* Find(int id) const { return w_.Find<T>(id); }
+    // A caption that changed is repainted; the same one is left alone.
+    void SetCaption(CStaticText* text, const QString& caption);
     CVarloDlg& w_;
 };
 

@@ -85,13 +85,6 @@ bool shownInMode(int id, int mode) {
     }
     return true; // the mode box
 }
-
-void setCaption(Window& window, CStaticText* text, const QString& caption) {
-    if (text != nullptr && text->caption != caption) {
-        text->caption = caption;
-        window.InvalidateRect(text->rect);
-    }
-}
 } // namespace
 
 QString LightingPage::BrightnessText(int position) {
@@ -186,12 +179,11 @@ void LightingPage::Refresh() {
     ApplyVisibility();
     if (auto* speed = Find<CSliderControl>(ids::SpeedSlider)) {
         speed->SetPosition(valid ? l.lighting1Speed[m] : 0);
-        setCaption(w_, Find<CStaticText>(ids::SpeedValue), QString::number(speed->position + 1));
+        SetCaption(Find<CStaticText>(ids::SpeedValue), QString::number(speed->position + 1));
     }
     if (auto* brightness = Find<CSliderControl>(ids::BrightnessSlider)) {
         brightness->SetPosition(valid ? l.lighting1Brightness[m] : 0);
-        setCaption(w_, Find<CStaticText>(ids::BrightnessValue),
-                   BrightnessText(brightness->position));
+        SetCaption(Find<CStaticText>(ids::BrightnessValue), BrightnessText(brightness->position));
     }
     const bool up = valid && l.lighting1Direction[m] != 0;
     ui().radioMask = (ui().radioMask & ~kDirectionBits) | (up ? kUpBit : kDownBit);
@@ -316,9 +308,9 @@ bool LightingPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         const int position = lParam == NOTIFY_CHANGED ? static_cast<int>(wParam) : slider->position;
         if (id == ids::SpeedSlider) {
-            setCaption(w_, Find<CStaticText>(ids::SpeedValue), QString::number(position + 1));
+            SetCaption(Find<CStaticText>(ids::SpeedValue), QString::number(position + 1));
         } else {
-            setCaption(w_, Find<CStaticText>(ids::BrightnessValue), BrightnessText(position));
+            SetCaption(Find<CStaticText>(ids::BrightnessValue), BrightnessText(position));
         }
         w_.CollectPageValues();
         if (lParam == NOTIFY_CLICKED) {

@@ -10,7 +10,6 @@
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
-#include "ui/CPowerManageButton.h"
 #include "ui/CRadioButton.h"
 #include "ui/CSliderControl.h"
 #include "ui/ControlTable.h"
@@ -115,19 +114,12 @@ void place(CVarloDlg& window, const std::vector<ControlRow>& rows, Point origin)
     }
 }
 
-void setCaption(Window& window, CStaticText* text, const QString& caption) {
-    if (text != nullptr && text->caption != caption) {
-        text->caption = caption;
-        window.InvalidateRect(text->rect);
-    }
-}
-
 int clampTo(int64_t value, int low, int high) {
     return static_cast<int>(std::clamp<int64_t>(value, low, high));
 }
 } // namespace
 
-void PerformancePage::CreateLeftColumn() {
+void PerformancePage::CreateBatteryDisplay() {
     ControlRow gauge;
     gauge.id = ids::BatteryGauge;
     gauge.kind = ControlKind::Battery;
@@ -154,18 +146,6 @@ void PerformancePage::CreateLeftColumn() {
             TextRow(ids::BatteryLegendText, {180, textTops[i], 320, textTops[i] + 18}, 16 + i),
             w_.Texts());
     }
-    ControlRow dial;
-    dial.id = ids::PowerDial;
-    dial.kind = ControlKind::PowerDial;
-    dial.rect = {81, 550, 221, 634};
-    CreateControl(w_, 0, dial, w_.Texts());
-    CreateControl(w_, 0, TextRow(ids::PowerCaption, {36, 640, 266, 658}, -1, DT_CENTER),
-                  w_.Texts());
-    const SkinImages check = {"check15_nr.png", "check15_ov.png", "check15_dn.png"};
-    CreateControl(w_, 0, CheckRow(ids::MovingLightCheck, {50, 658, 65, 673}, check), w_.Texts());
-    CreateControl(w_, 0, TextRow(ids::MovingLightText, {70, 658, 270, 676}, 268), w_.Texts());
-    CreateControl(w_, 0, CheckRow(ids::MotionWakeCheck, {50, 678, 65, 693}, check), w_.Texts());
-    CreateControl(w_, 0, TextRow(ids::MotionWakeText, {70, 678, 270, 696}, 274), w_.Texts());
 }
 
 void PerformancePage::CreateControls() {
@@ -185,8 +165,7 @@ void PerformancePage::Place() {
 
 void PerformancePage::SliderText(int valueId, int position, const QString& suffix, int factor,
                                  int offset) {
-    setCaption(w_, Find<CStaticText>(valueId),
-               QString::number(position * factor + offset) + suffix);
+    SetCaption(Find<CStaticText>(valueId), QString::number(position * factor + offset) + suffix);
 }
 
 void PerformancePage::Refresh() {
@@ -234,32 +213,11 @@ void PerformancePage::Refresh() {
     if (auto* acceleration = Find<CCheckButton>(ids::AccelerationCheck)) {
         acceleration->checked = p.settingValue(PS_AccelerationEnable) == u"1" ? 1 : 0;
     }
-    // Power and the two sensor options.
-    if (auto* moving = Find<CCheckButton>(ids::MovingLightCheck)) {
-        moving->checked = SentSetting(p, PS_MoveLightingOnOffMode);
-    }
-    if (auto* wake = Find<CCheckButton>(ids::MotionWakeCheck)) {
-        wake->checked = SentSetting(p, PS_MotionWakeup);
-    }
-    if (auto* dial = Find<CPowerManageButton>(ids::PowerDial)) {
-        dial->level = SentSetting(p, PS_PowerDownTime);
-        setCaption(w_, Find<CStaticText>(ids::PowerCaption),
-                   w_.Text(266) + QString::number(dial->level) + w_.Text(267));
-    }
 }
 
 void PerformancePage::Collect() {
     ProfileRecord& p = w_.Profile();
     p.setScrollWheelPageEnable((ui().radioMask & kScrollBits) == 0x100);
-    if (const auto* moving = Find<CCheckButton>(ids::MovingLightCheck)) {
-        p.setMoveLightingOnOffMode(moving->checked);
-    }
-    if (const auto* wake = Find<CCheckButton>(ids::MotionWakeCheck)) {
-        p.setMotionWakeup(wake->checked);
-    }
-    if (const auto* dial = Find<CPowerManageButton>(ids::PowerDial)) {
-        p.setPowerDownTime(dial->level);
-    }
     // A missing slider leaves the previous value in the chain: TiltSpeed takes the wheel's.
     int position = static_cast<int>(p.settingNumber(PS_ScrollWheelSpeed));
     const std::pair<int, int> chain[] = {{ids::WheelSpeedSlider, PS_ScrollWheelSpeed},
@@ -323,7 +281,7 @@ bool PerformancePage::ShowBattery(int level, int chargeState, int animationStep)
         w_.InvalidateRect(gauge->rect);
     }
     if (auto* text = Find<CStaticText>(ids::BatteryText)) {
-        setCaption(w_, text, QStringLiteral("%1%").arg(level));
+        SetCaption(text, QStringLiteral("%1%").arg(level));
         text->SetVisible(chargeState == 1 ? 0 : 1);
         w_.InvalidateRect(text->rect);
     }
@@ -397,30 +355,6 @@ bool PerformancePage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             } else {
                 w_.MarkDirty(ReportGroup::Main);
             }
-        }
-        return true;
-    case ids::PowerDial:
-        if (clicked) {
-            if (const auto* dial = Find<CPowerManageButton>(id)) {
-                w_.Profile().setPowerDownTime(dial->level);
-            }
-            w_.ScheduleApply(ReportGroup::Power);
-            w_.RefreshPages();
-        }
-        return true;
-    case ids::MovingLightCheck:
-    case ids::MotionWakeCheck:
-        if (clicked) {
-            const auto* check = Find<CCheckButton>(id);
-            const int on = check != nullptr ? check->checked : 0;
-            if (id == ids::MovingLightCheck) {
-                w_.Profile().setMoveLightingOnOffMode(on);
-                w_.ScheduleApply(ReportGroup::Power);
-            } else {
-                w_.Profile().setMotionWakeup(on);
-                w_.ScheduleApply(ReportGroup::MotionWake);
-            }
-            w_.RefreshPages();
         }
         return true;
     case ids::MouseSettingsButton:
