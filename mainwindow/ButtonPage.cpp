@@ -315,34 +315,11 @@ void ButtonPage::MacroManager() {
     services.saveFailed = [this](const SaveResult& saved) { w_.saveFailed(saved); };
     services.saveLibrary = [this] { return w_.SaveLibraryForManager(); };
     services.chooseFile = chooseMacroFile;
-    bool saved = true;
-    {
+    w_.RunMacroManager([&] {
         CMacroManagerDlg manager(&w_, w_.Texts(), w_.Library(), std::move(services));
-        w_.macroManagerOpen = true;
         manager.DoModal();
-        w_.macroManagerOpen = false;
-        saved = manager.librarySaved();
-    }
-    if (saved) {
-        // The file holds the manager's library, or another program's newer one.
-        MacroItemLocation ignored;
-        ReadLibraryFile(w_.Store().configFile("MacroLibraryFile.mlf"), w_.Library(), ignored,
-                        &w_.Store().fingerprints);
-    } else {
-        // The file does not hold the edits: keep them in memory and save them again later.
-        w_.libraryUnsaved = true;
-        w_.startSaveTimer();
-    }
-    w_.Link().setRefreshMacroCopies();
-    bool playsMacro = false;
-    for (const ButtonAssignment& button : w_.Profile().buttons) {
-        playsMacro = playsMacro || button.code.kind == function_kind::Macro;
-    }
-    if (playsMacro) {
-        w_.MarkDirty(ReportGroup::Buttons);
-        w_.Link().ApplyToDevice();
-    }
-    w_.RefreshPages();
+        return manager.librarySaved();
+    });
 }
 
 bool ButtonPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

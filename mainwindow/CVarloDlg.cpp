@@ -60,7 +60,7 @@ ControlRow heading(int id, Rect rect, int text, bool shown = true, bool repaints
 } // namespace
 
 CVarloDlg::CVarloDlg(WindowServices services)
-    : CDlgBase(nullptr, false), services_(std::move(services)),
+    : PageHost(nullptr, false), services_(std::move(services)),
       library_(std::make_unique<MacroLibrary>()) {
     setWindowTitle(QStringLiteral("Varlo"));
     poster_ = std::make_unique<WindowTaskPoster>(this);

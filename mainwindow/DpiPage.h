@@ -2,7 +2,7 @@
 // over the sensor's steps and a number, its indicator colour, and which level is active.
 #pragma once
 
-#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/PageHost.h"
 
 namespace varlo {
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/CColorPaletteDlg.h"
 #include "mainwindow/MenuPopups.h"
+#include "mainwindow/SectionLayout.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/UiGlobals.h"
 #include "settings/ValueRules.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/PageHost.h"
 #include "ui/CDisplayControls.h"
 
 namespace varlo {

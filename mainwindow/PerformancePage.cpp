@@ -2,6 +2,7 @@
 
 #include "desktop/BatteryBand.h"
 #include "mainwindow/MenuPopups.h"
+#include "mainwindow/SectionLayout.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/SystemMouseSettings.h"
 #include "platform/UiGlobals.h"
@@ -105,7 +106,7 @@ const std::vector<ControlRow>& debounceRows() {
     return rows;
 }
 
-void place(CVarloDlg& window, const std::vector<ControlRow>& rows, Point origin) {
+void place(PageHost& window, const std::vector<ControlRow>& rows, Point origin) {
     for (const ControlRow& row : rows) {
         if (CControlBase* control = window.FindControl(row.id)) {
             const Rect r = PlacedRect(row.rect, origin);

@@ -3,7 +3,7 @@
 // display.
 #pragma once
 
-#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/PageHost.h"
 
 namespace varlo {
 

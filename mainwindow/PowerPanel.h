@@ -2,7 +2,7 @@
 // options beside it (lighting while moving, waking by motion).
 #pragma once
 
-#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/PageHost.h"
 
 namespace varlo {
 
