@@ -83,14 +83,9 @@ void CMacroManagerDlg::CreateControls(Rect) {
     // How a keyboard user stops a recording, shown while one runs.
     AddCaption(kRecordingHint, {350, 282, 512, 326}, QString(), TEXT_GREY, DT_LEFT | DT_WORDBREAK,
                12);
-    ControlRow insert;
-    insert.id = 2035;
-    insert.kind = ControlKind::ComboButton;
-    insert.notify = 1166;
-    insert.rect = {350, 134, 512, 159};
-    insert.images = {"combo3_nr.png", "combo3_ov.png"};
-    insert.format = DT_CENTER;
-    CreateControl(*this, 0, insert, t);
+    CreateControl(*this, 0,
+                  ComboRow(2035, 1166, {350, 134, 512, 159}, {"combo3_nr.png", "combo3_ov.png"}),
+                  t);
 
     CreateControl(*this, 0, TextRow(2027, {350, 172, 512, 190}, 193, DT_LEFT, true, TEXT_WHITE), t);
     CreateControl(*this, 0, RadioRow(2031, {352, 198, 367, 213}, kRadio), t);

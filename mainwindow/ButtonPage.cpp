@@ -119,16 +119,12 @@ void ButtonPage::CreateControls() {
                       w_.Texts());
     }
     for (int i = 0; i < 9; ++i) {
-        ControlRow box;
-        box.id = ids::FirstButtonBox + i;
-        box.kind = ControlKind::ComboButton;
-        box.notify = static_cast<int>(ids::MSG_BUTTON_BOX);
-        box.rect = {82, kBoxTops[i], 244, kBoxTops[i] + 21};
+        ControlRow box = ComboRow(ids::FirstButtonBox + i, ids::MSG_BUTTON_BOX,
+                                  {82, kBoxTops[i], 244, kBoxTops[i] + 21},
+                                  i < 8 ? SkinImages{"button1_nr.png", "button1_ov.png"}
+                                        : SkinImages{"combo2_nr.png", "combo2_ov.png"},
+                                  i < 8);
         box.literal = u"Disable";
-        box.images = i < 8 ? std::array<const char*, 4>{"button1_nr.png", "button1_ov.png"}
-                           : std::array<const char*, 4>{"combo2_nr.png", "combo2_ov.png"};
-        box.format = DT_CENTER;
-        box.shown = i < 8 ? 1 : 0;
         box.textInset = 8;
         CreateControl(w_, 0, box, w_.Texts());
     }

@@ -27,13 +27,8 @@ const std::vector<ControlRow>& rows() {
     static const std::vector<ControlRow> table = [] {
         std::vector<ControlRow> r;
         const SliderThumb thumb{"Slider_Circle.png", 6, 7};
-        ControlRow box;
-        box.id = ids::LightingModeBox;
-        box.kind = ControlKind::ComboButton;
-        box.notify = static_cast<int>(ids::MSG_LIGHTING_BOX);
-        box.rect = {40, 11, 229, 36};
-        box.images = {"combo3_nr.png", "combo3_ov.png"};
-        box.format = DT_CENTER;
+        ControlRow box = ComboRow(ids::LightingModeBox, ids::MSG_LIGHTING_BOX, {40, 11, 229, 36},
+                                  {"combo3_nr.png", "combo3_ov.png"});
         box.textInset = 8;
         r.push_back(box);
         r.push_back(TextRow(ids::BrightnessCaption, {42, 42, 132, 60}, 120));

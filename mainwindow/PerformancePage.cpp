@@ -69,15 +69,8 @@ const std::vector<ControlRow>& pollingRows() {
         for (int i = 0; i < 4; ++i) {
             r.push_back(TextRow(ids::FirstRateCaption + i, {88, 83, 173, 101}, 261 + i, DT_CENTER));
         }
-        ControlRow box;
-        box.id = ids::PollingBox;
-        box.kind = ControlKind::ComboButton;
-        box.notify = static_cast<int>(ids::MSG_POLLING_BOX);
-        box.rect = {40, 130, 229, 151};
-        box.images = {"combo2_nr.png", "combo2_ov.png"};
-        box.format = DT_CENTER;
-        box.shown = 0;
-        r.push_back(box);
+        r.push_back(ComboRow(ids::PollingBox, ids::MSG_POLLING_BOX, {40, 130, 229, 151},
+                             {"combo2_nr.png", "combo2_ov.png"}, false));
         return r;
     }();
     return rows;

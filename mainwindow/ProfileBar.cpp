@@ -44,15 +44,10 @@ QString exportFileName(const ProfileRecord& profile, int index) {
 } // namespace
 
 void ProfileBar::CreateHiddenControls() {
-    ControlRow box;
-    box.id = ids::ProfileListBox;
-    box.kind = ControlKind::ComboButton;
-    box.notify = static_cast<int>(ids::MSG_PROFILE_LIST_BOX);
-    box.rect = {42, 450, 204, 471};
-    box.images = {"combo2_nr.png", "combo2_ov.png"};
-    box.format = DT_CENTER;
-    box.shown = 0;
-    CreateControl(w_, 0, box, w_.Texts());
+    CreateControl(w_, 0,
+                  ComboRow(ids::ProfileListBox, ids::MSG_PROFILE_LIST_BOX, {42, 450, 204, 471},
+                           {"combo2_nr.png", "combo2_ov.png"}, false),
+                  w_.Texts());
     for (int k = 0; k < PROFILE_COUNT; ++k) {
         ControlRow tab;
         tab.id = ids::FirstProfileSlot + k;

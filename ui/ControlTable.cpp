@@ -79,6 +79,18 @@ ControlRow RadioRow(int id, Rect rect, SkinImages images, bool shown) {
     return row;
 }
 
+ControlRow ComboRow(int id, UINT notify, Rect rect, SkinImages images, bool shown) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::ComboButton;
+    row.notify = static_cast<int>(notify);
+    row.rect = rect;
+    row.images = images;
+    row.format = DT_CENTER;
+    row.shown = shown;
+    return row;
+}
+
 ControlRow SliderRow(int id, Rect rect, int stops, SliderThumb thumb, bool shown) {
     ControlRow row;
     row.id = id;

@@ -63,6 +63,8 @@ ControlRow ImageButtonRow(int id, Rect rect, int text, SkinImages images, UINT f
                           bool shown = true);
 ControlRow CheckRow(int id, Rect rect, SkinImages images, bool shown = true);
 ControlRow RadioRow(int id, Rect rect, SkinImages images, bool shown = true);
+// A box that opens a menu: `notify` is the message its click sends the host. Text centred.
+ControlRow ComboRow(int id, UINT notify, Rect rect, SkinImages images, bool shown = true);
 
 // A slider's thumb picture and how far its centre stays from the track's ends (design units).
 struct SliderThumb {
