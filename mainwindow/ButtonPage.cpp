@@ -308,7 +308,7 @@ void ButtonPage::MacroManager() {
     CMacroManagerDlg::Services services;
     services.libraryFile = w_.Store().configFile("MacroLibraryFile.mlf");
     services.profiles = &w_.Store().profiles;
-    services.saveFailed = [this](const SaveResult& saved) { w_.saveFailed(saved); };
+    services.saveFailed = [this](const SaveResult& saved) { w_.SayFailedSave(saved); };
     services.saveLibrary = [this] { return w_.SaveLibraryForManager(); };
     services.chooseFile = chooseMacroFile;
     w_.RunMacroManager([&] {

@@ -154,6 +154,7 @@ public:
     std::function<void()> afterStatus;
     // Saves what is pending now; a failure is said once and stays pending.
     SaveResult SaveNow() override;
+    void SayFailedSave(const SaveResult& result) override { saveFailed(result); }
     // The same for a caller that answers someone else first (a varloctl command): the notices
     // the save has show once it has returned, never while the caller waits.
     SaveResult SaveNowThenSay();

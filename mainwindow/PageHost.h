@@ -58,7 +58,7 @@ public:
     // The on-screen display with the active profile's name.
     virtual void ShowProfileOsd() = 0;
     // A save that failed, said once.
-    virtual void saveFailed(const SaveResult& result) = 0;
+    virtual void SayFailedSave(const SaveResult& result) = 0;
     virtual SaveResult SaveNow() = 0;
 
     // The macro manager edits the library in place while `run` shows it (true: its file holds

@@ -217,7 +217,7 @@ void ProfileBar::ImportInto(int profile) {
         return;
     }
     if (!outcome.saved) {
-        w_.saveFailed(outcome.saved);
+        w_.SayFailedSave(outcome.saved);
     }
     w_.RefreshPages();
     if (profile == w_.Store().activeProfileIndex()) {
