@@ -38,21 +38,10 @@ void CDPIValueSettingDlg::CreateControls(Rect) {
     AddCaption(2012, {365, 68, 425, 86}, QString::number(Dpi(entryCount_ - 1)), TEXT_GREY, DT_LEFT);
     AddCaption(2013, {0, 90, 429, 108}, QString::number(Dpi(currentIndex)), TEXT_GREY, DT_CENTER);
     valueEdit = AddEditBox({165, 35, 265, 57}, QString::number(Dpi(currentIndex)));
-    ControlRow track;
-    track.id = 2020;
-    track.kind = ControlKind::StaticImage;
-    track.rect = {69, 72, 359, 75};
-    track.images = {"Slider_bar.png"};
-    CreateControl(*this, 0, track, texts());
-    ControlRow slider;
-    slider.id = 2021;
-    slider.kind = ControlKind::Slider;
-    slider.rect = {69, 67, 359, 80};
-    slider.stops = entryCount_;
-    slider.leftMargin = 6;
-    slider.rightMargin = 7;
-    slider.images = {"Slider_Circle.png"};
-    auto* created = static_cast<CSliderControl*>(CreateControl(*this, 0, slider, texts()));
+    CreateControl(*this, 0, ImageRow(2020, {69, 72, 359, 75}, "Slider_bar.png"), texts());
+    auto* created = static_cast<CSliderControl*>(CreateControl(
+        *this, 0, SliderRow(2021, {69, 67, 359, 80}, entryCount_, {"Slider_Circle.png", 6, 7}),
+        texts()));
     created->SetPosition(currentIndex);
 }
 

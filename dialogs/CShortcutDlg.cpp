@@ -69,12 +69,10 @@ void CShortcutDlg::CreateControls(Rect) {
                          {2007, 270, QStringLiteral("Alt")},
                          {2009, 340, QStringLiteral("Win")}};
     for (const Box& box : boxes) {
-        ControlRow row;
-        row.id = box.id;
-        row.kind = ControlKind::CheckButton;
-        row.rect = {box.left, 77, box.left + 11, 88};
-        row.images = {"check_nr.png", "check_ov.png", "check_dn.png"};
-        CreateControl(*this, 0, row, texts());
+        CreateControl(*this, 0,
+                      CheckRow(box.id, {box.left, 77, box.left + 11, 88},
+                               {"check_nr.png", "check_ov.png", "check_dn.png"}),
+                      texts());
         AddCaption(2014, {box.left + 16, 73, box.left + 100, 91}, box.label, TEXT_GREY, DT_LEFT);
     }
     AddCaption(kHint, {20, 98, 250, 138}, text(kLeaveHintText), TEXT_GREY, DT_LEFT | DT_WORDBREAK,

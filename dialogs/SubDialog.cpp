@@ -40,33 +40,20 @@ EditBox* SubDialog::AddEditBox(const Rect& design, const QString& initialText, b
 }
 
 void SubDialog::AddPushButton(int id, const Rect& design, int textNumber) {
-    ControlRow row;
-    row.id = id;
-    row.kind = ControlKind::ImageButton;
-    row.rect = design;
-    row.text = textNumber;
-    row.images = {"button2_nr.png", "button2_ov.png"};
-    row.format = DT_CENTER;
-    CreateControl(*this, 0, row, texts_);
+    CreateControl(*this, 0,
+                  ImageButtonRow(id, design, textNumber, {"button2_nr.png", "button2_ov.png"}),
+                  texts_);
 }
 
 void SubDialog::AddCloseButton(const Rect& design) {
-    ControlRow row;
-    row.id = kCloseId;
-    row.kind = ControlKind::ImageButton;
-    row.rect = design;
-    row.images = {"exit_nr.png", "exit_ov.png"};
-    CreateControl(*this, 0, row, texts_);
+    CreateControl(*this, 0,
+                  ImageButtonRow(kCloseId, design, -1, {"exit_nr.png", "exit_ov.png"}, DT_LEFT),
+                  texts_);
 }
 
 void SubDialog::AddCaption(int id, const Rect& design, const QString& caption, COLORREF colour,
                            UINT format, int fontHeight) {
-    ControlRow row;
-    row.id = id;
-    row.kind = ControlKind::StaticText;
-    row.rect = design;
-    row.colour = colour;
-    row.format = format;
+    ControlRow row = TextRow(id, design, -1, format, true, colour);
     row.fontHeight = fontHeight;
     auto* text = static_cast<CStaticText*>(CreateControl(*this, 0, row, texts_));
     text->caption = caption;

@@ -25,35 +25,8 @@ constexpr Rect kTreePanel{24, 53, 169, 324};
 constexpr Rect kStepPanel{189, 53, 334, 324};
 constexpr uint32_t kRepeatBits = 0xE000;
 
-ControlRow button(int id, Rect rect, int text) {
-    ControlRow row;
-    row.id = id;
-    row.kind = ControlKind::ImageButton;
-    row.rect = rect;
-    row.text = text;
-    row.images = {"button3_nr.png", "button3_ov.png"};
-    row.format = DT_CENTER;
-    return row;
-}
-
-ControlRow caption(int id, Rect rect, int text, COLORREF colour = TEXT_GREY) {
-    ControlRow row;
-    row.id = id;
-    row.kind = ControlKind::StaticText;
-    row.rect = rect;
-    row.text = text;
-    row.colour = colour;
-    return row;
-}
-
-ControlRow radio(int id, Rect rect) {
-    ControlRow row;
-    row.id = id;
-    row.kind = ControlKind::RadioButton;
-    row.rect = rect;
-    row.images = {"radio_nr.png", "radio_ov.png", "radio_dn.png"};
-    return row;
-}
+constexpr SkinImages kButton = {"button3_nr.png", "button3_ov.png"};
+constexpr SkinImages kRadio = {"radio_nr.png", "radio_ov.png", "radio_dn.png"};
 
 } // namespace
 
@@ -70,12 +43,12 @@ CMacroManagerDlg::~CMacroManagerDlg() {
 void CMacroManagerDlg::CreateControls(Rect) {
     const TextTable& t = texts();
     // The title bar says what the window is (as its window title does).
-    ControlRow title = caption(2038, {12, 1, 480, 25}, 8);
+    ControlRow title = TextRow(2038, {12, 1, 480, 25}, 8);
     title.format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
     CreateControl(*this, 0, title, t);
     setWindowTitle(text(8));
-    CreateControl(*this, 0, caption(2025, {24, 30, 169, 50}, 191, TEXT_WHITE), t);
-    CreateControl(*this, 0, caption(2026, {189, 30, 334, 50}, 192, TEXT_WHITE), t);
+    CreateControl(*this, 0, TextRow(2025, {24, 30, 169, 50}, 191, DT_LEFT, true, TEXT_WHITE), t);
+    CreateControl(*this, 0, TextRow(2026, {189, 30, 334, 50}, 192, DT_LEFT, true, TEXT_WHITE), t);
     AddCloseButton({505, 6, 520, 21});
 
     const ListPanel treePanel(*this, darkPanels_, kTreePanel);
@@ -89,50 +62,40 @@ void CMacroManagerDlg::CreateControls(Rect) {
         return currentMacro != nullptr ? static_cast<int>(currentMacro->MacroActionNum) : 0;
     });
 
-    CreateControl(*this, 0, button(2012, {24, 332, 93, 352}, 200), t);
-    CreateControl(*this, 0, button(2013, {100, 332, 169, 352}, 202), t);
-    CreateControl(*this, 0, button(2023, {189, 332, 258, 352}, 201), t);
-    CreateControl(*this, 0, button(2024, {265, 332, 334, 352}, 202), t);
+    CreateControl(*this, 0, ImageButtonRow(2012, {24, 332, 93, 352}, 200, kButton), t);
+    CreateControl(*this, 0, ImageButtonRow(2013, {100, 332, 169, 352}, 202, kButton), t);
+    CreateControl(*this, 0, ImageButtonRow(2023, {189, 332, 258, 352}, 201, kButton), t);
+    CreateControl(*this, 0, ImageButtonRow(2024, {265, 332, 334, 352}, 202, kButton), t);
 
     // The right column: recording, inserting, playback.
-    ControlRow record;
-    record.id = 2018;
-    record.kind = ControlKind::CheckButton;
-    record.rect = {350, 55, 419, 75};
+    ControlRow record =
+        CheckRow(2018, {350, 55, 419, 75},
+                 {"macro_record_nr.png", "macro_record_nr.png", "macro_record_dn.png"});
     record.text = 198;
-    record.images = {"macro_record_nr.png", "macro_record_nr.png", "macro_record_dn.png"};
     record.format = DT_CENTER;
     record.textInset = 14; // the text clear of the red dot
     recordButton = static_cast<CCheckButton*>(CreateControl(*this, 0, record, t));
     recordButton->SetStateTexts(text(198), text(199));
-    ControlRow delays;
-    delays.id = 2017;
-    delays.kind = ControlKind::CheckButton;
-    delays.rect = {350, 88, 365, 103};
-    delays.images = {"check_nr.png", "check_ov.png", "check_dn.png"};
-    recordDelays = static_cast<CCheckButton*>(CreateControl(*this, 0, delays, t));
-    CreateControl(*this, 0, caption(2036, {372, 86, 512, 105}, 407), t);
-    CreateControl(*this, 0, caption(2037, {350, 114, 512, 132}, 408), t);
+    recordDelays = static_cast<CCheckButton*>(CreateControl(
+        *this, 0,
+        CheckRow(2017, {350, 88, 365, 103}, {"check_nr.png", "check_ov.png", "check_dn.png"}), t));
+    CreateControl(*this, 0, TextRow(2036, {372, 86, 512, 105}, 407), t);
+    CreateControl(*this, 0, TextRow(2037, {350, 114, 512, 132}, 408), t);
     // How a keyboard user stops a recording, shown while one runs.
     AddCaption(kRecordingHint, {350, 282, 512, 326}, QString(), TEXT_GREY, DT_LEFT | DT_WORDBREAK,
                12);
-    ControlRow insert;
-    insert.id = 2035;
-    insert.kind = ControlKind::ComboButton;
-    insert.notify = 1166;
-    insert.rect = {350, 134, 512, 159};
-    insert.images = {"combo3_nr.png", "combo3_ov.png"};
-    insert.format = DT_CENTER;
-    CreateControl(*this, 0, insert, t);
+    CreateControl(*this, 0,
+                  ComboRow(2035, 1166, {350, 134, 512, 159}, {"combo3_nr.png", "combo3_ov.png"}),
+                  t);
 
-    CreateControl(*this, 0, caption(2027, {350, 172, 512, 190}, 193, TEXT_WHITE), t);
-    CreateControl(*this, 0, radio(2031, {352, 198, 367, 213}), t);
-    CreateControl(*this, 0, caption(2028, {374, 196, 512, 215}, 194), t);
-    CreateControl(*this, 0, radio(2032, {352, 222, 367, 237}), t);
-    CreateControl(*this, 0, caption(2029, {374, 220, 512, 239}, 195), t);
-    CreateControl(*this, 0, radio(2033, {352, 246, 367, 261}), t);
-    CreateControl(*this, 0, caption(2030, {374, 244, 430, 263}, 196), t);
-    CreateControl(*this, 0, caption(2026, {476, 244, 512, 263}, 197), t);
+    CreateControl(*this, 0, TextRow(2027, {350, 172, 512, 190}, 193, DT_LEFT, true, TEXT_WHITE), t);
+    CreateControl(*this, 0, RadioRow(2031, {352, 198, 367, 213}, kRadio), t);
+    CreateControl(*this, 0, TextRow(2028, {374, 196, 512, 215}, 194), t);
+    CreateControl(*this, 0, RadioRow(2032, {352, 222, 367, 237}, kRadio), t);
+    CreateControl(*this, 0, TextRow(2029, {374, 220, 512, 239}, 195), t);
+    CreateControl(*this, 0, RadioRow(2033, {352, 246, 367, 261}, kRadio), t);
+    CreateControl(*this, 0, TextRow(2030, {374, 244, 430, 263}, 196), t);
+    CreateControl(*this, 0, TextRow(2026, {476, 244, 512, 263}, 197), t);
     loopEdit = AddEditBox({432, 244, 470, 263}, QString(), false);
     loopEdit->setColours(0x00B4B4B4, 0x00141414);
     loopEdit->onTextChanged = [this](const QString& value) { OnLoopText(value); };
@@ -144,12 +107,11 @@ void CMacroManagerDlg::CreateControls(Rect) {
     };
 
     // OK and Cancel have no action of their own in this dialog; shown, they would mislead.
-    ControlRow ok = button(2010, {374, 332, 443, 352}, 203);
-    ok.shown = 0;
-    CreateControl(*this, 0, ok, t);
-    ControlRow cancel = button(2011, {450, 332, 519, 352}, 204);
-    cancel.shown = 0;
-    CreateControl(*this, 0, cancel, t);
+    CreateControl(*this, 0,
+                  ImageButtonRow(kOkId, {374, 332, 443, 352}, 203, kButton, DT_CENTER, false), t);
+    CreateControl(*this, 0,
+                  ImageButtonRow(kCancelId, {450, 332, 519, 352}, 204, kButton, DT_CENTER, false),
+                  t);
 }
 
 void CMacroManagerDlg::InitDialog() {

@@ -28,14 +28,10 @@ void CMacroSelectDlg::CreateControls(Rect) {
     setWindowTitle(text(191));
     AddCaption(2025, {24, 28, 300, 48}, text(191), TEXT_WHITE, DT_LEFT);
     AddCloseButton({505, 6, 520, 21});
-    ControlRow confirm;
-    confirm.id = kOkId;
-    confirm.kind = ControlKind::ImageButton;
-    confirm.rect = {435, 332, 504, 352};
-    confirm.text = 4;
-    confirm.images = {"button3_nr.png", "button3_ov.png"};
-    confirm.format = DT_CENTER;
-    CreateControl(*this, 0, confirm, texts());
+    CreateControl(
+        *this, 0,
+        ImageButtonRow(kOkId, {435, 332, 504, 352}, 4, {"button3_nr.png", "button3_ov.png"}),
+        texts());
     const ListPanel panel(*this, darkPanels_, kTreePanel);
     tree = panel.AddLibraryTree(2015, library_);
     scroller_ = std::make_unique<ListScroller>(tree, panel.AddScrollBar(2021),

@@ -103,12 +103,8 @@ bool isBox(int id) {
 } // namespace
 
 void ButtonPage::CreateMousePicture() {
-    ControlRow row;
-    row.id = ids::MousePicture;
-    row.kind = ControlKind::StaticImage;
-    row.rect = {428, 121, 680, 603};
-    row.images = {"mouse/mouse_nr.png"};
-    CreateControl(w_, 0, row, w_.Texts());
+    CreateControl(w_, 0, ImageRow(ids::MousePicture, {428, 121, 680, 603}, "mouse/mouse_nr.png"),
+                  w_.Texts());
 }
 
 void ButtonPage::CreateControls() {
@@ -117,37 +113,26 @@ void ButtonPage::CreateControls() {
         "mouse/serial_number4.png", "mouse/serial_number5.png", "mouse/serial_number6.png",
         "mouse/serial_number7.png", "mouse/serial_number8.png", "mouse/serial_number9.png"};
     for (int i = 0; i < 9; ++i) {
-        ControlRow badge;
-        badge.id = ids::MousePicture;
-        badge.kind = ControlKind::StaticImage;
-        badge.rect = {52, kBadgeTops[i], 73, kBadgeTops[i] + 19};
-        badge.images = {kBadges[i]};
-        badge.shown = i < 8 ? 1 : 0;
-        CreateControl(w_, 0, badge, w_.Texts());
+        CreateControl(w_, 0,
+                      ImageRow(ids::MousePicture, {52, kBadgeTops[i], 73, kBadgeTops[i] + 19},
+                               kBadges[i], i < 8),
+                      w_.Texts());
     }
     for (int i = 0; i < 9; ++i) {
-        ControlRow box;
-        box.id = ids::FirstButtonBox + i;
-        box.kind = ControlKind::ComboButton;
-        box.notify = static_cast<int>(ids::MSG_BUTTON_BOX);
-        box.rect = {82, kBoxTops[i], 244, kBoxTops[i] + 21};
+        ControlRow box = ComboRow(ids::FirstButtonBox + i, ids::MSG_BUTTON_BOX,
+                                  {82, kBoxTops[i], 244, kBoxTops[i] + 21},
+                                  i < 8 ? SkinImages{"button1_nr.png", "button1_ov.png"}
+                                        : SkinImages{"combo2_nr.png", "combo2_ov.png"},
+                                  i < 8);
         box.literal = u"Disable";
-        box.images = i < 8 ? std::array<const char*, 4>{"button1_nr.png", "button1_ov.png"}
-                           : std::array<const char*, 4>{"combo2_nr.png", "combo2_ov.png"};
-        box.format = DT_CENTER;
-        box.shown = i < 8 ? 1 : 0;
         box.textInset = 8;
         CreateControl(w_, 0, box, w_.Texts());
     }
-    ControlRow manager;
-    manager.id = ids::MacroManagerButton;
-    manager.kind = ControlKind::ImageButton;
     // Inside its panel, on a face of its own size: its rounded ends neither stretched nor cut.
-    manager.rect = {44, 355, 258, 380};
-    manager.text = 8;
-    manager.images = {"button_wide_nr.png", "button_wide_ov.png"};
-    manager.format = DT_CENTER;
-    CreateControl(w_, 0, manager, w_.Texts());
+    CreateControl(w_, 0,
+                  ImageButtonRow(ids::MacroManagerButton, {44, 355, 258, 380}, 8,
+                                 {"button_wide_nr.png", "button_wide_ov.png"}),
+                  w_.Texts());
 }
 
 void ButtonPage::Refresh() {
@@ -323,37 +308,14 @@ void ButtonPage::MacroManager() {
     CMacroManagerDlg::Services services;
     services.libraryFile = w_.Store().configFile("MacroLibraryFile.mlf");
     services.profiles = &w_.Store().profiles;
-    services.saveFailed = [this](const SaveResult& saved) { w_.saveFailed(saved); };
+    services.saveFailed = [this](const SaveResult& saved) { w_.SayFailedSave(saved); };
     services.saveLibrary = [this] { return w_.SaveLibraryForManager(); };
     services.chooseFile = chooseMacroFile;
-    bool saved = true;
-    {
+    w_.RunMacroManager([&] {
         CMacroManagerDlg manager(&w_, w_.Texts(), w_.Library(), std::move(services));
-        w_.macroManagerOpen = true;
         manager.DoModal();
-        w_.macroManagerOpen = false;
-        saved = manager.librarySaved();
-    }
-    if (saved) {
-        // The file holds the manager's library, or another program's newer one.
-        MacroItemLocation ignored;
-        ReadLibraryFile(w_.Store().configFile("MacroLibraryFile.mlf"), w_.Library(), ignored,
-                        &w_.Store().fingerprints);
-    } else {
-        // The file does not hold the edits: keep them in memory and save them again later.
-        w_.libraryUnsaved = true;
-        w_.startSaveTimer();
-    }
-    w_.Link().setRefreshMacroCopies();
-    bool playsMacro = false;
-    for (const ButtonAssignment& button : w_.Profile().buttons) {
-        playsMacro = playsMacro || button.code.kind == function_kind::Macro;
-    }
-    if (playsMacro) {
-        w_.MarkDirty(ReportGroup::Buttons);
-        w_.Link().ApplyToDevice();
-    }
-    w_.RefreshPages();
+        return manager.librarySaved();
+    });
 }
 
 bool ButtonPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

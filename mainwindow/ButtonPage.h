@@ -5,11 +5,14 @@
 
 #include <optional>
 
-#include "mainwindow/CVarloDlg.h"
 #include "mainwindow/MenuPopups.h"
+#include "mainwindow/PageHost.h"
 #include "platform/FileDialogs.h"
 
 namespace varlo {
+
+struct MacroItemLocation;
+struct MacroKey;
 
 class ButtonPage : public Page {
 public:

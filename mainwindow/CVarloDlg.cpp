@@ -11,6 +11,7 @@
 #include "mainwindow/DpiPage.h"
 #include "mainwindow/LightingPage.h"
 #include "mainwindow/PerformancePage.h"
+#include "mainwindow/PowerPanel.h"
 #include "mainwindow/ProfileBar.h"
 #include "mainwindow/ProgramFollowing.h"
 #include "mainwindow/SectionHeaders.h"
@@ -43,29 +44,13 @@ namespace {
 constexpr int kDesignWidth = 1127;
 constexpr int kDesignHeight = 740;
 
-ControlRow imageButton(int id, Rect rect, int text, const char* normal, const char* hover,
-                       int shown = 1) {
-    ControlRow row;
-    row.id = id;
-    row.kind = ControlKind::ImageButton;
-    row.rect = rect;
+// The left column's headings.
+ControlRow heading(int id, Rect rect, int text, bool shown = true, bool repaintsWindow = true) {
+    ControlRow row =
+        CheckRow(id, rect, {"header2_nr.png", "header2_ov.png", "header2_nr.png"}, shown);
     row.text = text;
-    row.images = {normal, hover};
-    row.format = DT_CENTER;
-    row.shown = shown;
-    return row;
-}
-
-ControlRow heading(int id, Rect rect, int text, int shown = 1, bool repaintsWindow = true) {
-    ControlRow row;
-    row.id = id;
-    row.kind = ControlKind::CheckButton;
-    row.rect = rect;
-    row.text = text;
-    row.images = {"header2_nr.png", "header2_ov.png", "header2_nr.png"};
     row.checked = 1;
     row.disabled = 1;
-    row.shown = shown;
     row.textInset = 12;
     row.repaintsHost = repaintsWindow;
     // Checked headings draw their pressed image; it is the normal one here, with grey text.
@@ -75,7 +60,7 @@ ControlRow heading(int id, Rect rect, int text, int shown = 1, bool repaintsWind
 } // namespace
 
 CVarloDlg::CVarloDlg(WindowServices services)
-    : CDlgBase(nullptr, false), services_(std::move(services)),
+    : PageHost(nullptr, false), services_(std::move(services)),
       library_(std::make_unique<MacroLibrary>()) {
     setWindowTitle(QStringLiteral("Varlo"));
     poster_ = std::make_unique<WindowTaskPoster>(this);
@@ -83,9 +68,11 @@ CVarloDlg::CVarloDlg(WindowServices services)
     dpi_ = std::make_unique<DpiPage>(*this);
     lighting_ = std::make_unique<LightingPage>(*this);
     performance_ = std::make_unique<PerformancePage>(*this);
+    power_ = std::make_unique<PowerPanel>(*this);
     profiles_ = std::make_unique<ProfileBar>(*this);
     following_ = std::make_unique<ProgramFollowing>(*this);
-    pages_ = {buttons_.get(), dpi_.get(), lighting_.get(), performance_.get(), profiles_.get()};
+    pages_ = {buttons_.get(),     dpi_.get(),   lighting_.get(),
+              performance_.get(), power_.get(), profiles_.get()};
 }
 
 CVarloDlg::~CVarloDlg() {
@@ -212,28 +199,28 @@ void CVarloDlg::CreateControls(Rect) {
     const TextTable& texts = store_.texts;
     // Group 0 in the order of the layout table.
     buttons_->CreateMousePicture();
-    performance_->CreateLeftColumn();
+    performance_->CreateBatteryDisplay();
+    power_->CreateControls();
     CreateControl(
         *this, 0,
-        imageButton(ids::CloseButton, {1092, 12, 1107, 27}, -1, "exit_nr.png", "exit_ov.png"),
+        ImageButtonRow(ids::CloseButton, {1092, 12, 1107, 27}, -1, {"exit_nr.png", "exit_ov.png"}),
         texts);
     CreateControl(
         *this, 0,
-        imageButton(ids::MinimiseButton, {1072, 12, 1087, 27}, -1, "min_nr.png", "min_ov.png"),
+        ImageButtonRow(ids::MinimiseButton, {1072, 12, 1087, 27}, -1, {"min_nr.png", "min_ov.png"}),
         texts);
     buttons_->CreateControls();
     profiles_->CreateHiddenControls();
     CreateControl(*this, 0, heading(ids::ButtonsHeading, {36, 47, 266, 72}, 9), texts);
     CreateControl(*this, 0, heading(ids::BatteryHeading, {36, 403, 266, 428}, 15), texts);
-    CreateControl(*this, 0, heading(ids::PowerHeading, {36, 525, 266, 550}, 265, 1, false), texts);
-    CreateControl(*this, 0, heading(ids::ProfileHeading, {36, 448, 266, 473}, 10, 0), texts);
+    CreateControl(*this, 0, heading(ids::PowerHeading, {36, 525, 266, 550}, 265, true, false),
+                  texts);
+    CreateControl(*this, 0, heading(ids::ProfileHeading, {36, 448, 266, 473}, 10, false), texts);
     for (const Header& header : kHeaders) {
-        ControlRow row;
-        row.id = header.id;
-        row.kind = ControlKind::CheckButton;
-        row.rect = {kSectionLeft, header.top, kSectionRight, header.top + kHeaderHeight};
+        ControlRow row = CheckRow(
+            header.id, {kSectionLeft, header.top, kSectionRight, header.top + kHeaderHeight},
+            {"header_nr.png", "header_ov.png", "header_ov.png"});
         row.text = header.text;
-        row.images = {"header_nr.png", "header_ov.png", "header_ov.png"};
         row.checked = header.open ? 1 : 0;
         row.textInset = 12;
         row.repaintsHost = header.repaintsWindow;
@@ -244,20 +231,16 @@ void CVarloDlg::CreateControls(Rect) {
         CreateControl(*this, 0, row, texts);
     }
     CreateControl(*this, 0,
-                  imageButton(ids::ApplyButton, {913, 611, 982, 631}, 6, "button2_nr.png",
-                              "button2_ov.png", 0),
+                  ImageButtonRow(ids::ApplyButton, {913, 611, 982, 631}, 6,
+                                 {"button2_nr.png", "button2_ov.png"}, DT_CENTER, false),
                   texts);
     CreateControl(*this, 0,
-                  imageButton(ids::FactoryButton, {1040, 700, 1109, 720}, 7, "button2_nr.png",
-                              "button2_ov.png"),
+                  ImageButtonRow(ids::FactoryButton, {1040, 700, 1109, 720}, 7,
+                                 {"button2_nr.png", "button2_ov.png"}),
                   texts);
     profiles_->CreateMenuButton();
-    ControlRow version;
-    version.id = ids::VersionText;
-    version.kind = ControlKind::StaticText;
-    version.rect = {150, 702, 360, 720};
-    version.shown = 0;
-    auto* versionText = static_cast<CStaticText*>(CreateControl(*this, 0, version, texts));
+    auto* versionText = static_cast<CStaticText*>(CreateControl(
+        *this, 0, TextRow(ids::VersionText, {150, 702, 360, 720}, -1, DT_LEFT, false), texts));
     versionText->caption = Text(3) + QStringLiteral(":1.1.8");
     ControlRow link;
     link.id = ids::WebLink;

@@ -14,22 +14,22 @@
 #include <vector>
 
 #include "device/DeviceLink.h"
+#include "mainwindow/PageHost.h"
 #include "mainwindow/SectionLayout.h"
 #include "mainwindow/StartupPreload.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/TrayIcon.h"
 #include "settings/StartupLoad.h"
-#include "ui/CDlgBase.h"
 
 namespace varlo {
 
 class COSDDialog;
-class MenuPopup;
 class Page;
 class ButtonPage;
 class DpiPage;
 class LightingPage;
 class PerformancePage;
+class PowerPanel;
 class ProfileBar;
 class ProgramFollowing;
 class WindowTaskPoster;
@@ -50,7 +50,7 @@ struct WindowServices {
     std::shared_future<std::shared_ptr<StartupBundle>> preload;
 };
 
-class CVarloDlg : public CDlgBase, public DeviceListener {
+class CVarloDlg : public PageHost, public DeviceListener {
 public:
     explicit CVarloDlg(WindowServices services);
     ~CVarloDlg() override;
@@ -69,32 +69,32 @@ public:
     // ---- what the pages share ----------------------------------------------------------
     void CreateControls(Rect client) override; // CreatePageControls
     void DrawBackground(QPainter& dc, Rect client) override;
-    void RefreshPages();
-    void CollectPageValues();
-    void ScheduleApply(ReportGroup group);
-    void MarkDirty(ReportGroup group);
+    void RefreshPages() override;
+    void CollectPageValues() override;
+    void ScheduleApply(ReportGroup group) override;
+    void MarkDirty(ReportGroup group) override;
     // Every group of the active profile, only what differs sent (DeviceLink::ScheduleWholeProfile).
-    void ScheduleWholeProfile();
+    void ScheduleWholeProfile() override;
     void ShowOpenSections();
     // Places the sections by the open headers (what every paint does first).
     void PlaceSections();
     OpenSections openSections() const;
-    bool SectionOpen(int header) const;
+    bool SectionOpen(int header) const override;
     // The design origin of a section's controls (846, header top + 25).
-    Point SectionOrigin(int header) const;
+    Point SectionOrigin(int header) const override;
 
     // The menus: the popup in `slot` closed, the new one created at a client rectangle (device
     // pixels) turned into screen coordinates, stored in the slot.
     MenuPopup* OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client, UINT replyMessage,
-                        WPARAM ownerValue);
+                        WPARAM ownerValue) override;
     // The button-function menu's placement: left + 161, bottom - 20, pulled up when it would
     // leave the usable screen (clamp offsets as the opener gives them). Device pixels.
-    Rect PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) const;
-    bool PopupWasClamped(const Rect& box, int clampHeight) const;
-    int UsableHeight() const { return metrics_.fullScreen.height(); }
+    Rect PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) const override;
+    bool PopupWasClamped(const Rect& box, int clampHeight) const override;
+    int UsableHeight() const override { return metrics_.fullScreen.height(); }
 
     // A notice with one text (the attention dialog); tests may take notices themselves.
-    int ShowNotice(const QString& message);
+    int ShowNotice(const QString& message) override;
     // A desktop notification, never waited for; the tray's balloon when no service takes it.
     void NotifyDesktop(const QString& title, const QString& body);
     int desktopNotifications = 0; // sent to the desktop since the start, the last one included
@@ -103,12 +103,12 @@ public:
     // The progress dialog after reports went out; tests may count instead.
     std::function<void()> progressPresenter;
 
-    SettingsStore& Store() { return store_; }
-    ProfileRecord& Profile() { return store_.activeProfile(); }
-    const TextTable& Texts() const { return store_.texts; }
-    QString Text(int number) const;
-    DpiTable& Table() { return table_; }
-    MacroLibrary& Library() { return *library_; }
+    SettingsStore& Store() override { return store_; }
+    ProfileRecord& Profile() override { return store_.activeProfile(); }
+    const TextTable& Texts() const override { return store_.texts; }
+    QString Text(int number) const override;
+    DpiTable& Table() override { return table_; }
+    MacroLibrary& Library() override { return *library_; }
     DeviceLink& Link() { return *link_; }
     HidBackend& Backend() { return *services_.backend; }
     const StartupReport& Startup() const { return startupReport_; }
@@ -121,9 +121,9 @@ public:
     LightingPage& Lighting() { return *lighting_; }
     PerformancePage& Performance() { return *performance_; }
     ProfileBar& Profiles() { return *profiles_; }
-    ProgramFollowing& Following() { return *following_; }
+    ProgramFollowing& Following() override { return *following_; }
     // The on-screen display with the active profile's name (a switch the program in front made).
-    void ShowProfileOsd();
+    void ShowProfileOsd() override;
     // Profiles follow the program in front (the tray's entry; kept in varlo.conf).
     void SetFollowPrograms(bool on);
     COSDDialog* Osd() const { return osd_.get(); }
@@ -144,7 +144,8 @@ public:
     bool macroManagerOpen = false;
     // The macro manager's saves of the library: never over another program's newer file (the
     // manager's owner reads that file once the manager is closed).
-    SaveResult SaveLibraryForManager();
+    SaveResult SaveLibraryForManager() override;
+    void RunMacroManager(const std::function<bool()>& run) override;
     // How the program ends after EndProgram (the event loop's quit; tests record it).
     std::function<void()> onEndProgram;
     // After a press of the mouse's own buttons was shown, and after each status reply (a
@@ -152,7 +153,8 @@ public:
     std::function<void()> afterPush;
     std::function<void()> afterStatus;
     // Saves what is pending now; a failure is said once and stays pending.
-    SaveResult SaveNow();
+    SaveResult SaveNow() override;
+    void SayFailedSave(const SaveResult& result) override { saveFailed(result); }
     // The same for a caller that answers someone else first (a varloctl command): the notices
     // the save has show once it has returned, never while the caller waits.
     SaveResult SaveNowThenSay();
@@ -243,6 +245,7 @@ private:
     std::unique_ptr<DpiPage> dpi_;
     std::unique_ptr<LightingPage> lighting_;
     std::unique_ptr<PerformancePage> performance_;
+    std::unique_ptr<PowerPanel> power_;
     std::unique_ptr<ProfileBar> profiles_;
     std::unique_ptr<ProgramFollowing> following_;
 
@@ -268,29 +271,6 @@ private:
     int refusedAtApply_ = 0;
     int applies_ = 0;
     int refusedNoticeApply_ = -1; // the apply the last refused-report notice was about
-};
-
-// The pages: each builds its controls from its tables, refreshes them from the active profile,
-// collects their values back, and handles its notifications.
-class Page {
-public:
-    explicit Page(CVarloDlg& window) : w_(window) {}
-    virtual ~Page() = default;
-    Page(const Page&) = delete;
-    Page& operator=(const Page&) = delete;
-
-    virtual void CreateControls() = 0;
-    virtual void Refresh() = 0;
-    virtual void Collect() {}
-    // Places controls that follow their section header (every paint).
-    virtual void Place() {}
-    // True when the page handled the message.
-    virtual bool OnMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return false; }
-    virtual bool OnTimer(int /*id*/) { return false; }
-
-protected:
-    template <typename T> T* Find(int id) const { return w_.Find<T>(id); }
-    CVarloDlg& w_;
 };
 
 } // namespace varlo

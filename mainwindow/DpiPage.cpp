@@ -34,14 +34,12 @@ void DpiPage::CreateControls() {
         return Rect{left + 36 * k, top, right + 36 * k, bottom};
     };
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
-        ControlRow check;
-        check.id = ids::DpiEnable + k;
-        check.kind = ControlKind::CheckButton;
-        check.rect = column(881, 236, 892, 247, k);
-        check.images = {"check_button_dpi_nr.png", "check_button_dpi_ov.png",
-                        "check_button_dpi_dn.png"};
-        check.shown = k < kShownLevels ? 1 : 0;
-        CreateControl(w_, kGroup, check, w_.Texts());
+        CreateControl(w_, kGroup,
+                      CheckRow(ids::DpiEnable + k, column(881, 236, 892, 247, k),
+                               {"check_button_dpi_nr.png", "check_button_dpi_ov.png",
+                                "check_button_dpi_dn.png"},
+                               k < kShownLevels),
+                      w_.Texts());
     }
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
         ControlRow colour;
@@ -108,8 +106,7 @@ void DpiPage::Refresh() {
             check->checked = (mask >> k) & 1;
         }
     }
-    shownDpiLevel = SentCurrentDpiLevel(dpi);
-    const int active = EnabledLevelPosition(mask, shownDpiLevel);
+    const int active = EnabledLevelPosition(mask, SentCurrentDpiLevel(dpi));
     const DpiTable& table = w_.Table();
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
         const uint16_t step = dpi.dpiLevel[static_cast<size_t>(k)];
@@ -135,7 +132,8 @@ void DpiPage::Refresh() {
 
 void DpiPage::Collect() {
     ProfileRecord& profile = w_.Profile();
-    profile.dpi.currentDpiLevel = static_cast<uint8_t>(shownDpiLevel);
+    // The level the page shows (and the mouse gets) is what the next save writes.
+    profile.dpi.currentDpiLevel = SentCurrentDpiLevel(profile.dpi);
     uint8_t mask = 0;
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
         if (const auto* check = Find<CCheckButton>(ids::DpiEnable + k);
@@ -164,25 +162,29 @@ void DpiPage::EnableLevel(int level) {
     }
     CCheckButton* check = checks[static_cast<size_t>(level)];
     // An empty mask from a file is shown as level 1 alone; act on what the user sees.
-    const uint8_t stored = w_.Profile().dpi.dpiEnableMask;
-    const uint8_t mask = stored != 0 ? stored : 0x01;
+    DpiSettings& dpi = w_.Profile().dpi;
+    const uint8_t mask = dpi.dpiEnableMask != 0 ? dpi.dpiEnableMask : 0x01;
     if (mask == (1U << level)) {
         check->checked = 1; // the last enabled level stays
         return;
     }
-    const int current = EnabledLevelPosition(mask, shownDpiLevel);
+    // The active level is counted among the enabled ones: it keeps pointing at the same level
+    // when one below it comes or goes.
+    int shown = SentCurrentDpiLevel(dpi);
+    const int current = EnabledLevelPosition(mask, shown);
     if (check->checked == 0) {
         if (current == level) {
-            if (shownDpiLevel > 0) {
-                --shownDpiLevel;
+            if (shown > 0) {
+                --shown;
             }
         } else if (current > level) {
-            --shownDpiLevel;
+            --shown;
         }
     } else if (current > level) {
-        ++shownDpiLevel;
+        ++shown;
     }
-    w_.CollectPageValues();
+    w_.CollectPageValues(); // the new mask
+    dpi.currentDpiLevel = static_cast<uint8_t>(shown);
     w_.RefreshPages();
     w_.ScheduleApply(ReportGroup::Main);
 }

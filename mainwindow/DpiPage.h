@@ -2,7 +2,7 @@
 // over the sensor's steps and a number, its indicator colour, and which level is active.
 #pragma once
 
-#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/PageHost.h"
 
 namespace varlo {
 
@@ -21,8 +21,6 @@ public:
     // One step of a level's DPI (the keyboard on its bar): the hidden slider's click.
     bool StepLevel(int level, int delta);
 
-    // The active level counted among the enabled ones.
-    int shownDpiLevel = 0;
     static constexpr COLORREF kActiveNumber = 0x000066F5;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "dialogs/CColorPaletteDlg.h"
 #include "mainwindow/MenuPopups.h"
+#include "mainwindow/SectionLayout.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/UiGlobals.h"
 #include "settings/ValueRules.h"
@@ -25,51 +26,20 @@ constexpr uint32_t kDownBit = 0x1000;
 const std::vector<ControlRow>& rows() {
     static const std::vector<ControlRow> table = [] {
         std::vector<ControlRow> r;
-        auto text = [](int id, Rect rect, int number) {
-            ControlRow row;
-            row.id = id;
-            row.kind = ControlKind::StaticText;
-            row.rect = rect;
-            row.text = number;
-            return row;
-        };
-        auto image = [](int id, Rect rect, const char* file) {
-            ControlRow row;
-            row.id = id;
-            row.kind = ControlKind::StaticImage;
-            row.rect = rect;
-            row.images = {file};
-            return row;
-        };
-        auto slider = [](int id, Rect rect, int stops) {
-            ControlRow row;
-            row.id = id;
-            row.kind = ControlKind::Slider;
-            row.rect = rect;
-            row.stops = stops;
-            row.leftMargin = 6;
-            row.rightMargin = 7;
-            row.images = {"Slider_Circle.png"};
-            return row;
-        };
-        ControlRow box;
-        box.id = ids::LightingModeBox;
-        box.kind = ControlKind::ComboButton;
-        box.notify = static_cast<int>(ids::MSG_LIGHTING_BOX);
-        box.rect = {40, 11, 229, 36};
-        box.images = {"combo3_nr.png", "combo3_ov.png"};
-        box.format = DT_CENTER;
+        const SliderThumb thumb{"Slider_Circle.png", 6, 7};
+        ControlRow box = ComboRow(ids::LightingModeBox, ids::MSG_LIGHTING_BOX, {40, 11, 229, 36},
+                                  {"combo3_nr.png", "combo3_ov.png"});
         box.textInset = 8;
         r.push_back(box);
-        r.push_back(text(ids::BrightnessCaption, {42, 42, 132, 60}, 120));
-        r.push_back(image(ids::BrightnessTrack, {42, 72, 187, 75}, "Slider_bar4.png"));
-        r.push_back(slider(ids::BrightnessSlider, {42, 67, 187, 80}, 4));
-        r.push_back(text(ids::BrightnessValue, {195, 64, 235, 82}, -1));
-        r.push_back(text(ids::SpeedCaption, {42, 42, 132, 60}, 121));
-        r.push_back(image(ids::SpeedTrack, {42, 72, 187, 75}, "Slider_bar3.png"));
-        r.push_back(slider(ids::SpeedSlider, {42, 67, 187, 80}, 3));
-        r.push_back(text(ids::SpeedValue, {195, 64, 226, 82}, -1));
-        r.push_back(text(ids::ColourCaption, {42, 107, 252, 125}, 122));
+        r.push_back(TextRow(ids::BrightnessCaption, {42, 42, 132, 60}, 120));
+        r.push_back(ImageRow(ids::BrightnessTrack, {42, 72, 187, 75}, "Slider_bar4.png"));
+        r.push_back(SliderRow(ids::BrightnessSlider, {42, 67, 187, 80}, 4, thumb));
+        r.push_back(TextRow(ids::BrightnessValue, {195, 64, 235, 82}, -1));
+        r.push_back(TextRow(ids::SpeedCaption, {42, 42, 132, 60}, 121));
+        r.push_back(ImageRow(ids::SpeedTrack, {42, 72, 187, 75}, "Slider_bar3.png"));
+        r.push_back(SliderRow(ids::SpeedSlider, {42, 67, 187, 80}, 3, thumb));
+        r.push_back(TextRow(ids::SpeedValue, {195, 64, 226, 82}, -1));
+        r.push_back(TextRow(ids::ColourCaption, {42, 107, 252, 125}, 122));
         for (int i = 0; i < kSlots; ++i) {
             ControlRow slot;
             slot.id = ids::FirstColourSlot + i;
@@ -78,18 +48,11 @@ const std::vector<ControlRow>& rows() {
             slot.images = {"color_select_nr.png", "color_select_check.png"};
             r.push_back(slot);
         }
-        r.push_back(text(ids::DirectionCaption, {42, 107, 132, 125}, 123));
-        ControlRow up;
-        up.id = ids::DirectionUp;
-        up.kind = ControlKind::RadioButton;
-        up.rect = {42, 134, 71, 152};
-        up.images = {"up_nr.png", "up_ov.png", "up_check.png"};
-        r.push_back(up);
-        ControlRow down = up;
-        down.id = ids::DirectionDown;
-        down.rect = {81, 134, 110, 152};
-        down.images = {"down_nr.png", "down_ov.png", "down_check.png"};
-        r.push_back(down);
+        r.push_back(TextRow(ids::DirectionCaption, {42, 107, 132, 125}, 123));
+        r.push_back(RadioRow(ids::DirectionUp, {42, 134, 71, 152},
+                             {"up_nr.png", "up_ov.png", "up_check.png"}));
+        r.push_back(RadioRow(ids::DirectionDown, {81, 134, 110, 152},
+                             {"down_nr.png", "down_ov.png", "down_check.png"}));
         return r;
     }();
     return table;
@@ -117,13 +80,6 @@ bool shownInMode(int id, int mode) {
         return mode == 1;
     }
     return true; // the mode box
-}
-
-void setCaption(Window& window, CStaticText* text, const QString& caption) {
-    if (text != nullptr && text->caption != caption) {
-        text->caption = caption;
-        window.InvalidateRect(text->rect);
-    }
 }
 } // namespace
 
@@ -219,12 +175,11 @@ void LightingPage::Refresh() {
     ApplyVisibility();
     if (auto* speed = Find<CSliderControl>(ids::SpeedSlider)) {
         speed->SetPosition(valid ? l.lighting1Speed[m] : 0);
-        setCaption(w_, Find<CStaticText>(ids::SpeedValue), QString::number(speed->position + 1));
+        SetCaption(Find<CStaticText>(ids::SpeedValue), QString::number(speed->position + 1));
     }
     if (auto* brightness = Find<CSliderControl>(ids::BrightnessSlider)) {
         brightness->SetPosition(valid ? l.lighting1Brightness[m] : 0);
-        setCaption(w_, Find<CStaticText>(ids::BrightnessValue),
-                   BrightnessText(brightness->position));
+        SetCaption(Find<CStaticText>(ids::BrightnessValue), BrightnessText(brightness->position));
     }
     const bool up = valid && l.lighting1Direction[m] != 0;
     ui().radioMask = (ui().radioMask & ~kDirectionBits) | (up ? kUpBit : kDownBit);
@@ -349,9 +304,9 @@ bool LightingPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         const int position = lParam == NOTIFY_CHANGED ? static_cast<int>(wParam) : slider->position;
         if (id == ids::SpeedSlider) {
-            setCaption(w_, Find<CStaticText>(ids::SpeedValue), QString::number(position + 1));
+            SetCaption(Find<CStaticText>(ids::SpeedValue), QString::number(position + 1));
         } else {
-            setCaption(w_, Find<CStaticText>(ids::BrightnessValue), BrightnessText(position));
+            SetCaption(Find<CStaticText>(ids::BrightnessValue), BrightnessText(position));
         }
         w_.CollectPageValues();
         if (lParam == NOTIFY_CLICKED) {

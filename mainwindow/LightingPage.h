@@ -2,7 +2,7 @@
 // direction and its colour slots with the rule that keeps a mode's minimum of colours.
 #pragma once
 
-#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/PageHost.h"
 
 namespace varlo {
 

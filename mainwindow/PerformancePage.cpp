@@ -2,6 +2,7 @@
 
 #include "desktop/BatteryBand.h"
 #include "mainwindow/MenuPopups.h"
+#include "mainwindow/SectionLayout.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/SystemMouseSettings.h"
 #include "platform/UiGlobals.h"
@@ -10,7 +11,6 @@
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
-#include "ui/CPowerManageButton.h"
 #include "ui/CRadioButton.h"
 #include "ui/CSliderControl.h"
 #include "ui/ControlTable.h"
@@ -22,88 +22,34 @@ constexpr uint32_t kPollingBits = 0x000F0000;
 constexpr uint32_t kLiftOffBits = 0x00300000;
 constexpr uint32_t kScrollBits = 0x00000180;
 
-ControlRow textRow(int id, Rect rect, int number, UINT format = DT_LEFT, int shown = 1) {
-    ControlRow row;
-    row.id = id;
-    row.kind = ControlKind::StaticText;
-    row.rect = rect;
-    row.text = number;
-    row.format = format;
-    row.shown = shown;
-    return row;
-}
-
-ControlRow imageRow(int id, Rect rect, const char* file, int shown = 1) {
-    ControlRow row;
-    row.id = id;
-    row.kind = ControlKind::StaticImage;
-    row.rect = rect;
-    row.images = {file};
-    row.shown = shown;
-    return row;
-}
-
-ControlRow sliderRow(int id, Rect rect, int stops, int shown = 1) {
-    ControlRow row;
-    row.id = id;
-    row.kind = ControlKind::Slider;
-    row.rect = rect;
-    row.stops = stops;
-    row.leftMargin = 6;
-    row.rightMargin = 7;
-    row.images = {"Slider_Circle.png"};
-    row.shown = shown;
-    return row;
-}
-
-ControlRow radioRow(int id, Rect rect, std::array<const char*, 4> images, int shown = 1) {
-    ControlRow row;
-    row.id = id;
-    row.kind = ControlKind::RadioButton;
-    row.rect = rect;
-    row.images = images;
-    row.shown = shown;
-    return row;
-}
-
-constexpr std::array<const char*, 4> kRadio = {"radio_nr.png", "radio_ov.png", "radio_dn.png"};
+constexpr SkinImages kRadio = {"radio_nr.png", "radio_ov.png", "radio_dn.png"};
+constexpr SliderThumb kThumb{"Slider_Circle.png", 6, 7};
 
 // Section tables, relative to the section's origin.
 const std::vector<ControlRow>& pointerRows() {
     static const std::vector<ControlRow> rows = [] {
         std::vector<ControlRow> r;
-        ControlRow settings;
-        settings.id = ids::MouseSettingsButton;
-        settings.kind = ControlKind::ImageButton;
-        settings.rect = {20, 30, 235, 75};
-        settings.text = 260;
-        settings.images = {"button4_nr.png", "button4_nr.png"};
-        settings.format = DT_CENTER;
-        r.push_back(settings);
-        r.push_back(textRow(3133, {20, 7, 220, 25}, 130, DT_LEFT, 0));
-        r.push_back(imageRow(3139, {20, 36, 205, 39}, "Slider_bar2.png", 0));
-        r.push_back(sliderRow(ids::PointerSpeedSlider, {20, 31, 205, 44}, 11, 0));
-        r.push_back(textRow(3130, {215, 29, 246, 46}, -1, DT_LEFT, 0));
-        r.push_back(textRow(3134, {36, 54, 236, 72}, 131, DT_LEFT, 0));
-        ControlRow acceleration;
-        acceleration.id = ids::AccelerationCheck;
-        acceleration.kind = ControlKind::CheckButton;
-        acceleration.rect = {20, 57, 31, 68};
-        acceleration.images = {"check_nr.png", "check_ov.png", "check_dn.png"};
-        acceleration.shown = 0;
-        r.push_back(acceleration);
-        r.push_back(textRow(3135, {20, 90, 220, 108}, 132, DT_LEFT, 0));
-        r.push_back(textRow(3137, {40, 119, 240, 137}, 133, DT_LEFT, 0));
-        r.push_back(radioRow(ids::ScrollByLines, {18, 121, 33, 136}, kRadio, 0));
-        r.push_back(textRow(3136, {40, 166, 240, 184}, 134, DT_LEFT, 0));
-        r.push_back(radioRow(ids::ScrollByPages, {18, 168, 33, 183}, kRadio, 0));
-        r.push_back(imageRow(3140, {20, 150, 205, 153}, "Slider_bar2.png", 0));
-        r.push_back(sliderRow(ids::WheelSpeedSlider, {20, 145, 205, 158}, 10, 0));
-        r.push_back(textRow(3131, {215, 143, 246, 160}, -1, DT_LEFT, 0));
-        r.push_back(textRow(3138, {20, 200, 220, 218}, 135, DT_LEFT, 0));
-        r.push_back(imageRow(3141, {20, 234, 205, 237}, "Slider_bar2.png", 0));
-        r.push_back(sliderRow(ids::DoubleClickSlider, {20, 229, 205, 242}, 11, 0));
-        r.push_back(textRow(3132, {215, 225, 246, 242}, -1, DT_LEFT, 0));
+        r.push_back(ImageButtonRow(ids::MouseSettingsButton, {20, 30, 235, 75}, 260,
+                                   {"button4_nr.png", "button4_nr.png"}));
+        r.push_back(TextRow(3133, {20, 7, 220, 25}, 130, DT_LEFT, false));
+        r.push_back(ImageRow(3139, {20, 36, 205, 39}, "Slider_bar2.png", false));
+        r.push_back(SliderRow(ids::PointerSpeedSlider, {20, 31, 205, 44}, 11, kThumb, false));
+        r.push_back(TextRow(3130, {215, 29, 246, 46}, -1, DT_LEFT, false));
+        r.push_back(TextRow(3134, {36, 54, 236, 72}, 131, DT_LEFT, false));
+        r.push_back(CheckRow(ids::AccelerationCheck, {20, 57, 31, 68},
+                             {"check_nr.png", "check_ov.png", "check_dn.png"}, false));
+        r.push_back(TextRow(3135, {20, 90, 220, 108}, 132, DT_LEFT, false));
+        r.push_back(TextRow(3137, {40, 119, 240, 137}, 133, DT_LEFT, false));
+        r.push_back(RadioRow(ids::ScrollByLines, {18, 121, 33, 136}, kRadio, false));
+        r.push_back(TextRow(3136, {40, 166, 240, 184}, 134, DT_LEFT, false));
+        r.push_back(RadioRow(ids::ScrollByPages, {18, 168, 33, 183}, kRadio, false));
+        r.push_back(ImageRow(3140, {20, 150, 205, 153}, "Slider_bar2.png", false));
+        r.push_back(SliderRow(ids::WheelSpeedSlider, {20, 145, 205, 158}, 10, kThumb, false));
+        r.push_back(TextRow(3131, {215, 143, 246, 160}, -1, DT_LEFT, false));
+        r.push_back(TextRow(3138, {20, 200, 220, 218}, 135, DT_LEFT, false));
+        r.push_back(ImageRow(3141, {20, 234, 205, 237}, "Slider_bar2.png", false));
+        r.push_back(SliderRow(ids::DoubleClickSlider, {20, 229, 205, 242}, 11, kThumb, false));
+        r.push_back(TextRow(3132, {215, 225, 246, 242}, -1, DT_LEFT, false));
         return r;
     }();
     return rows;
@@ -112,26 +58,19 @@ const std::vector<ControlRow>& pointerRows() {
 const std::vector<ControlRow>& pollingRows() {
     static const std::vector<ControlRow> rows = [] {
         std::vector<ControlRow> r;
-        r.push_back(radioRow(ids::Rate125, {59, 20, 131, 92},
+        r.push_back(RadioRow(ids::Rate125, {59, 20, 131, 92},
                              {"125hz_nr.png", "125hz_dn.png", "125hz_dn.png"}));
-        r.push_back(radioRow(ids::Rate1000, {131, 20, 203, 92},
+        r.push_back(RadioRow(ids::Rate1000, {131, 20, 203, 92},
                              {"1000hz_nr.png", "1000hz_dn.png", "1000hz_dn.png"}));
-        r.push_back(radioRow(ids::Rate500, {131, 92, 203, 164},
+        r.push_back(RadioRow(ids::Rate500, {131, 92, 203, 164},
                              {"500hz_nr.png", "500hz_dn.png", "500hz_dn.png"}));
-        r.push_back(radioRow(ids::Rate250, {59, 92, 131, 164},
+        r.push_back(RadioRow(ids::Rate250, {59, 92, 131, 164},
                              {"250hz_nr.png", "250hz_dn.png", "250hz_dn.png"}));
         for (int i = 0; i < 4; ++i) {
-            r.push_back(textRow(ids::FirstRateCaption + i, {88, 83, 173, 101}, 261 + i, DT_CENTER));
+            r.push_back(TextRow(ids::FirstRateCaption + i, {88, 83, 173, 101}, 261 + i, DT_CENTER));
         }
-        ControlRow box;
-        box.id = ids::PollingBox;
-        box.kind = ControlKind::ComboButton;
-        box.notify = static_cast<int>(ids::MSG_POLLING_BOX);
-        box.rect = {40, 130, 229, 151};
-        box.images = {"combo2_nr.png", "combo2_ov.png"};
-        box.format = DT_CENTER;
-        box.shown = 0;
-        r.push_back(box);
+        r.push_back(ComboRow(ids::PollingBox, ids::MSG_POLLING_BOX, {40, 130, 229, 151},
+                             {"combo2_nr.png", "combo2_ov.png"}, false));
         return r;
     }();
     return rows;
@@ -139,10 +78,10 @@ const std::vector<ControlRow>& pollingRows() {
 
 const std::vector<ControlRow>& liftOffRows() {
     static const std::vector<ControlRow> rows = {
-        radioRow(ids::LiftOff1, {80, 27, 95, 42}, kRadio),
-        textRow(3520, {64, 47, 111, 65}, 270, DT_CENTER),
-        radioRow(ids::LiftOff2, {160, 27, 175, 42}, kRadio),
-        textRow(3521, {144, 47, 191, 65}, 271, DT_CENTER),
+        RadioRow(ids::LiftOff1, {80, 27, 95, 42}, kRadio),
+        TextRow(3520, {64, 47, 111, 65}, 270, DT_CENTER),
+        RadioRow(ids::LiftOff2, {160, 27, 175, 42}, kRadio),
+        TextRow(3521, {144, 47, 191, 65}, 271, DT_CENTER),
     };
     return rows;
 }
@@ -150,9 +89,9 @@ const std::vector<ControlRow>& liftOffRows() {
 const std::vector<ControlRow>& debounceRows() {
     static const std::vector<ControlRow> rows = [] {
         std::vector<ControlRow> r;
-        r.push_back(imageRow(ids::DebounceTrack, {20, 37, 205, 40}, "Slider_bar.png"));
-        r.push_back(sliderRow(ids::DebounceSlider, {20, 32, 205, 45}, 16));
-        ControlRow value = textRow(ids::DebounceValue, {215, 30, 255, 47}, -1);
+        r.push_back(ImageRow(ids::DebounceTrack, {20, 37, 205, 40}, "Slider_bar.png"));
+        r.push_back(SliderRow(ids::DebounceSlider, {20, 32, 205, 45}, 16, kThumb));
+        ControlRow value = TextRow(ids::DebounceValue, {215, 30, 255, 47}, -1);
         value.literal = u"12ms";
         r.push_back(value);
         return r;
@@ -160,7 +99,7 @@ const std::vector<ControlRow>& debounceRows() {
     return rows;
 }
 
-void place(CVarloDlg& window, const std::vector<ControlRow>& rows, Point origin) {
+void place(PageHost& window, const std::vector<ControlRow>& rows, Point origin) {
     for (const ControlRow& row : rows) {
         if (CControlBase* control = window.FindControl(row.id)) {
             const Rect r = PlacedRect(row.rect, origin);
@@ -169,19 +108,12 @@ void place(CVarloDlg& window, const std::vector<ControlRow>& rows, Point origin)
     }
 }
 
-void setCaption(Window& window, CStaticText* text, const QString& caption) {
-    if (text != nullptr && text->caption != caption) {
-        text->caption = caption;
-        window.InvalidateRect(text->rect);
-    }
-}
-
 int clampTo(int64_t value, int low, int high) {
     return static_cast<int>(std::clamp<int64_t>(value, low, high));
 }
 } // namespace
 
-void PerformancePage::CreateLeftColumn() {
+void PerformancePage::CreateBatteryDisplay() {
     ControlRow gauge;
     gauge.id = ids::BatteryGauge;
     gauge.kind = ControlKind::Battery;
@@ -192,7 +124,7 @@ void PerformancePage::CreateLeftColumn() {
         battery->SetBandImages(QStringLiteral("battery_half.png"),
                                QStringLiteral("battery_low.png"));
     }
-    ControlRow percent = textRow(ids::BatteryText, {115, 439, 155, 457}, -1);
+    ControlRow percent = TextRow(ids::BatteryText, {115, 439, 155, 457}, -1);
     percent.literal = u"100%";
     percent.fontHeight = 16;
     CreateControl(w_, 0, percent, w_.Texts());
@@ -201,32 +133,13 @@ void PerformancePage::CreateLeftColumn() {
     const int textTops[] = {444, 465, 487};
     for (int i = 0; i < 3; ++i) {
         CreateControl(
-            w_, 0, imageRow(ids::BatteryLegendDot, {165, dotTops[i], 173, dotTops[i] + 8}, dots[i]),
+            w_, 0, ImageRow(ids::BatteryLegendDot, {165, dotTops[i], 173, dotTops[i] + 8}, dots[i]),
             w_.Texts());
         CreateControl(
             w_, 0,
-            textRow(ids::BatteryLegendText, {180, textTops[i], 320, textTops[i] + 18}, 16 + i),
+            TextRow(ids::BatteryLegendText, {180, textTops[i], 320, textTops[i] + 18}, 16 + i),
             w_.Texts());
     }
-    ControlRow dial;
-    dial.id = ids::PowerDial;
-    dial.kind = ControlKind::PowerDial;
-    dial.rect = {81, 550, 221, 634};
-    CreateControl(w_, 0, dial, w_.Texts());
-    CreateControl(w_, 0, textRow(ids::PowerCaption, {36, 640, 266, 658}, -1, DT_CENTER),
-                  w_.Texts());
-    ControlRow moving;
-    moving.id = ids::MovingLightCheck;
-    moving.kind = ControlKind::CheckButton;
-    moving.rect = {50, 658, 65, 673};
-    moving.images = {"check15_nr.png", "check15_ov.png", "check15_dn.png"};
-    CreateControl(w_, 0, moving, w_.Texts());
-    CreateControl(w_, 0, textRow(ids::MovingLightText, {70, 658, 270, 676}, 268), w_.Texts());
-    ControlRow wake = moving;
-    wake.id = ids::MotionWakeCheck;
-    wake.rect = {50, 678, 65, 693};
-    CreateControl(w_, 0, wake, w_.Texts());
-    CreateControl(w_, 0, textRow(ids::MotionWakeText, {70, 678, 270, 696}, 274), w_.Texts());
 }
 
 void PerformancePage::CreateControls() {
@@ -246,8 +159,7 @@ void PerformancePage::Place() {
 
 void PerformancePage::SliderText(int valueId, int position, const QString& suffix, int factor,
                                  int offset) {
-    setCaption(w_, Find<CStaticText>(valueId),
-               QString::number(position * factor + offset) + suffix);
+    SetCaption(Find<CStaticText>(valueId), QString::number(position * factor + offset) + suffix);
 }
 
 void PerformancePage::Refresh() {
@@ -295,32 +207,11 @@ void PerformancePage::Refresh() {
     if (auto* acceleration = Find<CCheckButton>(ids::AccelerationCheck)) {
         acceleration->checked = p.settingValue(PS_AccelerationEnable) == u"1" ? 1 : 0;
     }
-    // Power and the two sensor options.
-    if (auto* moving = Find<CCheckButton>(ids::MovingLightCheck)) {
-        moving->checked = SentSetting(p, PS_MoveLightingOnOffMode);
-    }
-    if (auto* wake = Find<CCheckButton>(ids::MotionWakeCheck)) {
-        wake->checked = SentSetting(p, PS_MotionWakeup);
-    }
-    if (auto* dial = Find<CPowerManageButton>(ids::PowerDial)) {
-        dial->level = SentSetting(p, PS_PowerDownTime);
-        setCaption(w_, Find<CStaticText>(ids::PowerCaption),
-                   w_.Text(266) + QString::number(dial->level) + w_.Text(267));
-    }
 }
 
 void PerformancePage::Collect() {
     ProfileRecord& p = w_.Profile();
     p.setScrollWheelPageEnable((ui().radioMask & kScrollBits) == 0x100);
-    if (const auto* moving = Find<CCheckButton>(ids::MovingLightCheck)) {
-        p.setMoveLightingOnOffMode(moving->checked);
-    }
-    if (const auto* wake = Find<CCheckButton>(ids::MotionWakeCheck)) {
-        p.setMotionWakeup(wake->checked);
-    }
-    if (const auto* dial = Find<CPowerManageButton>(ids::PowerDial)) {
-        p.setPowerDownTime(dial->level);
-    }
     // A missing slider leaves the previous value in the chain: TiltSpeed takes the wheel's.
     int position = static_cast<int>(p.settingNumber(PS_ScrollWheelSpeed));
     const std::pair<int, int> chain[] = {{ids::WheelSpeedSlider, PS_ScrollWheelSpeed},
@@ -384,7 +275,7 @@ bool PerformancePage::ShowBattery(int level, int chargeState, int animationStep)
         w_.InvalidateRect(gauge->rect);
     }
     if (auto* text = Find<CStaticText>(ids::BatteryText)) {
-        setCaption(w_, text, QStringLiteral("%1%").arg(level));
+        SetCaption(text, QStringLiteral("%1%").arg(level));
         text->SetVisible(chargeState == 1 ? 0 : 1);
         w_.InvalidateRect(text->rect);
     }
@@ -458,30 +349,6 @@ bool PerformancePage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             } else {
                 w_.MarkDirty(ReportGroup::Main);
             }
-        }
-        return true;
-    case ids::PowerDial:
-        if (clicked) {
-            if (const auto* dial = Find<CPowerManageButton>(id)) {
-                w_.Profile().setPowerDownTime(dial->level);
-            }
-            w_.ScheduleApply(ReportGroup::Power);
-            w_.RefreshPages();
-        }
-        return true;
-    case ids::MovingLightCheck:
-    case ids::MotionWakeCheck:
-        if (clicked) {
-            const auto* check = Find<CCheckButton>(id);
-            const int on = check != nullptr ? check->checked : 0;
-            if (id == ids::MovingLightCheck) {
-                w_.Profile().setMoveLightingOnOffMode(on);
-                w_.ScheduleApply(ReportGroup::Power);
-            } else {
-                w_.Profile().setMotionWakeup(on);
-                w_.ScheduleApply(ReportGroup::MotionWake);
-            }
-            w_.RefreshPages();
         }
         return true;
     case ids::MouseSettingsButton:

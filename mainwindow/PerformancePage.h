@@ -1,9 +1,9 @@
-// Everything that is neither buttons, DPI nor lighting: the polling-rate dial, the lift-off and
-// debounce sections, the Windows pointer section, the power-saving dial with its two options,
-// and the battery display.
+// The right column's sections that are neither DPI nor lighting: the polling-rate dial, the
+// lift-off and debounce sections, the Windows pointer section; and the left column's battery
+// display.
 #pragma once
 
-#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/PageHost.h"
 
 namespace varlo {
 
@@ -11,8 +11,8 @@ class PerformancePage : public Page {
 public:
     using Page::Page;
 
-    // Group 0: battery gauge, text and legend, power dial, caption, the two options.
-    void CreateLeftColumn();
+    // Group 0: the battery gauge, its text and legend.
+    void CreateBatteryDisplay();
     void CreateControls() override; // pointer (3), polling (4), lift-off (5), debounce (6)
     void Refresh() override;
     void Collect() override;

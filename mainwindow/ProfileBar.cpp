@@ -44,15 +44,10 @@ QString exportFileName(const ProfileRecord& profile, int index) {
 } // namespace
 
 void ProfileBar::CreateHiddenControls() {
-    ControlRow box;
-    box.id = ids::ProfileListBox;
-    box.kind = ControlKind::ComboButton;
-    box.notify = static_cast<int>(ids::MSG_PROFILE_LIST_BOX);
-    box.rect = {42, 450, 204, 471};
-    box.images = {"combo2_nr.png", "combo2_ov.png"};
-    box.format = DT_CENTER;
-    box.shown = 0;
-    CreateControl(w_, 0, box, w_.Texts());
+    CreateControl(w_, 0,
+                  ComboRow(ids::ProfileListBox, ids::MSG_PROFILE_LIST_BOX, {42, 450, 204, 471},
+                           {"combo2_nr.png", "combo2_ov.png"}, false),
+                  w_.Texts());
     for (int k = 0; k < PROFILE_COUNT; ++k) {
         ControlRow tab;
         tab.id = ids::FirstProfileSlot + k;
@@ -70,25 +65,17 @@ void ProfileBar::CreateHiddenControls() {
                                             {ids::ExportProfileButton, {112, 634, 158, 654}},
                                             {ids::ImportProfileButton, {42, 634, 88, 654}}};
     for (const auto& [id, rect] : buttons) {
-        ControlRow button;
-        button.id = id;
-        button.kind = ControlKind::ImageButton;
-        button.rect = rect;
-        button.images = {"add_nr.png", "add_ov.png"};
-        button.shown = 0;
-        CreateControl(w_, 0, button, w_.Texts());
+        CreateControl(w_, 0,
+                      ImageButtonRow(id, rect, -1, {"add_nr.png", "add_ov.png"}, DT_LEFT, false),
+                      w_.Texts());
     }
 }
 
 void ProfileBar::CreateMenuButton() {
-    ControlRow button;
-    button.id = ids::ProfileMenuButton;
-    button.kind = ControlKind::ImageButton;
-    button.rect = {36, 700, 105, 720};
-    button.text = 0;
-    button.images = {"button2_nr.png", "button2_ov.png"};
-    button.format = DT_CENTER;
-    CreateControl(w_, 0, button, w_.Texts());
+    CreateControl(w_, 0,
+                  ImageButtonRow(ids::ProfileMenuButton, {36, 700, 105, 720}, 0,
+                                 {"button2_nr.png", "button2_ov.png"}),
+                  w_.Texts());
 }
 
 void ProfileBar::Place() {
@@ -230,7 +217,7 @@ void ProfileBar::ImportInto(int profile) {
         return;
     }
     if (!outcome.saved) {
-        w_.saveFailed(outcome.saved);
+        w_.SayFailedSave(outcome.saved);
     }
     w_.RefreshPages();
     if (profile == w_.Store().activeProfileIndex()) {

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "mainwindow/CVarloDlg.h"
+#include "mainwindow/PageHost.h"
 #include "platform/FileDialogs.h"
 
 namespace varlo {

@@ -4,6 +4,7 @@
 // the mouse gets it); with one, the other version is kept beside the file and the user is told.
 #include <cstdio>
 
+#include "macros/MacroLibraryFile.h"
 #include "mainwindow/CVarloDlg.h"
 
 namespace varlo {
@@ -67,6 +68,32 @@ SaveResult CVarloDlg::SaveLibraryForManager() {
     const DataFolderSave result = SaveLibraryFile(store_, *library_, false);
     SayTheirsKept(result.theirsKept, true);
     return result.saved;
+}
+
+void CVarloDlg::RunMacroManager(const std::function<bool()>& run) {
+    macroManagerOpen = true;
+    const bool saved = run();
+    macroManagerOpen = false;
+    if (saved) {
+        // The file holds the manager's library, or another program's newer one.
+        MacroItemLocation ignored;
+        ReadLibraryFile(store_.configFile("MacroLibraryFile.mlf"), *library_, ignored,
+                        &store_.fingerprints);
+    } else {
+        // The file does not hold the edits: keep them in memory and save them again later.
+        libraryUnsaved = true;
+        startSaveTimer();
+    }
+    link_->setRefreshMacroCopies();
+    bool playsMacro = false;
+    for (const ButtonAssignment& button : Profile().buttons) {
+        playsMacro = playsMacro || button.code.kind == function_kind::Macro;
+    }
+    if (playsMacro) {
+        MarkDirty(ReportGroup::Buttons);
+        link_->ApplyToDevice();
+    }
+    RefreshPages();
 }
 
 } // namespace varlo

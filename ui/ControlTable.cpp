@@ -25,6 +25,85 @@ Rect PlacedRect(const Rect& relative, Point origin) {
                       relative.bottom + origin.y, s);
 }
 
+ControlRow TextRow(int id, Rect rect, int text, UINT format, bool shown, COLORREF colour) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::StaticText;
+    row.rect = rect;
+    row.text = text;
+    row.format = format;
+    row.shown = shown;
+    row.colour = colour;
+    return row;
+}
+
+ControlRow ImageRow(int id, Rect rect, const char* file, bool shown) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::StaticImage;
+    row.rect = rect;
+    row.images = {file};
+    row.shown = shown;
+    return row;
+}
+
+ControlRow ImageButtonRow(int id, Rect rect, int text, SkinImages images, UINT format, bool shown) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::ImageButton;
+    row.rect = rect;
+    row.text = text;
+    row.images = images;
+    row.format = format;
+    row.shown = shown;
+    return row;
+}
+
+ControlRow CheckRow(int id, Rect rect, SkinImages images, bool shown) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::CheckButton;
+    row.rect = rect;
+    row.images = images;
+    row.shown = shown;
+    return row;
+}
+
+ControlRow RadioRow(int id, Rect rect, SkinImages images, bool shown) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::RadioButton;
+    row.rect = rect;
+    row.images = images;
+    row.shown = shown;
+    return row;
+}
+
+ControlRow ComboRow(int id, UINT notify, Rect rect, SkinImages images, bool shown) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::ComboButton;
+    row.notify = static_cast<int>(notify);
+    row.rect = rect;
+    row.images = images;
+    row.format = DT_CENTER;
+    row.shown = shown;
+    return row;
+}
+
+ControlRow SliderRow(int id, Rect rect, int stops, SliderThumb thumb, bool shown) {
+    ControlRow row;
+    row.id = id;
+    row.kind = ControlKind::Slider;
+    row.rect = rect;
+    row.stops = stops;
+    row.leftMargin = thumb.leftMargin;
+    row.rightMargin = thumb.rightMargin;
+    row.images = {thumb.image};
+    row.shown = shown;
+    return row;
+}
+
 CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row,
                             const TextTable& texts, Point origin) {
     const float s = ui().uiScale;

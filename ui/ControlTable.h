@@ -53,6 +53,27 @@ struct ControlRow {
     bool repaintsHost = false; // a click on it changes the whole window
 };
 
+// Named builders of the rows most tables hold; a table sets anything rarer on the row returned.
+using SkinImages = std::array<const char*, 4>;
+
+ControlRow TextRow(int id, Rect rect, int text, UINT format = DT_LEFT, bool shown = true,
+                   COLORREF colour = TEXT_GREY);
+ControlRow ImageRow(int id, Rect rect, const char* file, bool shown = true);
+ControlRow ImageButtonRow(int id, Rect rect, int text, SkinImages images, UINT format = DT_CENTER,
+                          bool shown = true);
+ControlRow CheckRow(int id, Rect rect, SkinImages images, bool shown = true);
+ControlRow RadioRow(int id, Rect rect, SkinImages images, bool shown = true);
+// A box that opens a menu: `notify` is the message its click sends the host. Text centred.
+ControlRow ComboRow(int id, UINT notify, Rect rect, SkinImages images, bool shown = true);
+
+// A slider's thumb picture and how far its centre stays from the track's ends (design units).
+struct SliderThumb {
+    const char* image = nullptr;
+    int leftMargin = 0;
+    int rightMargin = 0;
+};
+ControlRow SliderRow(int id, Rect rect, int stops, SliderThumb thumb, bool shown = true);
+
 // Builds one control (rectangle times uiScale, offset by `origin` in design units) and appends
 // it to `group` of the host.
 CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row,

@@ -109,6 +109,29 @@ TEST_F(DpiPageTest, EnablingAndDisablingLevelsKeepsTheActiveLevelWherePossible) 
     }
 }
 
+// The profile holds the only active level: one the mouse's own button chose is where a level
+// check counts from, and what is sent after it.
+TEST_F(DpiPageTest, ALevelTheMouseChoseIsWhereTheLevelChecksCountFrom) {
+    StartWith(0x3F, 0);
+    for (int i = 0; i < 100 && mouse.inputReaders(MouseUnit::Wired) == 0; ++i) {
+        QTest::qWait(10);
+    }
+    mouse.pressDpiButton(MouseUnit::Wired, 3, 4); // level 3
+    Settle();
+    ASSERT_EQ(Profile().dpi.currentDpiLevel, 2);
+    Mark();
+    ClickAt(CheckOf(0)); // level 1 goes: level 3 is now the second enabled one
+    Settle();
+    EXPECT_EQ(Profile().dpi.dpiEnableMask, 0x3E);
+    EXPECT_EQ(Profile().dpi.currentDpiLevel, 1);
+    EXPECT_EQ(ActiveLevel(), 2);
+    const auto sent = Commands();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].command, 0x05);
+    EXPECT_EQ(sent[0].payload.at(0), (2 << 4) | 5);
+    EXPECT_EQ(sent[0].payload.at(1), 0x3E);
+}
+
 TEST_F(DpiPageTest, ATypedValueRoundsUpToTheSensorsNextStep) {
     Start();
     const DpiTable& table = window->Table();

@@ -1,0 +1,89 @@
+#include "mainwindow/PowerPanel.h"
+
+#include "mainwindow/WindowIds.h"
+#include "settings/ValueRules.h"
+#include "ui/CCheckButton.h"
+#include "ui/CDisplayControls.h"
+#include "ui/CPowerManageButton.h"
+#include "ui/ControlTable.h"
+
+namespace varlo {
+
+void PowerPanel::CreateControls() {
+    ControlRow dial;
+    dial.id = ids::PowerDial;
+    dial.kind = ControlKind::PowerDial;
+    dial.rect = {81, 550, 221, 634};
+    CreateControl(w_, 0, dial, w_.Texts());
+    CreateControl(w_, 0, TextRow(ids::PowerCaption, {36, 640, 266, 658}, -1, DT_CENTER),
+                  w_.Texts());
+    const SkinImages check = {"check15_nr.png", "check15_ov.png", "check15_dn.png"};
+    CreateControl(w_, 0, CheckRow(ids::MovingLightCheck, {50, 658, 65, 673}, check), w_.Texts());
+    CreateControl(w_, 0, TextRow(ids::MovingLightText, {70, 658, 270, 676}, 268), w_.Texts());
+    CreateControl(w_, 0, CheckRow(ids::MotionWakeCheck, {50, 678, 65, 693}, check), w_.Texts());
+    CreateControl(w_, 0, TextRow(ids::MotionWakeText, {70, 678, 270, 696}, 274), w_.Texts());
+}
+
+void PowerPanel::Refresh() {
+    const ProfileRecord& p = w_.Profile();
+    // Power and the two sensor options.
+    if (auto* moving = Find<CCheckButton>(ids::MovingLightCheck)) {
+        moving->checked = SentSetting(p, PS_MoveLightingOnOffMode);
+    }
+    if (auto* wake = Find<CCheckButton>(ids::MotionWakeCheck)) {
+        wake->checked = SentSetting(p, PS_MotionWakeup);
+    }
+    if (auto* dial = Find<CPowerManageButton>(ids::PowerDial)) {
+        dial->level = SentSetting(p, PS_PowerDownTime);
+        SetCaption(Find<CStaticText>(ids::PowerCaption),
+                   w_.Text(266) + QString::number(dial->level) + w_.Text(267));
+    }
+}
+
+void PowerPanel::Collect() {
+    ProfileRecord& p = w_.Profile();
+    if (const auto* moving = Find<CCheckButton>(ids::MovingLightCheck)) {
+        p.setMoveLightingOnOffMode(moving->checked);
+    }
+    if (const auto* wake = Find<CCheckButton>(ids::MotionWakeCheck)) {
+        p.setMotionWakeup(wake->checked);
+    }
+    if (const auto* dial = Find<CPowerManageButton>(ids::PowerDial)) {
+        p.setPowerDownTime(dial->level);
+    }
+}
+
+bool PowerPanel::OnMessage(UINT message, WPARAM /*wParam*/, LPARAM lParam) {
+    const int id = static_cast<int>(message);
+    const bool clicked = lParam == NOTIFY_CLICKED;
+    switch (id) {
+    case ids::PowerDial:
+        if (clicked) {
+            if (const auto* dial = Find<CPowerManageButton>(id)) {
+                w_.Profile().setPowerDownTime(dial->level);
+            }
+            w_.ScheduleApply(ReportGroup::Power);
+            w_.RefreshPages();
+        }
+        return true;
+    case ids::MovingLightCheck:
+    case ids::MotionWakeCheck:
+        if (clicked) {
+            const auto* check = Find<CCheckButton>(id);
+            const int on = check != nullptr ? check->checked : 0;
+            if (id == ids::MovingLightCheck) {
+                w_.Profile().setMoveLightingOnOffMode(on);
+                w_.ScheduleApply(ReportGroup::Power);
+            } else {
+                w_.Profile().setMotionWakeup(on);
+                w_.ScheduleApply(ReportGroup::MotionWake);
+            }
+            w_.RefreshPages();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace varlo

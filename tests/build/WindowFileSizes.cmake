@@ -1,0 +1,22 @@
+# The window folders stay in small files: names every source of FOLDERS (comma-separated, under
+# SOURCE_DIR) longer than LIMIT lines, and fails when there is one.
+string(REPLACE "," ";" folders "${FOLDERS}")
+set(too_long "")
+foreach(folder IN LISTS folders)
+  file(GLOB sources ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+  foreach(source IN LISTS sources)
+    # file(STRINGS) drops empty lines: count the line ends instead.
+    file(READ ${source} text)
+    string(REGEX MATCHALL "\n" ends "${text}")
+    list(LENGTH ends count)
+    if(count GREATER LIMIT)
+      file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
+      list(APPEND too_long "${name} (${count} lines)")
+    endif()
+  endforeach()
+endforeach()
+if(too_long)
+  list(JOIN too_long ", " named)
+  message(FATAL_ERROR "over ${LIMIT} lines: ${named}")
+endif()
+message(STATUS "no source over ${LIMIT} lines in ${FOLDERS}")
