@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <endian.h>
+#include <sys/stat.h>
 
 #include "common/CStdioFileEx.h"
 
@@ -72,8 +73,30 @@ void FileFingerprints::Record(const std::filesystem::path& path, const Fingerpri
     entries_[keyOf(path)] = {disk, ours};
 }
 
-void FileFingerprints::AdoptChanged() {
+FileStamp StampOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    return {true, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+            static_cast<uint64_t>(info.st_size),
+            static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+FileFingerprints::DiskState FileFingerprints::Stamps() const {
+    DiskState stamps;
+    for (const auto& [path, entry] : entries_) {
+        stamps.emplace(path, StampOf(path));
+    }
+    return stamps;
+}
+
+void FileFingerprints::AdoptChangedSince(const DiskState& before) {
     for (auto& [path, entry] : entries_) {
+        const auto earlier = before.find(path);
+        if (earlier != before.end() && StampOf(path) == earlier->second) {
+            continue;
+        }
         if (const std::optional<Fingerprint> now = FingerprintOfFile(path);
             now && !(*now == entry.disk)) {
             entry = {*now, *now};

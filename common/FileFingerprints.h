@@ -48,6 +48,19 @@ Fingerprint FingerprintOf(std::string_view bytes);
 // What is at `path` now: Absent() when there is no file; nothing when it cannot be read.
 std::optional<Fingerprint> FingerprintOfFile(const std::filesystem::path& path);
 
+// Identifies one version of a file: an atomic write makes a new inode, an edit in place a new
+// size or time.
+struct FileStamp {
+    bool present = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::filesystem::path& path);
+
 class FileFingerprints {
 public:
     struct Entry {
@@ -64,9 +77,14 @@ public:
         Record(path, written, written);
     }
     const Entry* Find(const std::filesystem::path& path) const;
+    // Which version of each recorded file is on disk now (its inode, size and time), cheap to
+    // take: no file is read.
+    using DiskState = std::map<std::string, FileStamp>;
+    DiskState Stamps() const;
     // The program changed its files itself without recording it (a command it carried out for
-    // varloctl): what each file holds now counts as its own.
-    void AdoptChanged();
+    // varloctl): what a file holds now counts as its own only where it changed since `before`,
+    // so another program's edit made earlier and not yet read is still told apart at the save.
+    void AdoptChangedSince(const DiskState& before);
     void Clear() { entries_.clear(); }
 
 private:

@@ -142,6 +142,7 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
     const auto profilesBefore = settings.profiles;
     const int activeBefore = settings.activeProfileIndex();
     command.refusedBefore = link().refusedReports();
+    const FileFingerprints::DiskState filesBefore = settings.fingerprints.Stamps();
 
     current_ = &command;
     command.status = cli::RunCommandLine(request.arguments, *command.context);
@@ -159,10 +160,11 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
     }
     const bool storeChanged =
         settings.appSettings.pairs != settingsBefore || settings.profiles != profilesBefore;
-    // What the command wrote of the folder's files is the window's own, not another program's.
+    // What the command wrote of the folder's files is the window's own; an edit another
+    // program made before it is not, and its next save keeps that one beside the file.
     // Only then are the files hashed again: a large library takes milliseconds on this thread.
     if (storeChanged || command.context->libraryChanged) {
-        settings.fingerprints.AdoptChanged();
+        settings.fingerprints.AdoptChangedSince(filesBefore);
     }
     const VarloOptions options = LoadVarloOptions(settings.dataFolder, &settings.fingerprints);
     window_.options.autostart = options.autostart;

@@ -2,6 +2,7 @@
 // window's page, on the mouse's wire and in the files, and the window never writes it back.
 #include "WindowFixture.h"
 
+#include "common/GuardedSave.h"
 #include "mainwindow/ProfileBar.h"
 #include "mainwindow/RemoteCommands.h"
 #include "mainwindow/WindowIds.h"
@@ -179,6 +180,32 @@ TEST_F(RemoteCommandsTest, AFailedSaveIsAnsweredFirstAndShownAfter) {
     EXPECT_FALSE(noticeBeforeAnswer);
     ASSERT_EQ(notices.size(), 1U);
     EXPECT_TRUE(notices[0].contains(QStringLiteral("config.ini"))) << notices[0].toStdString();
+}
+
+// Another program turned off motion wake in the active profile's file before the command came;
+// the window has not read it yet. The command's own save keeps that version beside the file
+// rather than counting it as the window's and writing over it.
+TEST_F(RemoteCommandsTest, AnEditAnotherProgramMadeBeforeTheCommandIsKeptBesideTheFile) {
+    StartWithCommands();
+    const std::filesystem::path file = folder / "config" / "default0.psf";
+    {
+        ProfileRecord theirs;
+        ASSERT_TRUE(ReadProfileFile(file, theirs));
+        theirs.setMotionWakeup(0);
+        ASSERT_TRUE(WriteProfileFile(theirs, file));
+    }
+    const auto reply = Run({"set", "power=3"});
+    ASSERT_EQ(reply->status, 0) << reply->err;
+    Settle();
+
+    const std::filesystem::path copy(file.string() + kTheirsSuffix);
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    ProfileRecord kept;
+    ASSERT_TRUE(ReadProfileFile(copy, kept));
+    EXPECT_EQ(kept.settingValue(PS_MotionWakeup), u"0");
+    ProfileRecord saved;
+    ASSERT_TRUE(ReadProfileFile(file, saved));
+    EXPECT_EQ(saved.settingNumber(PS_PowerDownTime), 3);
 }
 
 } // namespace
