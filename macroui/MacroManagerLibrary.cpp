@@ -35,8 +35,11 @@ void CMacroManagerDlg::OpenContextMenu(int x, int y) {
     const Point topLeft = ClientToScreen({x, y});
     ClosePopup(0);
     auto* popup = new CMacroListPopup(texts(), kind); // deletes itself when closed
+    popup->onChoice = [this](const MenuResult& chosen) {
+        RunAfterMenu([this, command = chosen.code.kind] { RunCommand(command); });
+    };
     popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
-                  topLeft.y + scaled(300, s), 1169, 2015);
+                  topLeft.y + scaled(300, s), 0, 2015);
     SetPopup(0, popup);
 }
 

@@ -132,8 +132,11 @@ void CMacroManagerDlg::OpenInsertMenu() {
     const Point topLeft = ClientToScreen({box->rect.left, box->rect.bottom});
     ClosePopup(0);
     auto* popup = new CComboActionInsertPopup(texts()); // deletes itself when closed
+    popup->onChoice = [this](const MenuResult& chosen) {
+        RunAfterMenu([this, kind = chosen.code.kind] { Insert(static_cast<InsertKind>(kind)); });
+    };
     popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
-                  topLeft.y + scaled(300, s), 1167, 2035);
+                  topLeft.y + scaled(300, s), 0, 2035);
     SetPopup(0, popup);
 }
 

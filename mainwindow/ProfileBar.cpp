@@ -130,14 +130,26 @@ void ProfileBar::OpenProfileMenu(Rect anchor) {
             menu->currentIndex = i + 1;
         }
     }
-    w_.OpenMenu(ids::SLOT_PROFILE_MENU, std::move(menu), anchor, ids::MSG_PROFILE_MENU, 0);
+    // Its choices come as MSG_PROFILE_MENU (a profile and a click, no result to carry).
+    w_.OpenMenu(ids::SLOT_PROFILE_MENU, std::move(menu), anchor, 0, nullptr);
 }
 
 void ProfileBar::OpenActionMenu(int profile, Rect at) {
     auto menu = std::make_unique<CProfileRKeyPopup>(w_.Texts());
     w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
-    w_.OpenMenu(ids::SLOT_PROFILE_ACTIONS, std::move(menu), at, ids::MSG_PROFILE_ACTION,
-                static_cast<WPARAM>(ids::FirstProfileSlot + profile));
+    w_.OpenMenu(
+        ids::SLOT_PROFILE_ACTIONS, std::move(menu), at,
+        static_cast<WPARAM>(ids::FirstProfileSlot + profile),
+        [this, profile](const MenuResult& chosen) { OnActionChosen(profile, chosen.code.kind); });
+}
+
+void ProfileBar::OnActionChosen(int profile, int operation) {
+    pendingOperation = operation;
+    pendingProfile = profile;
+    w_.ClosePopup(ids::SLOT_MAIN_MENU);
+    w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
+    w_.ClosePopup(ids::SLOT_PROFILE_MENU);
+    w_.SetTimer(ids::TIMER_PROFILE_ACTION, 100);
 }
 
 void ProfileBar::SwitchTo(int profile, bool byProgram) {
@@ -364,16 +376,6 @@ bool ProfileBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return true;
     }
-    case ids::MSG_PROFILE_ACTION:
-        if (lParam != 0) {
-            pendingOperation = reinterpret_cast<const MenuResult*>(lParam)->code.kind;
-            pendingProfile = static_cast<int>(wParam) - ids::FirstProfileSlot;
-        }
-        w_.ClosePopup(ids::SLOT_MAIN_MENU);
-        w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
-        w_.ClosePopup(ids::SLOT_PROFILE_MENU);
-        w_.SetTimer(ids::TIMER_PROFILE_ACTION, 100);
-        return true;
     case ids::MSG_PROFILE_ACTION_CLOSED: {
         const CWndPopup* actions = w_.Popup(ids::SLOT_PROFILE_ACTIONS);
         if (actions != nullptr && actions->tracking) {
