@@ -274,8 +274,10 @@ void ProfileBar::RunOperation(int operation, int profile) {
         ExportFrom(profile);
         return;
     case Edit: {
-        CEditProfileDlg dialog(&w_, w_.Texts(), store.profiles[static_cast<size_t>(profile)]);
-        if (dialog.DoModal() == IDOK) {
+        ProfileRecord& target = store.profiles[static_cast<size_t>(profile)];
+        CEditProfileDlg dialog(&w_, w_.Texts(), target.settingValue(PS_ProfileName));
+        if (const std::optional<std::u16string> name = dialog.Ask()) {
+            target.setProfileName(*name);
             SaveAndRefresh();
         }
         return;
@@ -310,9 +312,14 @@ void ProfileBar::RunOperation(int operation, int profile) {
         const int hidden = list.order[static_cast<size_t>(list.count)];
         // The show list the dialog counts on is the sound one.
         WriteProfileShowList(store.appSettings, list);
-        CAddProfileDlg dialog(&w_, w_.Texts(), store.profiles[static_cast<size_t>(hidden)],
-                              store.appSettings, store.sensorId);
-        if (dialog.DoModal() == IDOK) {
+        const uint16_t sensorId = store.sensorId;
+        CAddProfileDlg dialog(&w_, w_.Texts());
+        if (const std::optional<std::u16string> name = dialog.Ask()) {
+            // The bar shows one profile more: the hidden one, from its defaults.
+            store.appSettings.setProfileShowCount(store.appSettings.profileShowCount() + 1);
+            ProfileRecord& added = store.profiles[static_cast<size_t>(hidden)];
+            ResetProfileToDefaults(added, 0, sensorId, w_.Texts());
+            added.setProfileName(*name);
             SaveAndRefresh();
         }
         return;

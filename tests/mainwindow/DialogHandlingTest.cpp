@@ -41,7 +41,8 @@ protected:
             return std::make_unique<CFirmwareResetDlg>(&w, w.Texts());
         }
         if (name == "editprofile") {
-            return std::make_unique<CEditProfileDlg>(&w, w.Texts(), w.Profile());
+            return std::make_unique<CEditProfileDlg>(&w, w.Texts(),
+                                                     w.Profile().settingValue(PS_ProfileName));
         }
         if (name == "macroselect") {
             return std::make_unique<CMacroSelectDlg>(&w, w.Texts(), w.Library());
@@ -53,8 +54,7 @@ protected:
             return std::make_unique<CShortcutDlg>(&w, w.Texts());
         }
         if (name == "addprofile") {
-            return std::make_unique<CAddProfileDlg>(&w, w.Texts(), w.Store().profiles[1],
-                                                    w.Store().appSettings, w.Store().sensorId);
+            return std::make_unique<CAddProfileDlg>(&w, w.Texts());
         }
         if (name == "notice") {
             return std::make_unique<CAttentionDlg>(w.Text(150), w.Text(401), &w, w.Texts());

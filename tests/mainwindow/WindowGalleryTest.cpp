@@ -238,9 +238,9 @@ void WindowGallery::ShootDialogsOfThePages(const QString& suffix) {
     shoot(shortcut, QStringLiteral("shortcut"));
     CMacroSelectDlg macros(window.get(), window->Texts(), window->Library());
     shoot(macros, QStringLiteral("macroselect"));
-    CAddProfileDlg add(window.get(), window->Texts(), window->Store().profiles[3],
-                       window->Store().appSettings, window->Store().sensorId);
+    CAddProfileDlg add(window.get(), window->Texts());
     shoot(add, QStringLiteral("addprofile"));
-    CEditProfileDlg edit(window.get(), window->Texts(), window->Store().profiles[0]);
+    CEditProfileDlg edit(window.get(), window->Texts(),
+                         window->Store().profiles[0].settingValue(PS_ProfileName));
     shoot(edit, QStringLiteral("editprofile"));
 }
