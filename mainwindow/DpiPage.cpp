@@ -190,10 +190,13 @@ void DpiPage::EnableLevel(int level) {
 }
 
 void DpiPage::ChooseColour(int level) {
-    CColorPaletteDlg palette(&w_, w_.Texts(), w_.Profile(), 1, level, 0);
-    if (palette.DoModal() != IDOK) {
+    COLORREF& colour = w_.Profile().dpi.dpiLevelColor[static_cast<size_t>(level)];
+    CColorPaletteDlg palette(&w_, w_.Texts(), colour);
+    const std::optional<COLORREF> picked = palette.Ask();
+    if (!picked) {
         return;
     }
+    colour = *picked;
     if (auto* swatch = Find<CColorSelectButton>(ids::DpiColour + level)) {
         swatch->swatchColor = w_.Profile().dpi.dpiLevelColor[static_cast<size_t>(level)];
         w_.InvalidateRect(swatch->rect);

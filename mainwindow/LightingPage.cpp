@@ -255,10 +255,14 @@ void LightingPage::EditSlotColour(int slotIndex) {
     if (mode < 0 || mode >= LIGHTING_MODE_COUNT) {
         return;
     }
-    CColorPaletteDlg palette(&w_, w_.Texts(), w_.Profile(), 0, mode, slotIndex);
-    if (palette.DoModal() != IDOK) {
+    COLORREF& colour = w_.Profile().lighting.lighting1FixedColor[static_cast<size_t>(mode)]
+                                                                [static_cast<size_t>(slotIndex)];
+    CColorPaletteDlg palette(&w_, w_.Texts(), colour);
+    const std::optional<COLORREF> picked = palette.Ask();
+    if (!picked) {
         return;
     }
+    colour = *picked;
     if (auto* slot = Find<CColorSelectCheckButton>(ids::FirstColourSlot + slotIndex)) {
         slot->swatchColor =
             w_.Profile().lighting.lighting1FixedColor[static_cast<size_t>(mode)]

@@ -32,7 +32,8 @@ protected:
             return std::make_unique<CDPIValueSettingDlg>(&w, w.Texts(), *bar, w.Table());
         }
         if (name == "palette") {
-            return std::make_unique<CColorPaletteDlg>(&w, w.Texts(), w.Profile(), 1, 0, 0);
+            return std::make_unique<CColorPaletteDlg>(&w, w.Texts(),
+                                                      w.Profile().dpi.dpiLevelColor[0]);
         }
         if (name == "firekey") {
             return std::make_unique<CFireKeyDlg>(&w, w.Texts());

@@ -226,7 +226,7 @@ void WindowGallery::ShootDialogsOfThePages(const QString& suffix) {
     ASSERT_NE(bar, nullptr);
     CDPIValueSettingDlg value(window.get(), window->Texts(), *bar, window->Table());
     shoot(value, QStringLiteral("dpivalue"));
-    CColorPaletteDlg palette(window.get(), window->Texts(), Profile(), 1, 2, 0);
+    CColorPaletteDlg palette(window.get(), window->Texts(), Profile().dpi.dpiLevelColor[2]);
     shoot(palette, QStringLiteral("palette"));
     // The keyboard's point and the focus mark on the left picture.
     QTest::keyClick(&palette, Qt::Key_Tab);
