@@ -209,10 +209,12 @@ void DpiPage::TypeValue(int level) {
     if (bar == nullptr) {
         return;
     }
-    CDPIValueSettingDlg dialog(&w_, w_.Texts(), *bar, w_.Table());
-    if (dialog.DoModal() != IDOK) {
+    CDPIValueSettingDlg dialog(&w_, w_.Texts(), bar->value, w_.Table());
+    const std::optional<int> step = dialog.Ask();
+    if (!step) {
         return;
     }
+    bar->value = *step;
     w_.InvalidateRect(bar->rect);
     if (auto* number = Find<CDPIRadioButton>(ids::DpiLevelButton + level)) {
         number->dpiValue = w_.Table().stepValueAt(static_cast<uint32_t>(bar->value));

@@ -29,7 +29,7 @@ protected:
         CVarloDlg& w = *window;
         if (name == "dpi") {
             auto* bar = w.Find<CVerticalSliderControl>(ids::DpiBar);
-            return std::make_unique<CDPIValueSettingDlg>(&w, w.Texts(), *bar, w.Table());
+            return std::make_unique<CDPIValueSettingDlg>(&w, w.Texts(), bar->value, w.Table());
         }
         if (name == "palette") {
             return std::make_unique<CColorPaletteDlg>(&w, w.Texts(),

@@ -224,7 +224,7 @@ void WindowGallery::ShootDialogsOfThePages(const QString& suffix) {
     };
     auto* bar = window->Find<CVerticalSliderControl>(ids::DpiBar + 2);
     ASSERT_NE(bar, nullptr);
-    CDPIValueSettingDlg value(window.get(), window->Texts(), *bar, window->Table());
+    CDPIValueSettingDlg value(window.get(), window->Texts(), bar->value, window->Table());
     shoot(value, QStringLiteral("dpivalue"));
     CColorPaletteDlg palette(window.get(), window->Texts(), Profile().dpi.dpiLevelColor[2]);
     shoot(palette, QStringLiteral("palette"));
