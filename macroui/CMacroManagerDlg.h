@@ -96,9 +96,8 @@ private:
     void Insert(InsertKind kind);
     void EditSelectedStep();
     void DeleteSelectedStep();
-    bool RunDelayEditor(MacroAction& step);
-    bool RunMovementEditor(MacroAction& step, InsertKind kind);
-    bool RunKeyEditor(uint8_t& key);
+    std::optional<MacroAction> AskDelay(MacroAction step);
+    std::optional<MacroAction> AskMovement(MacroAction step, InsertKind kind);
 
     // ---- the library (MacroManagerLibrary.cpp) -------------------------------------------
     void OpenContextMenu(int x, int y);
