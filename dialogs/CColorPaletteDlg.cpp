@@ -26,16 +26,15 @@ int areaIndex(int id) {
 }
 } // namespace
 
-CColorPaletteDlg::CColorPaletteDlg(QWidget* parent, const TextTable& texts, ProfileRecord& profile,
-                                   int kind, int row, int slot)
-    : SubDialog(parent, texts, 500, 291, QString()), profile_(profile), kind_(kind),
-      row_(std::clamp(row, 0, kind == 0 ? LIGHTING_MODE_COUNT - 1 : DPI_LEVEL_COUNT - 1)),
-      slot_(std::clamp(slot, 0, LIGHTING_SLOT_COUNT - 1)) {
-    pickedColor =
-        kind_ == 0 ? profile_.lighting
-                         .lighting1FixedColor[static_cast<size_t>(row_)][static_cast<size_t>(slot_)]
-                   : profile_.dpi.dpiLevelColor[static_cast<size_t>(row_)];
+CColorPaletteDlg::CColorPaletteDlg(QWidget* parent, const TextTable& texts, COLORREF current)
+    : SubDialog(parent, texts, 500, 291, QString()), pickedColor(current) {
     palette_ = QImage(QStringLiteral(":/bmp/287.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+std::optional<COLORREF> CColorPaletteDlg::Ask() {
+    chosen_.reset();
+    DoModal();
+    return chosen_;
 }
 
 void CColorPaletteDlg::InitDialog() {
@@ -160,13 +159,7 @@ void CColorPaletteDlg::OnLButtonDownMessage(UINT flags, int x, int y) {
 }
 
 void CColorPaletteDlg::Confirm() {
-    if (kind_ == 0) {
-        profile_.lighting
-            .lighting1FixedColor[static_cast<size_t>(row_)][static_cast<size_t>(slot_)] =
-            pickedColor;
-    } else {
-        profile_.dpi.dpiLevelColor[static_cast<size_t>(row_)] = pickedColor;
-    }
+    chosen_ = pickedColor;
     ReleaseControlImages();
     EndDialog(IDOK);
 }

@@ -1,20 +1,23 @@
 // A colour picked from the palette picture: a click on either palette area takes the colour of
-// the pixel on screen (the gap colour 0F0F0F excepted); confirm writes it into the profile, as a
-// lighting colour slot (kind 0) or a DPI level's colour (kind 1). From the keyboard each area is
-// a focus stop whose arrows move a picked point, clicked as the pointer clicks it.
+// the pixel on screen (the gap colour 0F0F0F excepted); confirm gives it back (a lighting colour
+// slot or a DPI level's colour: the caller stores it). From the keyboard each area is a focus
+// stop whose arrows move a picked point, clicked as the pointer clicks it.
 #pragma once
 
 #include <QImage>
+#include <optional>
 
 #include "dialogs/SubDialog.h"
-#include "settings/ProfileRecord.h"
 
 namespace varlo {
 
 class CColorPaletteDlg : public SubDialog {
 public:
-    CColorPaletteDlg(QWidget* parent, const TextTable& texts, ProfileRecord& profile, int kind,
-                     int row, int slot);
+    // Starts from the colour the slot has now.
+    CColorPaletteDlg(QWidget* parent, const TextTable& texts, COLORREF current);
+
+    // Runs the dialog; the colour confirmed, or none when it was cancelled.
+    std::optional<COLORREF> Ask();
 
     void CreateControls(Rect client) override;
     void InitDialog() override;
@@ -28,7 +31,7 @@ public:
     // the gap colour.
     bool PickAt(int x, int y);
 
-    COLORREF pickedColor = 0;
+    COLORREF pickedColor = 0; // shown, and what confirm gives back
     static constexpr COLORREF kGapColour = 0x000F0F0F;
 
 private:
@@ -38,14 +41,11 @@ private:
     bool MovePick(CControlBase& area, int dx, int dy);
     Point PickPoint(const CControlBase& area) const;
 
-    ProfileRecord& profile_;
-    int kind_;
-    int row_;
-    int slot_;
     QImage palette_;
     // The keyboard's points in the two areas, in design pixels (-1: the area's centre).
     Point pickPoints_[2] = {{-1, -1}, {-1, -1}};
     bool pickRender_ = false; // the picture read by a pick shows no marker
+    std::optional<COLORREF> chosen_;
 };
 
 } // namespace varlo

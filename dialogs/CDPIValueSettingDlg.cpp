@@ -8,12 +8,18 @@
 
 namespace varlo {
 
-CDPIValueSettingDlg::CDPIValueSettingDlg(QWidget* parent, const TextTable& texts,
-                                         CVerticalSliderControl& levelBar, const DpiTable& table)
+CDPIValueSettingDlg::CDPIValueSettingDlg(QWidget* parent, const TextTable& texts, int currentStep,
+                                         const DpiTable& table)
     : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_DPI.bmp")),
-      currentIndex(levelBar.value), levelBar_(levelBar), table_(table),
+      currentIndex(currentStep), table_(table),
       entryCount_(std::max<int>(2, static_cast<int>(table.dpiStepCount))) {
     currentIndex = std::clamp(currentIndex, 0, entryCount_ - 1);
+}
+
+std::optional<int> CDPIValueSettingDlg::Ask() {
+    chosen_.reset();
+    DoModal();
+    return chosen_;
 }
 
 int CDPIValueSettingDlg::Dpi(int index) const {
@@ -115,7 +121,7 @@ LRESULT CDPIValueSettingDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
     }
     if (message == kOkId && lParam == NOTIFY_CLICKED) {
         ApplyEditText();
-        levelBar_.value = currentIndex;
+        chosen_ = currentIndex;
         ReleaseControlImages();
         EndDialog(IDOK);
         return 1;

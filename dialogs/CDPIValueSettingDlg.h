@@ -1,19 +1,24 @@
 // One DPI level set exactly: a slider over every step of the sensor, the arrow keys, and a box
-// where a DPI number is typed (rounded up to the next step). The chosen step goes into the bar.
+// where a DPI number is typed (rounded up to the next step). Confirm gives the step back.
 #pragma once
+
+#include <optional>
 
 #include "dialogs/SubDialog.h"
 #include "settings/DpiTable.h"
 
 namespace varlo {
 
-class CVerticalSliderControl;
 class CSliderControl;
 
 class CDPIValueSettingDlg : public SubDialog {
 public:
-    CDPIValueSettingDlg(QWidget* parent, const TextTable& texts, CVerticalSliderControl& levelBar,
+    // Starts at the level's step now.
+    CDPIValueSettingDlg(QWidget* parent, const TextTable& texts, int currentStep,
                         const DpiTable& table);
+
+    // Runs the dialog; the step confirmed, or none when it was cancelled.
+    std::optional<int> Ask();
 
     void CreateControls(Rect client) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -31,9 +36,9 @@ private:
     void ShowIndex(int index, bool moveSlider);
     int Dpi(int index) const;
 
-    CVerticalSliderControl& levelBar_;
     const DpiTable& table_;
     int entryCount_;
+    std::optional<int> chosen_;
 };
 
 } // namespace varlo

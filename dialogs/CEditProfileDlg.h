@@ -1,4 +1,4 @@
-// A profile's new name.
+// A profile's new name, starting from the one it has.
 #pragma once
 
 #include "dialogs/ProfileNameDlg.h"
@@ -7,10 +7,7 @@ namespace varlo {
 
 class CEditProfileDlg : public ProfileNameDlg {
 public:
-    CEditProfileDlg(QWidget* parent, const TextTable& texts, ProfileRecord& target);
-
-protected:
-    void Accept(const std::u16string& name) override { target_.setProfileName(name); }
+    CEditProfileDlg(QWidget* parent, const TextTable& texts, std::u16string currentName);
 };
 
 } // namespace varlo

@@ -14,9 +14,7 @@ int64_t valueOf(const EditBox* edit) {
 } // namespace
 
 CFireKeyDlg::CFireKeyDlg(QWidget* parent, const TextTable& texts)
-    : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_common.bmp")) {
-    result.code = {0x30, 0, 0};
-}
+    : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_common.bmp")) {}
 
 void CFireKeyDlg::Notice(int textNumber) {
     if (notice) {
@@ -81,13 +79,13 @@ void CFireKeyDlg::Confirm() {
         Notice(174);
         return;
     }
-    result.code = {0x30, static_cast<uint8_t>(first & 0xFF),
-                   static_cast<uint8_t>(valueOf(secondEdit) & 0xFF)};
-    result.label = texts()[26];
-    if (!result.label.empty() && result.label.back() == u'+') {
-        result.label.pop_back();
+    MenuResult fire{texts()[26],
+                    {0x30, static_cast<uint8_t>(first & 0xFF),
+                     static_cast<uint8_t>(valueOf(secondEdit) & 0xFF)}};
+    if (!fire.label.empty() && fire.label.back() == u'+') {
+        fire.label.pop_back();
     }
-    chosen_ = result;
+    chosen_ = fire;
     ReleaseControlImages();
     EndDialog(IDOK);
 }

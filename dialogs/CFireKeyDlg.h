@@ -24,7 +24,6 @@ public:
 
     EditBox* firstEdit = nullptr;
     EditBox* secondEdit = nullptr;
-    MenuResult result; // fireLabel and fireCode
     // Where notices go; tests take them.
     std::function<void(int text)> notice;
 

@@ -14,12 +14,18 @@ constexpr int kSlotTop = 58;
 constexpr int kSlotHeight = 78;
 } // namespace
 
-CProgramsDlg::CProgramsDlg(QWidget* parent, const TextTable& texts, SettingsStore& store,
+CProgramsDlg::CProgramsDlg(QWidget* parent, const TextTable& texts, const SettingsStore& store,
                            int profile, std::array<bool, PROFILE_COUNT> shown,
                            QString unavailableNote)
     : SubDialog(parent, texts, 528, 365, QStringLiteral("Frame_Macro_Manager.bmp")), store_(store),
       profile_(std::clamp(profile, 0, PROFILE_COUNT - 1)), shown_(shown),
       unavailable_(std::move(unavailableNote)) {}
+
+std::optional<CProgramsDlg::Programs> CProgramsDlg::Ask() {
+    chosen_.reset();
+    DoModal();
+    return chosen_;
+}
 
 void CProgramsDlg::CreateControls(Rect) {
     const ProfileRecord& record = store_.profiles[static_cast<size_t>(profile_)];
@@ -91,11 +97,11 @@ void CProgramsDlg::UpdateNote() {
 }
 
 void CProgramsDlg::Accept() {
-    ProfileRecord& record = store_.profiles[static_cast<size_t>(profile_)];
-    for (int slot = 0; slot < kSlots; ++slot) {
-        record.setSettingValue(PS_GameFile0 + slot,
-                               edits[static_cast<size_t>(slot)]->text().trimmed().toStdU16String());
+    Programs programs;
+    for (size_t slot = 0; slot < programs.size(); ++slot) {
+        programs[slot] = edits[slot]->text().trimmed().toStdU16String();
     }
+    chosen_ = std::move(programs);
     ReleaseControlImages();
     EndDialog(IDOK);
 }

@@ -1,11 +1,14 @@
 // The programs a profile follows: three slots, each a program's path or file name typed, chosen
-// in the desktop's file dialog or taken from a window the user clicks; the slots go into the
-// profile's GameFile0..2 on OK. Says when another profile names the same program (the lower
-// profile number wins) and when this desktop cannot tell which program is in front.
+// in the desktop's file dialog or taken from a window the user clicks; OK gives the slots back
+// (the caller stores them as the profile's GameFile0..2). Says when another profile names the
+// same program (the lower profile number wins) and when this desktop cannot tell which program
+// is in front.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "dialogs/SubDialog.h"
 #include "settings/SettingsStore.h"
@@ -23,10 +26,14 @@ public:
     static constexpr int kFirstPick = 2046;
     static constexpr int kFirstClear = 2049;
     static constexpr int kNote = 2052;
+    using Programs = std::array<std::u16string, kSlots>;
 
     // `shown`: the profiles the bar shows (only those are followed, so only those are warned of).
-    CProgramsDlg(QWidget* parent, const TextTable& texts, SettingsStore& store, int profile,
+    CProgramsDlg(QWidget* parent, const TextTable& texts, const SettingsStore& store, int profile,
                  std::array<bool, PROFILE_COUNT> shown, QString unavailableNote);
+
+    // Runs the dialog; the slots confirmed (trimmed), or none when it was cancelled.
+    std::optional<Programs> Ask();
 
     void CreateControls(Rect client) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -45,10 +52,11 @@ private:
     void UpdateNote();
     void Accept();
 
-    SettingsStore& store_;
+    const SettingsStore& store_;
     int profile_;
     std::array<bool, PROFILE_COUNT> shown_;
     QString unavailable_;
+    std::optional<Programs> chosen_;
 };
 
 } // namespace varlo

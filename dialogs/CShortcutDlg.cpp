@@ -136,7 +136,7 @@ void CShortcutDlg::TakeKey(uint8_t code) {
 }
 
 void CShortcutDlg::Confirm() {
-    result = {u"", {0x70, 0x00, capturedCode}};
+    MenuResult result{u"", {0x70, 0x00, capturedCode}};
     const auto* keyOnly = Find<CCheckButton>(kKeyOnly);
     if (keyOnly == nullptr || keyOnly->checked == 0) {
         for (const Modifier& modifier : kModifiers) {

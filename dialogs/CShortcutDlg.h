@@ -31,7 +31,6 @@ public:
 
     std::u16string keyText;   // the key captured last
     uint8_t capturedCode = 0; // its device code
-    MenuResult result;
 
 private:
     void Confirm();

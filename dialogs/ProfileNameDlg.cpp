@@ -6,11 +6,16 @@
 
 namespace varlo {
 
-ProfileNameDlg::ProfileNameDlg(QWidget* parent, const TextTable& texts, ProfileRecord& target,
-                               int title, Rect titleRect, Rect editRect, std::u16string initialName)
-    : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_common.bmp")), target_(target),
-      title_(title), titleRect_(titleRect), editRect_(editRect),
-      initialName_(std::move(initialName)) {}
+ProfileNameDlg::ProfileNameDlg(QWidget* parent, const TextTable& texts, int title, Rect titleRect,
+                               Rect editRect, std::u16string initialName)
+    : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_common.bmp")), title_(title),
+      titleRect_(titleRect), editRect_(editRect), initialName_(std::move(initialName)) {}
+
+std::optional<std::u16string> ProfileNameDlg::Ask() {
+    chosen_.reset();
+    DoModal();
+    return chosen_;
+}
 
 void ProfileNameDlg::CreateControls(Rect) {
     AddCloseButton({405, 4, 420, 19});
@@ -31,7 +36,7 @@ void ProfileNameDlg::Confirm() {
         }
         return;
     }
-    Accept(name); // stored as typed: spaces and any length stay
+    chosen_ = name;
     ReleaseControlImages();
     EndDialog(IDOK);
 }

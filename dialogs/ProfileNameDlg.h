@@ -2,15 +2,20 @@
 // an empty name is refused with a notice. Enter confirms, Escape cancels.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "dialogs/SubDialog.h"
-#include "settings/ProfileRecord.h"
 
 namespace varlo {
 
 class ProfileNameDlg : public SubDialog {
 public:
-    ProfileNameDlg(QWidget* parent, const TextTable& texts, ProfileRecord& target, int title,
-                   Rect titleRect, Rect editRect, std::u16string initialName);
+    ProfileNameDlg(QWidget* parent, const TextTable& texts, int title, Rect titleRect,
+                   Rect editRect, std::u16string initialName);
+
+    // Runs the dialog; the name confirmed (as typed: spaces and any length stay), or none.
+    std::optional<std::u16string> Ask();
 
     void CreateControls(Rect client) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -19,11 +24,6 @@ public:
     EditBox* nameEdit = nullptr;
     std::function<void(int text)> notice; // tests take the notices
 
-protected:
-    // The name is not empty: store it (and whatever else the dialog does).
-    virtual void Accept(const std::u16string& name) = 0;
-    ProfileRecord& target_;
-
 private:
     void Confirm();
 
@@ -31,6 +31,7 @@ private:
     Rect titleRect_;
     Rect editRect_;
     std::u16string initialName_;
+    std::optional<std::u16string> chosen_;
 };
 
 } // namespace varlo

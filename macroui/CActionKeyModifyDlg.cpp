@@ -11,9 +11,15 @@ constexpr int kKeyField = 2012;
 constexpr int kLeaveHintText = 442;
 } // namespace
 
-CActionKeyModifyDlg::CActionKeyModifyDlg(QWidget* parent, const TextTable& texts, uint8_t& keyCode)
-    : MacroSmallDialog(parent, texts, 221, 2013), chosen(keyCode), keyCode_(keyCode),
+CActionKeyModifyDlg::CActionKeyModifyDlg(QWidget* parent, const TextTable& texts, uint8_t keyCode)
+    : MacroSmallDialog(parent, texts, 221, 2013), chosen(keyCode),
       capture_(*this, kKeyField, kOkId) {}
+
+std::optional<uint8_t> CActionKeyModifyDlg::Ask() {
+    confirmed_ = false;
+    DoModal();
+    return confirmed_ ? std::optional<uint8_t>(chosen) : std::nullopt;
+}
 
 void CActionKeyModifyDlg::CreateField() {
     // Every key is taken as the key: the dialog says how to leave, on screen and to a reader.
@@ -76,7 +82,7 @@ LRESULT CActionKeyModifyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void CActionKeyModifyDlg::Confirm() {
-    keyCode_ = chosen;
+    confirmed_ = true;
     capture_.Stop();
     Finish(IDOK);
 }

@@ -3,6 +3,8 @@
 // same key pressed again leaves the field for OK; Tab back to it (or a click) captures again.
 #pragma once
 
+#include <optional>
+
 #include "macroui/MacroSmallDialog.h"
 #include "ui/KeyCapture.h"
 
@@ -10,7 +12,10 @@ namespace varlo {
 
 class CActionKeyModifyDlg : public MacroSmallDialog {
 public:
-    CActionKeyModifyDlg(QWidget* parent, const TextTable& texts, uint8_t& keyCode);
+    CActionKeyModifyDlg(QWidget* parent, const TextTable& texts, uint8_t keyCode);
+
+    // Runs the dialog; the key confirmed, or none when it was cancelled.
+    std::optional<uint8_t> Ask();
     void OnModalStart() override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
@@ -19,7 +24,7 @@ public:
     void OnFocusMoved(CControlBase* control) override;
     bool capturing() const { return capture_.capturing(); }
 
-    uint8_t chosen;
+    uint8_t chosen; // the key shown, what confirm gives back
 
 protected:
     void CreateField() override;
@@ -27,8 +32,8 @@ protected:
 
 private:
     void ShowKey();
-    uint8_t& keyCode_;
     KeyCapture capture_;
+    bool confirmed_ = false;
 };
 
 } // namespace varlo

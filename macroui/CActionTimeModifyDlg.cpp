@@ -9,8 +9,14 @@
 namespace varlo {
 
 CActionTimeModifyDlg::CActionTimeModifyDlg(QWidget* parent, const TextTable& texts,
-                                           MacroAction& step)
+                                           MacroAction step)
     : MacroSmallDialog(parent, texts, 220), step_(step) {}
+
+std::optional<MacroAction> CActionTimeModifyDlg::Ask() {
+    chosen_.reset();
+    DoModal();
+    return chosen_;
+}
 
 void CActionTimeModifyDlg::CreateField() {
     AddField(QString::number(std::min(delayOf(step_), MACRO_DELAY_MAX)), true);
@@ -25,7 +31,7 @@ void CActionTimeModifyDlg::CreateField() {
 }
 
 void CActionTimeModifyDlg::Confirm() {
-    step_ = DelayStepOfText(edit->text().toStdU16String());
+    chosen_ = DelayStepOfText(edit->text().toStdU16String());
     Finish(IDOK);
 }
 

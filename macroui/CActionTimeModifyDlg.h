@@ -2,6 +2,8 @@
 // digits; a longer number becomes 4095 with a notice saying why (text 226).
 #pragma once
 
+#include <optional>
+
 #include "macros/MacroKey.h"
 #include "macroui/MacroSmallDialog.h"
 
@@ -9,14 +11,18 @@ namespace varlo {
 
 class CActionTimeModifyDlg : public MacroSmallDialog {
 public:
-    CActionTimeModifyDlg(QWidget* parent, const TextTable& texts, MacroAction& step);
+    CActionTimeModifyDlg(QWidget* parent, const TextTable& texts, MacroAction step);
+
+    // Runs the dialog; the delay step confirmed, or none when it was cancelled.
+    std::optional<MacroAction> Ask();
 
 protected:
     void CreateField() override;
     void Confirm() override;
 
 private:
-    MacroAction& step_;
+    MacroAction step_;
+    std::optional<MacroAction> chosen_;
 };
 
 } // namespace varlo

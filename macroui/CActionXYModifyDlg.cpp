@@ -10,16 +10,22 @@ int titleOf(InsertKind kind) {
 }
 } // namespace
 
-CActionXYModifyDlg::CActionXYModifyDlg(QWidget* parent, const TextTable& texts, MacroAction& step,
+CActionXYModifyDlg::CActionXYModifyDlg(QWidget* parent, const TextTable& texts, MacroAction step,
                                        InsertKind kind)
     : MacroSmallDialog(parent, texts, titleOf(kind)), step_(step), kind_(kind) {}
+
+std::optional<MacroAction> CActionXYModifyDlg::Ask() {
+    chosen_.reset();
+    DoModal();
+    return chosen_;
+}
 
 void CActionXYModifyDlg::CreateField() {
     AddField(QString::number(MovementAmountOf(kind_, step_)), true);
 }
 
 void CActionXYModifyDlg::Confirm() {
-    step_ = MovementStepOfText(kind_, edit->text().toStdU16String());
+    chosen_ = MovementStepOfText(kind_, edit->text().toStdU16String());
     Finish(IDOK);
 }
 

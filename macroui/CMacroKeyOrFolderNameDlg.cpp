@@ -8,8 +8,14 @@ CMacroKeyOrFolderNameDlg::CMacroKeyOrFolderNameDlg(QWidget* parent, const TextTa
                                                    int mode)
     : MacroSmallDialog(parent, texts, mode == 0 ? 239 : 243) {}
 
+std::optional<std::u16string> CMacroKeyOrFolderNameDlg::Ask() {
+    chosen_.reset();
+    DoModal();
+    return chosen_;
+}
+
 void CMacroKeyOrFolderNameDlg::Confirm() {
-    newItemName = edit->text().toStdU16String();
+    chosen_ = edit->text().toStdU16String();
     Finish(IDOK);
 }
 

@@ -252,6 +252,14 @@ bool CMacroManagerDlg::Confirm(int textNumber) {
     return question.DoModal() == IDOK;
 }
 
+void CMacroManagerDlg::RunAfterMenu(std::function<void()> task) {
+    if (auto* box = Find<CComboButton>(2035)) {
+        box->popupOpen = 0;
+    }
+    ClosePopup(0);
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
 bool CMacroManagerDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
     if (recording) {
         return true; // every key is recorded, and does nothing else
@@ -345,18 +353,6 @@ LRESULT CMacroManagerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             OpenInsertMenu();
         }
         return 1;
-    case 1167:
-    case 1169:
-        if (lParam != 0) {
-            const auto& result = *reinterpret_cast<const MenuResult*>(lParam);
-            (message == 1167 ? pendingInsert_ : pendingCommand_) = result.code.kind;
-            if (auto* box = Find<CComboButton>(2035)) {
-                box->popupOpen = 0;
-            }
-            ClosePopup(0);
-            PostMessage(message == 1167 ? MSG_RUN_INSERT : MSG_RUN_COMMAND);
-        }
-        return 1;
     case 1168:
     case 1170:
         if (auto* box = Find<CComboButton>(2035)) {
@@ -364,17 +360,6 @@ LRESULT CMacroManagerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         }
         ClosePopup(0);
         Invalidate();
-        return 1;
-    case MSG_RUN_INSERT:
-        if (pendingInsert_ >= 0) {
-            const int kind = std::exchange(pendingInsert_, -1);
-            Insert(static_cast<InsertKind>(kind));
-        }
-        return 1;
-    case MSG_RUN_COMMAND:
-        if (pendingCommand_ >= 0) {
-            RunCommand(std::exchange(pendingCommand_, -1));
-        }
         return 1;
     case 2012:
         if (clicked) {

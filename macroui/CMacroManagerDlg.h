@@ -66,10 +66,6 @@ public:
     EditBox* loopEdit = nullptr;
     std::function<void(int text)> notice; // tests take the notices
 
-    // Messages the manager posts to itself: a menu's choice runs after the menu closed.
-    static constexpr UINT MSG_RUN_INSERT = 0x7101;
-    static constexpr UINT MSG_RUN_COMMAND = 0x7102;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -87,6 +83,8 @@ private:
     // A notice of text `textNumber` with %1 replaced by `argument`.
     void Notice(int textNumber, const QString& argument);
     bool Confirm(int textNumber);
+    // A menu's choice runs once the menu has closed (it may open a dialog).
+    void RunAfterMenu(std::function<void()> task);
 
     // ---- recording and steps (MacroManagerRecording.cpp) ---------------------------------
     void OnRecordButton();
@@ -98,9 +96,8 @@ private:
     void Insert(InsertKind kind);
     void EditSelectedStep();
     void DeleteSelectedStep();
-    bool RunDelayEditor(MacroAction& step);
-    bool RunMovementEditor(MacroAction& step, InsertKind kind);
-    bool RunKeyEditor(uint8_t& key);
+    std::optional<MacroAction> AskDelay(MacroAction step);
+    std::optional<MacroAction> AskMovement(MacroAction step, InsertKind kind);
 
     // ---- the library (MacroManagerLibrary.cpp) -------------------------------------------
     void OpenContextMenu(int x, int y);
@@ -125,8 +122,6 @@ private:
     std::bitset<256> pressedWhileRecording_;
     std::unique_ptr<ListScroller> treeScroller_;
     std::unique_ptr<ListScroller> stepScroller_;
-    int pendingInsert_ = -1;
-    int pendingCommand_ = -1;
     bool unsaved_ = false;
     bool closing_ = false;
 };

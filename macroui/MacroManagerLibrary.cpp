@@ -35,8 +35,11 @@ void CMacroManagerDlg::OpenContextMenu(int x, int y) {
     const Point topLeft = ClientToScreen({x, y});
     ClosePopup(0);
     auto* popup = new CMacroListPopup(texts(), kind); // deletes itself when closed
+    popup->onChoice = [this](const MenuResult& chosen) {
+        RunAfterMenu([this, command = chosen.code.kind] { RunCommand(command); });
+    };
     popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
-                  topLeft.y + scaled(300, s), 1169, 2015);
+                  topLeft.y + scaled(300, s), 0, 2015);
     SetPopup(0, popup);
 }
 
@@ -73,17 +76,18 @@ void CMacroManagerDlg::RunCommand(int command) {
 
 void CMacroManagerDlg::NewItem(bool folder) {
     CMacroKeyOrFolderNameDlg dialog(this, texts(), folder ? 1 : 0);
-    if (dialog.DoModal() != IDOK) {
+    const std::optional<std::u16string> name = dialog.Ask();
+    if (!name) {
         return;
     }
-    if (dialog.newItemName.empty()) {
+    if (name->empty()) {
         Notice(242);
         return;
     }
     const MacroItemLocation before = library_.selection;
     MacroItemLocation at = before;
-    const int taken = folder ? library_.AddFolderAtSelection(dialog.newItemName, at)
-                             : library_.AddMacroAtSelection(dialog.newItemName, at);
+    const int taken =
+        folder ? library_.AddFolderAtSelection(*name, at) : library_.AddMacroAtSelection(*name, at);
     if (taken == 1) {
         Notice(241);
         return;
@@ -107,18 +111,19 @@ void CMacroManagerDlg::RenameItem() {
         return;
     }
     CMacroKeyRenameDlg dialog(this, texts(), item->name);
-    if (dialog.DoModal() != IDOK) {
+    const std::optional<std::u16string> name = dialog.Ask();
+    if (!name) {
         return; // cancelled, or the name did not change
     }
-    if (dialog.editedItemName.empty()) {
+    if (name->empty()) {
         Notice(242);
         return;
     }
-    if (library_.NameExistsAmongSiblings(dialog.editedItemName, library_.selection)) {
+    if (library_.NameExistsAmongSiblings(*name, library_.selection)) {
         Notice(241);
         return;
     }
-    item->name = dialog.editedItemName;
+    item->name = *name;
     Invalidate();
 }
 

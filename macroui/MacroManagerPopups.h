@@ -1,6 +1,6 @@
-// The macro manager's two menus: what to insert into the steps (message 1167, the kind 0..8 as
-// the code's first byte) and the tree's context menu (message 1169, the command 0..7), whose
-// entries depend on what is selected.
+// The macro manager's two menus: what to insert into the steps (the kind 0..8 as the code's first
+// byte) and the tree's context menu (the command 0..7), whose entries depend on what is
+// selected.
 #pragma once
 
 #include "ui/MenuPopup.h"

@@ -132,26 +132,24 @@ void CMacroManagerDlg::OpenInsertMenu() {
     const Point topLeft = ClientToScreen({box->rect.left, box->rect.bottom});
     ClosePopup(0);
     auto* popup = new CComboActionInsertPopup(texts()); // deletes itself when closed
+    popup->onChoice = [this](const MenuResult& chosen) {
+        RunAfterMenu([this, kind = chosen.code.kind] { Insert(static_cast<InsertKind>(kind)); });
+    };
     popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
-                  topLeft.y + scaled(300, s), 1167, 2035);
+                  topLeft.y + scaled(300, s), 0, 2035);
     SetPopup(0, popup);
 }
 
-bool CMacroManagerDlg::RunDelayEditor(MacroAction& step) {
+std::optional<MacroAction> CMacroManagerDlg::AskDelay(MacroAction step) {
     CActionTimeModifyDlg editor(this, texts(), step);
     editor.notice = notice;
-    return editor.DoModal() == IDOK;
+    return editor.Ask();
 }
 
-bool CMacroManagerDlg::RunMovementEditor(MacroAction& step, InsertKind kind) {
+std::optional<MacroAction> CMacroManagerDlg::AskMovement(MacroAction step, InsertKind kind) {
     CActionXYModifyDlg editor(this, texts(), step, kind);
     editor.notice = notice;
-    return editor.DoModal() == IDOK;
-}
-
-bool CMacroManagerDlg::RunKeyEditor(uint8_t& key) {
-    CActionKeyModifyDlg editor(this, texts(), key);
-    return editor.DoModal() == IDOK;
+    return editor.Ask();
 }
 
 void CMacroManagerDlg::Insert(InsertKind kind) {
@@ -173,22 +171,25 @@ void CMacroManagerDlg::Insert(InsertKind kind) {
         Notice(237);
     } else if (inserted.edited >= 0) {
         const auto at = static_cast<uint32_t>(inserted.edited);
-        MacroAction step = macro.GetAction(at);
+        const MacroAction step = macro.GetAction(at);
         if (kind == InsertKind::Delay) {
-            kept = RunDelayEditor(step);
+            const std::optional<MacroAction> delay = AskDelay(step);
+            kept = delay.has_value();
             if (kept) {
-                macro.SetAction(at, step);
+                macro.SetAction(at, *delay);
             }
         } else if (kind == InsertKind::Key) {
-            uint8_t key = actionByte(step, 0);
-            kept = RunKeyEditor(key);
+            CActionKeyModifyDlg editor(this, texts(), actionByte(step, 0));
+            const std::optional<uint8_t> key = editor.Ask();
+            kept = key.has_value();
             if (kept) {
-                ConfirmInsertion(macro, kind, inserted, key);
+                ConfirmInsertion(macro, kind, inserted, *key);
             }
         } else {
-            kept = RunMovementEditor(step, kind);
+            const std::optional<MacroAction> movement = AskMovement(step, kind);
+            kept = movement.has_value();
             if (kept) {
-                macro.SetAction(at, step);
+                macro.SetAction(at, *movement);
                 ConfirmInsertion(macro, kind, inserted, 0);
             }
         }
@@ -215,13 +216,13 @@ void CMacroManagerDlg::EditSelectedStep() {
     MacroAction step = currentMacro->GetAction(row);
     const uint8_t code = actionByte(step, 0);
     if (isDelayStep(step)) {
-        if (RunDelayEditor(step)) {
-            currentMacro->SetAction(row, step);
+        if (const std::optional<MacroAction> delay = AskDelay(step)) {
+            currentMacro->SetAction(row, *delay);
         }
     } else if (code < 0xE0 || code > 0xE7) { // mouse buttons and movements keep their step
-        uint8_t key = code;
-        if (RunKeyEditor(key)) {
-            currentMacro->SetAction(row, (step & ~MacroAction{0xFF}) | key);
+        CActionKeyModifyDlg editor(this, texts(), code);
+        if (const std::optional<uint8_t> key = editor.Ask()) {
+            currentMacro->SetAction(row, (step & ~MacroAction{0xFF}) | *key);
         }
     }
     RefreshLists();

@@ -35,37 +35,22 @@ constexpr Mark kMarks[9] = {
 
 struct Submenu {
     UINT open;
-    UINT reply;
     UINT closed; // its kind's loss-of-activation message
     int slot;
     int offset;
     int clampedOffset;
 };
 constexpr Submenu kSubmenus[] = {
-    {ids::MSG_OPEN_DPI_MENU, ids::MSG_DPI_MENU_CHOICE, ids::MSG_DPI_MENU_CLOSED, ids::SLOT_DPI_MENU,
-     102, 118},
-    {ids::MSG_OPEN_MEDIA_MENU, ids::MSG_MEDIA_MENU_CHOICE, ids::MSG_MEDIA_MENU_CLOSED,
-     ids::SLOT_MEDIA_MENU, 213, 89},
-    {ids::MSG_OPEN_LOCK_MENU, ids::MSG_LOCK_MENU_CHOICE, ids::MSG_LOCK_MENU_CLOSED,
-     ids::SLOT_LOCK_MENU, 296, 118},
-    {ids::MSG_OPEN_WINDOWS_MENU, ids::MSG_WINDOWS_MENU_CHOICE, ids::MSG_WINDOWS_MENU_CLOSED,
-     ids::SLOT_WINDOWS_MENU, 257, 176},
-    {ids::MSG_OPEN_OFFICE_MENU, ids::MSG_OFFICE_MENU_CHOICE, ids::MSG_OFFICE_MENU_CLOSED,
-     ids::SLOT_OFFICE_MENU, 235, 110},
+    {ids::MSG_OPEN_DPI_MENU, ids::MSG_DPI_MENU_CLOSED, ids::SLOT_DPI_MENU, 102, 118},
+    {ids::MSG_OPEN_MEDIA_MENU, ids::MSG_MEDIA_MENU_CLOSED, ids::SLOT_MEDIA_MENU, 213, 89},
+    {ids::MSG_OPEN_LOCK_MENU, ids::MSG_LOCK_MENU_CLOSED, ids::SLOT_LOCK_MENU, 296, 118},
+    {ids::MSG_OPEN_WINDOWS_MENU, ids::MSG_WINDOWS_MENU_CLOSED, ids::SLOT_WINDOWS_MENU, 257, 176},
+    {ids::MSG_OPEN_OFFICE_MENU, ids::MSG_OFFICE_MENU_CLOSED, ids::SLOT_OFFICE_MENU, 235, 110},
 };
 
 const Submenu* submenuOpenedBy(UINT message) {
     for (const Submenu& submenu : kSubmenus) {
         if (submenu.open == message) {
-            return &submenu;
-        }
-    }
-    return nullptr;
-}
-
-const Submenu* submenuReplying(UINT message) {
-    for (const Submenu& submenu : kSubmenus) {
-        if (submenu.reply == message) {
             return &submenu;
         }
     }
@@ -206,16 +191,16 @@ void ButtonPage::LeftClickGuard(int boxId) {
     w_.SetTimer(ids::TIMER_LEFT_CLICK_NOTICE, 100);
 }
 
-void ButtonPage::StoreDialogChoice(const MenuResult& chosen) {
-    if (!isBox(dialogBox)) {
+void ButtonPage::StoreDialogChoice(int boxId, const MenuResult& chosen) {
+    if (!isBox(boxId)) {
         return;
     }
-    SetBoxText(dialogBox, chosen.label);
-    StoreButtonChoice(dialogBox, chosen.label, chosen.code, nullptr, 0);
-    LeftClickGuard(dialogBox);
+    SetBoxText(boxId, chosen.label);
+    StoreButtonChoice(boxId, chosen.label, chosen.code, nullptr, 0);
+    LeftClickGuard(boxId);
 }
 
-void ButtonPage::StoreMacroChoice(const MacroItemLocation& at) {
+void ButtonPage::StoreMacroChoice(int boxId, const MacroItemLocation& at) {
     const MacroItem* item = w_.Library().ItemAt(at);
     std::u16string label = w_.Texts()[34];
     FunctionCode code{};
@@ -227,10 +212,10 @@ void ButtonPage::StoreMacroChoice(const MacroItemLocation& at) {
         macro = item->macro.get();
         macroIndex = static_cast<int32_t>(item->macro->MacroKeyIndex);
     }
-    SetBoxText(macroBox, label);
-    ClearPopupOpen(macroBox);
-    StoreButtonChoice(macroBox, label, code, macro, macroIndex);
-    LeftClickGuard(macroBox);
+    SetBoxText(boxId, label);
+    ClearPopupOpen(boxId);
+    StoreButtonChoice(boxId, label, code, macro, macroIndex);
+    LeftClickGuard(boxId);
 }
 
 bool ButtonPage::OnTimer(int id) {
@@ -248,9 +233,46 @@ void ButtonPage::OpenFunctionMenu(int boxId) {
         return;
     }
     box->popupOpen = 1;
-    w_.OpenMenu(ids::SLOT_MAIN_MENU, std::make_unique<CComboPopup>(w_.Texts()),
-                w_.PopupAnchorRule(box->rect, 314, 294), ids::MSG_MENU_CHOICE,
-                static_cast<WPARAM>(boxId));
+    auto menu = std::make_unique<CComboPopup>(w_.Texts());
+    menu->onDialog = [this, boxId](FunctionDialog dialog) { AskLater(boxId, dialog); };
+    w_.OpenMenu(ids::SLOT_MAIN_MENU, std::move(menu), w_.PopupAnchorRule(box->rect, 314, 294),
+                static_cast<WPARAM>(boxId),
+                [this, boxId](const MenuResult& chosen) { OnChoice(boxId, chosen, -1); });
+}
+
+void ButtonPage::AskLater(int boxId, FunctionDialog dialog) {
+    ClearPopupOpen(boxId);
+    w_.ClosePopup(ids::SLOT_MAIN_MENU);
+    CloseSubmenus();
+    // The dialog waits for the menus to go: a modal loop inside the menu's release would not.
+    QMetaObject::invokeMethod(
+        &w_, [this, boxId, dialog] { Ask(boxId, dialog); }, Qt::QueuedConnection);
+}
+
+void ButtonPage::Ask(int boxId, FunctionDialog dialog) {
+    switch (dialog) {
+    case FunctionDialog::FireKey: {
+        CFireKeyDlg fireKey(&w_, w_.Texts());
+        if (const std::optional<MenuResult> chosen = fireKey.Ask()) {
+            StoreDialogChoice(boxId, *chosen);
+        }
+        return;
+    }
+    case FunctionDialog::Shortcut: {
+        CShortcutDlg shortcut(&w_, w_.Texts());
+        if (const std::optional<MenuResult> chosen = shortcut.Ask()) {
+            StoreDialogChoice(boxId, *chosen);
+        }
+        return;
+    }
+    case FunctionDialog::Macro: {
+        CMacroSelectDlg select(&w_, w_.Texts(), w_.Library());
+        if (const std::optional<MacroItemLocation> chosen = select.Ask(); chosen && isBox(boxId)) {
+            StoreMacroChoice(boxId, *chosen);
+        }
+        return;
+    }
+    }
 }
 
 bool ButtonPage::AnySubmenuOpen() const {
@@ -285,9 +307,11 @@ void ButtonPage::OpenSubmenu(UINT message, int boxId) {
         top = menu.top + scaled(submenu->clampedOffset, s);
     }
     const int left = box->rect.right + scaled(161, s);
-    w_.OpenMenu(submenu->slot, makeSubmenu(message, w_.Texts()),
-                {left, top, left + scaled(300, s), top + scaled(300, s)}, submenu->reply,
-                static_cast<WPARAM>(boxId));
+    const int slot = submenu->slot;
+    w_.OpenMenu(slot, makeSubmenu(message, w_.Texts()),
+                {left, top, left + scaled(300, s), top + scaled(300, s)},
+                static_cast<WPARAM>(boxId),
+                [this, boxId, slot](const MenuResult& chosen) { OnChoice(boxId, chosen, slot); });
 }
 
 void ButtonPage::OnChoice(int boxId, const MenuResult& result, int submenuSlot) {
@@ -332,16 +356,12 @@ bool ButtonPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             w_.InvalidateRect(PlacedRect({428, 121, 680, 603}, {}));
         }
         return true;
-    case ids::MSG_MENU_CHOICE:
-        if (wParam == 0) {
-            // A press on one of the first entries: the open submenus come to the front.
-            for (int slot : {3, 4, 5, 6, 1, 7}) {
-                if (CWndPopup* popup = w_.Popup(slot)) {
-                    popup->raise();
-                }
+    case ids::MSG_MENU_PRESS:
+        // A press on one of the first entries: the open submenus come to the front.
+        for (int slot : {3, 4, 5, 6, 1, 7}) {
+            if (CWndPopup* popup = w_.Popup(slot)) {
+                popup->raise();
             }
-        } else if (lParam != 0) {
-            OnChoice(boxId, *reinterpret_cast<const MenuResult*>(lParam), -1);
         }
         return true;
     case ids::MSG_MENU_PLAIN_ENTRY:
@@ -357,43 +377,6 @@ bool ButtonPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             w_.ClosePopup(ids::SLOT_MAIN_MENU);
         }
         return true;
-    case ids::MSG_FIRE_KEY_ENTRY:
-    case ids::MSG_SHORTCUT_ENTRY:
-    case ids::MSG_MACRO_ENTRY:
-        ClearPopupOpen(boxId);
-        w_.ClosePopup(ids::SLOT_MAIN_MENU);
-        CloseSubmenus();
-        if (message == ids::MSG_MACRO_ENTRY) {
-            macroBox = boxId;
-            w_.PostMessage(ids::MSG_MACRO_RUN);
-        } else {
-            dialogBox = boxId;
-            w_.PostMessage(message == ids::MSG_FIRE_KEY_ENTRY ? ids::MSG_FIRE_KEY_RUN
-                                                              : ids::MSG_SHORTCUT_RUN);
-        }
-        return true;
-    case ids::MSG_FIRE_KEY_RUN: {
-        CFireKeyDlg dialog(&w_, w_.Texts());
-        if (const std::optional<MenuResult> chosen = dialog.Ask()) {
-            StoreDialogChoice(*chosen);
-        }
-        return true;
-    }
-    case ids::MSG_SHORTCUT_RUN: {
-        CShortcutDlg dialog(&w_, w_.Texts());
-        if (const std::optional<MenuResult> chosen = dialog.Ask()) {
-            StoreDialogChoice(*chosen);
-        }
-        return true;
-    }
-    case ids::MSG_MACRO_RUN: {
-        CMacroSelectDlg dialog(&w_, w_.Texts(), w_.Library());
-        if (const std::optional<MacroItemLocation> chosen = dialog.Ask();
-            chosen && isBox(macroBox)) {
-            StoreMacroChoice(*chosen);
-        }
-        return true;
-    }
     case ids::MacroManagerButton:
         if (lParam == NOTIFY_CLICKED) {
             MacroManager();
@@ -404,12 +387,6 @@ bool ButtonPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (submenuOpenedBy(message) != nullptr) {
         OpenSubmenu(message, boxId);
-        return true;
-    }
-    if (const Submenu* submenu = submenuReplying(message)) {
-        if (lParam != 0) {
-            OnChoice(boxId, *reinterpret_cast<const MenuResult*>(lParam), submenu->slot);
-        }
         return true;
     }
     if (const Submenu* submenu = submenuClosing(message)) {

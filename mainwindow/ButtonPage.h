@@ -34,8 +34,6 @@ public:
     void LeftClickGuard(int boxId);
 
     int hoveredBox = 0; // 0 none, 1..9 for boxes 2013..2021
-    int dialogBox = 0;  // the box of a running fire-key or shortcut dialog
-    int macroBox = 0;   // the box of a running macro selection
     // The macro manager's file dialogs; tests answer themselves.
     std::function<QString(bool save, const FileDialogRequest&)> chooseMacroFile;
 
@@ -46,9 +44,12 @@ private:
     void SetBoxText(int boxId, const std::u16string& text);
     void ClearPopupOpen(int boxId);
     void OnChoice(int boxId, const MenuResult& result, int submenuSlot);
+    // The fire-key, shortcut or macro dialog of a box, once the menus are gone.
+    void AskLater(int boxId, FunctionDialog dialog);
+    void Ask(int boxId, FunctionDialog dialog);
     // What the fire-key, shortcut and macro dialogs gave, for the box that opened them.
-    void StoreDialogChoice(const MenuResult& chosen);
-    void StoreMacroChoice(const MacroItemLocation& at);
+    void StoreDialogChoice(int boxId, const MenuResult& chosen);
+    void StoreMacroChoice(int boxId, const MacroItemLocation& at);
     void MacroManager();
     bool AnySubmenuOpen() const;
 

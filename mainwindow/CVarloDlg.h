@@ -84,9 +84,9 @@ public:
     Point SectionOrigin(int header) const override;
 
     // The menus: the popup in `slot` closed, the new one created at a client rectangle (device
-    // pixels) turned into screen coordinates, stored in the slot.
-    MenuPopup* OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client, UINT replyMessage,
-                        WPARAM ownerValue) override;
+    // pixels) turned into screen coordinates, stored in the slot, its choice going to `onChoice`.
+    MenuPopup* OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client, WPARAM ownerValue,
+                        MenuPopup::Choice onChoice) override;
     // The button-function menu's placement: left + 161, bottom - 20, pulled up when it would
     // leave the usable screen (clamp offsets as the opener gives them). Device pixels.
     Rect PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) const override;

@@ -190,10 +190,13 @@ void DpiPage::EnableLevel(int level) {
 }
 
 void DpiPage::ChooseColour(int level) {
-    CColorPaletteDlg palette(&w_, w_.Texts(), w_.Profile(), 1, level, 0);
-    if (palette.DoModal() != IDOK) {
+    COLORREF& colour = w_.Profile().dpi.dpiLevelColor[static_cast<size_t>(level)];
+    CColorPaletteDlg palette(&w_, w_.Texts(), colour);
+    const std::optional<COLORREF> picked = palette.Ask();
+    if (!picked) {
         return;
     }
+    colour = *picked;
     if (auto* swatch = Find<CColorSelectButton>(ids::DpiColour + level)) {
         swatch->swatchColor = w_.Profile().dpi.dpiLevelColor[static_cast<size_t>(level)];
         w_.InvalidateRect(swatch->rect);
@@ -206,10 +209,12 @@ void DpiPage::TypeValue(int level) {
     if (bar == nullptr) {
         return;
     }
-    CDPIValueSettingDlg dialog(&w_, w_.Texts(), *bar, w_.Table());
-    if (dialog.DoModal() != IDOK) {
+    CDPIValueSettingDlg dialog(&w_, w_.Texts(), bar->value, w_.Table());
+    const std::optional<int> step = dialog.Ask();
+    if (!step) {
         return;
     }
+    bar->value = *step;
     w_.InvalidateRect(bar->rect);
     if (auto* number = Find<CDPIRadioButton>(ids::DpiLevelButton + level)) {
         number->dpiValue = w_.Table().stepValueAt(static_cast<uint32_t>(bar->value));

@@ -79,7 +79,7 @@ bool CComboPopup::OnItemPress(int x, int y) {
     if (hoveredIndex >= 0 && items_[static_cast<size_t>(hoveredIndex)].rect.contains(x, y)) {
         const int kind = items_[static_cast<size_t>(hoveredIndex)].entryKind;
         if (kind >= 1 && kind <= 4) {
-            NotifyParent(resultMessage, 0, 0);
+            NotifyParent(ids::MSG_MENU_PRESS, 0, 0);
         }
     }
     return false;
@@ -91,17 +91,23 @@ void CComboPopup::Report(int index) {
     case Entry::Submenu:
         return;
     case Entry::FireKey:
-        NotifyParent(ids::MSG_FIRE_KEY_ENTRY, ownerValue, 0);
+        AskDialog(FunctionDialog::FireKey);
         return;
     case Entry::Macro:
-        NotifyParent(ids::MSG_MACRO_ENTRY, ownerValue, 0);
+        AskDialog(FunctionDialog::Macro);
         return;
     case Entry::Shortcut:
-        NotifyParent(ids::MSG_SHORTCUT_ENTRY, ownerValue, 0);
+        AskDialog(FunctionDialog::Shortcut);
         return;
     case Entry::Direct:
         MenuPopup::Report(index);
         return;
+    }
+}
+
+void CComboPopup::AskDialog(FunctionDialog dialog) {
+    if (const std::function<void(FunctionDialog)> callback = onDialog) {
+        callback(dialog);
     }
 }
 
@@ -167,8 +173,7 @@ void CDPILockPopup::InitItems() {
 
 void CDPILockPopup::Report(int index) {
     const Item& item = items_[static_cast<size_t>(index)];
-    result = {texts_[36] + u"-" + item.label, item.code};
-    NotifyParent(resultMessage, ownerValue, reinterpret_cast<LPARAM>(&result));
+    Choose({texts_[36] + u"-" + item.label, item.code});
 }
 
 } // namespace varlo

@@ -211,7 +211,20 @@ void LightingPage::OpenModeMenu() {
     w_.OpenMenu(ids::SLOT_MAIN_MENU, std::make_unique<CComboLightingPopup>(w_.Texts()),
                 {box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
                  box->rect.bottom + scaled(300, s)},
-                ids::MSG_LIGHTING_MENU_CHOICE, static_cast<WPARAM>(ids::LightingModeBox));
+                static_cast<WPARAM>(ids::LightingModeBox),
+                [this](const MenuResult& chosen) { OnModeChosen(chosen); });
+}
+
+void LightingPage::OnModeChosen(const MenuResult& chosen) {
+    if (auto* box = Find<CComboButton>(ids::LightingModeBox)) {
+        box->popupOpen = 0;
+    }
+    w_.ClosePopup(ids::SLOT_MAIN_MENU);
+    LightingSettings& l = w_.Profile().lighting;
+    l.lighting1Name = chosen.label;
+    l.lighting1Mode = {chosen.code.kind, chosen.code.param1, chosen.code.param2};
+    w_.RefreshPages();
+    w_.ScheduleApply(ReportGroup::Main);
 }
 
 void LightingPage::ToggleSlot(int slotIndex) {
@@ -242,10 +255,14 @@ void LightingPage::EditSlotColour(int slotIndex) {
     if (mode < 0 || mode >= LIGHTING_MODE_COUNT) {
         return;
     }
-    CColorPaletteDlg palette(&w_, w_.Texts(), w_.Profile(), 0, mode, slotIndex);
-    if (palette.DoModal() != IDOK) {
+    COLORREF& colour = w_.Profile().lighting.lighting1FixedColor[static_cast<size_t>(mode)]
+                                                                [static_cast<size_t>(slotIndex)];
+    CColorPaletteDlg palette(&w_, w_.Texts(), colour);
+    const std::optional<COLORREF> picked = palette.Ask();
+    if (!picked) {
         return;
     }
+    colour = *picked;
     if (auto* slot = Find<CColorSelectCheckButton>(ids::FirstColourSlot + slotIndex)) {
         slot->swatchColor =
             w_.Profile().lighting.lighting1FixedColor[static_cast<size_t>(mode)]
@@ -271,22 +288,6 @@ bool LightingPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OpenModeMenu();
         }
         return true;
-    case ids::MSG_LIGHTING_MENU_CHOICE: {
-        if (auto* box = Find<CComboButton>(ids::LightingModeBox)) {
-            box->popupOpen = 0;
-        }
-        w_.ClosePopup(ids::SLOT_MAIN_MENU);
-        if (lParam == 0) {
-            return true;
-        }
-        const auto& result = *reinterpret_cast<const MenuResult*>(lParam);
-        LightingSettings& l = w_.Profile().lighting;
-        l.lighting1Name = result.label;
-        l.lighting1Mode = {result.code.kind, result.code.param1, result.code.param2};
-        w_.RefreshPages();
-        w_.ScheduleApply(ReportGroup::Main);
-        return true;
-    }
     case ids::MSG_LIGHTING_MENU_CLOSED:
         if (auto* box = Find<CComboButton>(ids::LightingModeBox)) {
             box->popupOpen = 0;

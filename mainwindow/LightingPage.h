@@ -26,6 +26,7 @@ private:
     int Mode() const;
     void ApplyVisibility();
     void OpenModeMenu();
+    void OnModeChosen(const MenuResult& chosen);
     void ToggleSlot(int slot);
     void EditSlotColour(int slot);
 };

@@ -1,12 +1,16 @@
 // The main window's menus: item lists, layouts, looks and reports of the popup family. Each
-// report sends a MenuResult by address (valid during the call) unless noted.
+// calls its opener back with the chosen MenuResult unless noted.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "ui/MenuPopup.h"
 
 namespace varlo {
+
+// The button-function menu's entries that open a dialog, whose answer is the choice.
+enum class FunctionDialog { FireKey, Macro, Shortcut };
 
 // The button-function menu of a button box (16 entries, submenus on 6, 11, 12, 13, 15).
 class CComboPopup : public MenuPopup {
@@ -16,8 +20,14 @@ public:
     bool OnItemHover(int x, int y) override;
     bool OnItemPress(int x, int y) override;
 
+    // Called instead of `onChoice` for an entry that opens a dialog.
+    std::function<void(FunctionDialog)> onDialog;
+
 protected:
     void Report(int index) override;
+
+private:
+    void AskDialog(FunctionDialog dialog);
 };
 
 class CDPIPopup : public MenuPopup {
@@ -74,8 +84,9 @@ public:
     bool OnItemPress(int x, int y) override { return HoverCheck(x, y); }
 };
 
-// Heading, five profiles (the names are given before Create), "add". Reports (message, 2, kind)
-// on a left click and (message, 11, kind) on a right click instead of a MenuResult.
+// Heading, five profiles (the names are given before Create), "add". Reports
+// (MSG_PROFILE_MENU, 2, kind) on a left click and (MSG_PROFILE_MENU, 11, kind) on a right click
+// instead of a MenuResult.
 class CComboProfilePopup : public MenuPopup {
 public:
     explicit CComboProfilePopup(const TextTable& texts);

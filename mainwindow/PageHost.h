@@ -12,12 +12,12 @@
 #include "settings/DpiTable.h"
 #include "settings/SettingsStore.h"
 #include "ui/CDlgBase.h"
+#include "ui/MenuPopup.h"
 
 namespace varlo {
 
 class CStaticText;
 class MacroLibrary;
-class MenuPopup;
 class ProgramFollowing;
 
 class PageHost : public CDlgBase {
@@ -46,9 +46,10 @@ public:
     virtual Point SectionOrigin(int header) const = 0;
 
     // The menus: the popup in `slot` closed, the new one opened at a client rectangle (device
-    // pixels) and kept in the slot; its choice comes back as `replyMessage`.
+    // pixels) and kept in the slot; its choice comes back to `onChoice`, what else it says
+    // (hovers, losing activation) as messages carrying `ownerValue`.
     virtual MenuPopup* OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client,
-                                UINT replyMessage, WPARAM ownerValue) = 0;
+                                WPARAM ownerValue, MenuPopup::Choice onChoice) = 0;
     // The button-function menu's placement, pulled up when it would leave the usable screen.
     virtual Rect PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) const = 0;
     virtual bool PopupWasClamped(const Rect& box, int clampHeight) const = 0;

@@ -252,7 +252,24 @@ void PerformancePage::OpenPollingMenu() {
     w_.OpenMenu(ids::SLOT_MAIN_MENU, std::make_unique<CComboPollingRatePopup>(w_.Texts()),
                 {box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
                  box->rect.bottom + scaled(300, s)},
-                ids::MSG_POLLING_MENU_CHOICE, static_cast<WPARAM>(ids::PollingBox));
+                static_cast<WPARAM>(ids::PollingBox),
+                [this](const MenuResult& chosen) { OnRateChosen(chosen); });
+}
+
+void PerformancePage::OnRateChosen(const MenuResult& chosen) {
+    auto* box = Find<CComboButton>(ids::PollingBox);
+    if (box != nullptr) {
+        box->popupOpen = 0;
+    }
+    w_.ClosePopup(ids::SLOT_MAIN_MENU);
+    if (box != nullptr) {
+        box->SetDisplayText(QString::fromStdU16String(chosen.label));
+    }
+    ProfileRecord& p = w_.Profile();
+    p.pollingRateName = chosen.label;
+    p.pollingRate = {chosen.code.kind, chosen.code.param1, chosen.code.param2};
+    // Sent like a choice on the dial (the box's menu left this open).
+    w_.ScheduleApply(ReportGroup::Main);
 }
 
 bool PerformancePage::ShowBattery(int level, int chargeState, int animationStep) {
@@ -291,24 +308,6 @@ bool PerformancePage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OpenPollingMenu();
         }
         return true;
-    case ids::MSG_POLLING_MENU_CHOICE: {
-        if (auto* box = Find<CComboButton>(ids::PollingBox)) {
-            box->popupOpen = 0;
-        }
-        w_.ClosePopup(ids::SLOT_MAIN_MENU);
-        if (lParam != 0) {
-            const auto& result = *reinterpret_cast<const MenuResult*>(lParam);
-            if (auto* box = Find<CComboButton>(ids::PollingBox)) {
-                box->SetDisplayText(QString::fromStdU16String(result.label));
-            }
-            ProfileRecord& p = w_.Profile();
-            p.pollingRateName = result.label;
-            p.pollingRate = {result.code.kind, result.code.param1, result.code.param2};
-            // Sent like a choice on the dial (the box's menu left this open).
-            w_.ScheduleApply(ReportGroup::Main);
-        }
-        return true;
-    }
     case ids::MSG_POLLING_MENU_CLOSED:
         if (auto* box = Find<CComboButton>(ids::PollingBox)) {
             box->popupOpen = 0;

@@ -35,6 +35,7 @@ private:
 
     void PollingFromDial();
     void OpenPollingMenu();
+    void OnRateChosen(const MenuResult& chosen);
     void SliderText(int valueId, int position, const QString& suffix = QString(), int factor = 1,
                     int offset = 1);
 };

@@ -130,14 +130,26 @@ void ProfileBar::OpenProfileMenu(Rect anchor) {
             menu->currentIndex = i + 1;
         }
     }
-    w_.OpenMenu(ids::SLOT_PROFILE_MENU, std::move(menu), anchor, ids::MSG_PROFILE_MENU, 0);
+    // Its choices come as MSG_PROFILE_MENU (a profile and a click, no result to carry).
+    w_.OpenMenu(ids::SLOT_PROFILE_MENU, std::move(menu), anchor, 0, nullptr);
 }
 
 void ProfileBar::OpenActionMenu(int profile, Rect at) {
     auto menu = std::make_unique<CProfileRKeyPopup>(w_.Texts());
     w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
-    w_.OpenMenu(ids::SLOT_PROFILE_ACTIONS, std::move(menu), at, ids::MSG_PROFILE_ACTION,
-                static_cast<WPARAM>(ids::FirstProfileSlot + profile));
+    w_.OpenMenu(
+        ids::SLOT_PROFILE_ACTIONS, std::move(menu), at,
+        static_cast<WPARAM>(ids::FirstProfileSlot + profile),
+        [this, profile](const MenuResult& chosen) { OnActionChosen(profile, chosen.code.kind); });
+}
+
+void ProfileBar::OnActionChosen(int profile, int operation) {
+    pendingOperation = operation;
+    pendingProfile = profile;
+    w_.ClosePopup(ids::SLOT_MAIN_MENU);
+    w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
+    w_.ClosePopup(ids::SLOT_PROFILE_MENU);
+    w_.SetTimer(ids::TIMER_PROFILE_ACTION, 100);
 }
 
 void ProfileBar::SwitchTo(int profile, bool byProgram) {
@@ -262,8 +274,10 @@ void ProfileBar::RunOperation(int operation, int profile) {
         ExportFrom(profile);
         return;
     case Edit: {
-        CEditProfileDlg dialog(&w_, w_.Texts(), store.profiles[static_cast<size_t>(profile)]);
-        if (dialog.DoModal() == IDOK) {
+        ProfileRecord& target = store.profiles[static_cast<size_t>(profile)];
+        CEditProfileDlg dialog(&w_, w_.Texts(), target.settingValue(PS_ProfileName));
+        if (const std::optional<std::u16string> name = dialog.Ask()) {
+            target.setProfileName(*name);
             SaveAndRefresh();
         }
         return;
@@ -298,9 +312,14 @@ void ProfileBar::RunOperation(int operation, int profile) {
         const int hidden = list.order[static_cast<size_t>(list.count)];
         // The show list the dialog counts on is the sound one.
         WriteProfileShowList(store.appSettings, list);
-        CAddProfileDlg dialog(&w_, w_.Texts(), store.profiles[static_cast<size_t>(hidden)],
-                              store.appSettings, store.sensorId);
-        if (dialog.DoModal() == IDOK) {
+        const uint16_t sensorId = store.sensorId;
+        CAddProfileDlg dialog(&w_, w_.Texts());
+        if (const std::optional<std::u16string> name = dialog.Ask()) {
+            // The bar shows one profile more: the hidden one, from its defaults.
+            store.appSettings.setProfileShowCount(store.appSettings.profileShowCount() + 1);
+            ProfileRecord& added = store.profiles[static_cast<size_t>(hidden)];
+            ResetProfileToDefaults(added, 0, sensorId, w_.Texts());
+            added.setProfileName(*name);
             SaveAndRefresh();
         }
         return;
@@ -364,16 +383,6 @@ bool ProfileBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return true;
     }
-    case ids::MSG_PROFILE_ACTION:
-        if (lParam != 0) {
-            pendingOperation = reinterpret_cast<const MenuResult*>(lParam)->code.kind;
-            pendingProfile = static_cast<int>(wParam) - ids::FirstProfileSlot;
-        }
-        w_.ClosePopup(ids::SLOT_MAIN_MENU);
-        w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
-        w_.ClosePopup(ids::SLOT_PROFILE_MENU);
-        w_.SetTimer(ids::TIMER_PROFILE_ACTION, 100);
-        return true;
     case ids::MSG_PROFILE_ACTION_CLOSED: {
         const CWndPopup* actions = w_.Popup(ids::SLOT_PROFILE_ACTIONS);
         if (actions != nullptr && actions->tracking) {

@@ -46,6 +46,8 @@ public:
 private:
     void OpenProfileMenu(Rect anchor);
     void OpenActionMenu(int profile, Rect at);
+    // An operation of the action menu runs a moment later, as the menus go.
+    void OnActionChosen(int profile, int operation);
     void SaveAndRefresh();
     QString ProfileName(int profile) const;
     // A yes/no question in the notice dialog; true when the user chose OK.

@@ -1,6 +1,7 @@
 #include "mainwindow/ProgramFollowing.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 
 #include "common/Utf16.h"
@@ -113,11 +114,19 @@ int ProgramFollowing::OpenDialog(int profile) {
             });
         };
     }
-    const int result = dialog.DoModal();
+    const std::optional<CProgramsDlg::Programs> programs = dialog.Ask();
     if (watch_) {
         watch_->CancelPick(); // a pick still open would write into a closed dialog
     }
-    return result;
+    if (!programs) {
+        return IDCANCEL;
+    }
+    ProfileRecord& record =
+        w_.Store().profiles[static_cast<size_t>(std::clamp(profile, 0, PROFILE_COUNT - 1))];
+    for (int slot = 0; slot < CProgramsDlg::kSlots; ++slot) {
+        record.setSettingValue(PS_GameFile0 + slot, (*programs)[static_cast<size_t>(slot)]);
+    }
+    return IDOK;
 }
 
 } // namespace varlo

@@ -1,5 +1,6 @@
 // The menus that choose a value: lighting mode, polling rate, profile and profile action.
 #include "mainwindow/MenuPopups.h"
+#include "mainwindow/WindowIds.h"
 #include "settings/ReportRates.h"
 
 namespace varlo {
@@ -70,7 +71,7 @@ void CComboProfilePopup::Report(int index) {
     if (item.entryKind == 1 || item.label.empty()) {
         return;
     }
-    NotifyParent(resultMessage, 2, item.entryKind);
+    NotifyParent(ids::MSG_PROFILE_MENU, 2, item.entryKind);
 }
 
 bool CComboProfilePopup::OnItemRightClick(int x, int y) {
@@ -85,7 +86,7 @@ bool CComboProfilePopup::OnItemRightClick(int x, int y) {
     if (item.entryKind == 1 || item.entryKind == 7 || item.label.empty()) {
         return false;
     }
-    NotifyParent(resultMessage, 11, item.entryKind);
+    NotifyParent(ids::MSG_PROFILE_MENU, 11, item.entryKind);
     return false;
 }
 

@@ -28,7 +28,7 @@ Rect CVarloDlg::PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) 
 }
 
 MenuPopup* CVarloDlg::OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client,
-                               UINT replyMessage, WPARAM ownerValue) {
+                               WPARAM ownerValue, MenuPopup::Choice onChoice) {
     if (slot == ids::SLOT_MAIN_MENU || slot == ids::SLOT_PROFILE_MENU) {
         // A menu of its own (not a submenu): whatever else was open goes.
         for (int other = 0; other < POPUP_SLOTS; ++other) {
@@ -39,8 +39,9 @@ MenuPopup* CVarloDlg::OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect 
     const Point topLeft = ClientToScreen({client.left, client.top});
     MenuPopup* raw = popup.release(); // deletes itself when closed
     raw->setWindowTitle(MenuTitle(slot));
+    raw->onChoice = std::move(onChoice);
     raw->Create(this, topLeft.x, topLeft.y, topLeft.x + client.width(), topLeft.y + client.height(),
-                replyMessage, ownerValue);
+                0, ownerValue);
     SetPopup(slot, raw);
     return raw;
 }

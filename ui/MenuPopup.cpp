@@ -183,8 +183,14 @@ bool MenuPopup::OnItemRelease(int x, int y) {
 
 void MenuPopup::Report(int index) {
     const Item& item = items_[static_cast<size_t>(index)];
-    result = {item.label, item.code};
-    NotifyParent(resultMessage, ownerValue, reinterpret_cast<LPARAM>(&result));
+    Choose({item.label, item.code});
+}
+
+void MenuPopup::Choose(const MenuResult& chosen) {
+    // The callback usually closes this menu: it runs from a copy.
+    if (const Choice callback = onChoice) {
+        callback(chosen);
+    }
 }
 
 } // namespace varlo

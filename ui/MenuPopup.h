@@ -1,8 +1,9 @@
 // The popup menus' common part: a list of entries with a label and a function code each, in
-// one of three looks, reporting the chosen entry (`MenuResult`) to its owner.
+// one of three looks, calling whoever opened it back with the chosen entry (`MenuResult`).
 #pragma once
 
 #include <QImage>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
         bool hasSubmenu = false;
         FunctionCode code; // what a release reports (function and selection menus)
     };
+
+    using Choice = std::function<void(const MenuResult&)>;
 
     MenuPopup(Layout layout, Look look, int sliceX, const TextTable& texts);
 
@@ -59,13 +62,15 @@ public:
     Point ItemCentre(int index) const;
     int hoveredIndex = -1;
     int currentIndex = -1; // the profile menu's current profile
-    MenuResult result;
+    // Given by whoever opens the menu; a menu that closes without a choice never calls it.
+    Choice onChoice;
 
 protected:
     // The shared press of the selection menus: a point that left the hovered item clears it.
     bool HoverCheck(int x, int y);
-    // What a release of item `index` reports; the default sends label and code.
+    // What a release of item `index` reports; the default chooses its label and code.
     virtual void Report(int index);
+    void Choose(const MenuResult& chosen);
     // The window's size after the items (called as each item is added).
     void Relayout();
 

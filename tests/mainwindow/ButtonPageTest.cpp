@@ -136,15 +136,19 @@ TEST_F(ButtonPageTest, TheNinthBoxShowsAChoiceButStoresNothing) {
     Start();
     const ProfileRecord before = Profile();
     Mark();
-    MenuResult result{u"Mute", {0x80, 0xE2, 0x00}};
-    window->SendMessage(ids::MSG_MENU_CHOICE, ids::NinthButtonBox,
-                        reinterpret_cast<LPARAM>(&result));
+    // The ninth box is never shown: its click notice opens its menu.
+    window->SendMessage(ids::MSG_BUTTON_BOX, ids::NinthButtonBox, NOTIFY_CLICKED);
+    MenuPopup* menu = PopupIn<MenuPopup>(ids::SLOT_MAIN_MENU);
+    ASSERT_NE(menu, nullptr);
+    const Point media = menu->ItemCentre(10);
+    menu->HandleMouseMove(media.x, media.y);
+    Choose(PopupIn<MenuPopup>(ids::SLOT_MEDIA_MENU), 5); // mute
     Settle();
-    EXPECT_EQ(BoxText(8), u"Mute");
+    EXPECT_EQ(BoxText(8), T(50));
     EXPECT_EQ(Profile().buttons, before.buttons);
     EXPECT_TRUE(Commands().empty());
-    // A reply for a box that does not exist changes nothing at all.
-    window->SendMessage(ids::MSG_MENU_CHOICE, 2400, reinterpret_cast<LPARAM>(&result));
+    // The menu's press for a box that does not exist changes nothing at all.
+    window->SendMessage(ids::MSG_MENU_PRESS, 2400, 0);
     EXPECT_EQ(Profile().buttons, before.buttons);
 }
 

@@ -29,10 +29,11 @@ protected:
         CVarloDlg& w = *window;
         if (name == "dpi") {
             auto* bar = w.Find<CVerticalSliderControl>(ids::DpiBar);
-            return std::make_unique<CDPIValueSettingDlg>(&w, w.Texts(), *bar, w.Table());
+            return std::make_unique<CDPIValueSettingDlg>(&w, w.Texts(), bar->value, w.Table());
         }
         if (name == "palette") {
-            return std::make_unique<CColorPaletteDlg>(&w, w.Texts(), w.Profile(), 1, 0, 0);
+            return std::make_unique<CColorPaletteDlg>(&w, w.Texts(),
+                                                      w.Profile().dpi.dpiLevelColor[0]);
         }
         if (name == "firekey") {
             return std::make_unique<CFireKeyDlg>(&w, w.Texts());
@@ -41,7 +42,8 @@ protected:
             return std::make_unique<CFirmwareResetDlg>(&w, w.Texts());
         }
         if (name == "editprofile") {
-            return std::make_unique<CEditProfileDlg>(&w, w.Texts(), w.Profile());
+            return std::make_unique<CEditProfileDlg>(&w, w.Texts(),
+                                                     w.Profile().settingValue(PS_ProfileName));
         }
         if (name == "macroselect") {
             return std::make_unique<CMacroSelectDlg>(&w, w.Texts(), w.Library());
@@ -53,8 +55,7 @@ protected:
             return std::make_unique<CShortcutDlg>(&w, w.Texts());
         }
         if (name == "addprofile") {
-            return std::make_unique<CAddProfileDlg>(&w, w.Texts(), w.Store().profiles[1],
-                                                    w.Store().appSettings, w.Store().sensorId);
+            return std::make_unique<CAddProfileDlg>(&w, w.Texts());
         }
         if (name == "notice") {
             return std::make_unique<CAttentionDlg>(w.Text(150), w.Text(401), &w, w.Texts());

@@ -224,9 +224,9 @@ void WindowGallery::ShootDialogsOfThePages(const QString& suffix) {
     };
     auto* bar = window->Find<CVerticalSliderControl>(ids::DpiBar + 2);
     ASSERT_NE(bar, nullptr);
-    CDPIValueSettingDlg value(window.get(), window->Texts(), *bar, window->Table());
+    CDPIValueSettingDlg value(window.get(), window->Texts(), bar->value, window->Table());
     shoot(value, QStringLiteral("dpivalue"));
-    CColorPaletteDlg palette(window.get(), window->Texts(), Profile(), 1, 2, 0);
+    CColorPaletteDlg palette(window.get(), window->Texts(), Profile().dpi.dpiLevelColor[2]);
     shoot(palette, QStringLiteral("palette"));
     // The keyboard's point and the focus mark on the left picture.
     QTest::keyClick(&palette, Qt::Key_Tab);
@@ -238,9 +238,9 @@ void WindowGallery::ShootDialogsOfThePages(const QString& suffix) {
     shoot(shortcut, QStringLiteral("shortcut"));
     CMacroSelectDlg macros(window.get(), window->Texts(), window->Library());
     shoot(macros, QStringLiteral("macroselect"));
-    CAddProfileDlg add(window.get(), window->Texts(), window->Store().profiles[3],
-                       window->Store().appSettings, window->Store().sensorId);
+    CAddProfileDlg add(window.get(), window->Texts());
     shoot(add, QStringLiteral("addprofile"));
-    CEditProfileDlg edit(window.get(), window->Texts(), window->Store().profiles[0]);
+    CEditProfileDlg edit(window.get(), window->Texts(),
+                         window->Store().profiles[0].settingValue(PS_ProfileName));
     shoot(edit, QStringLiteral("editprofile"));
 }
