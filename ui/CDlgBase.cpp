@@ -82,6 +82,14 @@ CDlgBase::~CDlgBase() {
     }
 }
 
+RadioGroup& CDlgBase::radioGroup(int key) {
+    std::unique_ptr<RadioGroup>& group = radioGroups_[key];
+    if (group == nullptr) {
+        group = std::make_unique<RadioGroup>();
+    }
+    return *group;
+}
+
 void CDlgBase::InitDialog() {
     resize(windowWidth, windowHeight);
     if (!controlsCreated_) {

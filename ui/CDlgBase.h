@@ -15,6 +15,7 @@
 #include "platform/Window.h"
 #include "ui/CControlBase.h"
 #include "ui/ControlDescription.h"
+#include "ui/RadioGroup.h"
 
 class QEventLoop;
 
@@ -177,6 +178,8 @@ public:
     bool captured = false;
     Point lastMousePos{-1, -1};
     std::array<std::vector<std::unique_ptr<CControlBase>>, CONTROL_GROUPS> controlGroups;
+    // The window's radio groups, each named by its owner (a control table's `radioGroup`).
+    RadioGroup& radioGroup(int key);
     CControlBase* hotControl = nullptr;
     CControlBase* activeControl = nullptr;
     // Window moves begun by a drag on the background (a press alone begins none).
@@ -229,6 +232,7 @@ private:
     // Menus the keys walk: the first opened, then submenus entered with Right.
     std::vector<QPointer<CWndPopup>> keyMenus_;
     QPointer<CWndPopup> lastOpened_;
+    std::map<int, std::unique_ptr<RadioGroup>> radioGroups_;
 };
 
 } // namespace varlo

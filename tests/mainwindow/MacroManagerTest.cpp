@@ -24,6 +24,7 @@
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CMacroLists.h"
+#include "ui/CRadioButton.h"
 
 using namespace varlo;
 
@@ -328,7 +329,9 @@ TEST_F(MacroManagerTest, RepeatSettingsAndTheirCount) {
     Start();
     InManager([this](CMacroManagerDlg& manager) {
         ClickIn(manager, 359, 205); // no macro: no radio stays selected
-        EXPECT_EQ(ui().radioMask & 0xE000U, 0U);
+        for (int id : {2031, 2032, 2033}) {
+            EXPECT_FALSE(manager.Find<CRadioButton>(id)->selected()) << id;
+        }
         ClickRow(manager, manager.tree, 1); // Mail
         EXPECT_TRUE(manager.loopEdit->isVisible());
         ClickIn(manager, 359, 229); // while held

@@ -92,7 +92,6 @@ QImage controlsSheet(float scale) {
         c->state = state;
         place(sheet, std::move(c), QStringLiteral("check ") + looks[state]);
     }
-    ui().radioMask = 0x40000;
     const char* rates[] = {"125hz", "1000hz", "500hz", "250hz"};
     const int rateIds[] = {3030, 3033, 3032, 3031};
     for (int i = 0; i < 4; ++i) {
@@ -101,10 +100,13 @@ QImage controlsSheet(float scale) {
         r->SetImages(QString::fromLatin1(rates[i]) + "_nr.png",
                      QString::fromLatin1(rates[i]) + "_dn.png",
                      QString::fromLatin1(rates[i]) + "_dn.png");
-        place(sheet, std::move(r), QStringLiteral("CRadioButton ") + rates[i]);
+        auto* rate = place(sheet, std::move(r), QStringLiteral("CRadioButton ") + rates[i]);
+        sheet.radioGroup(1).Add(*rate);
+        if (rateIds[i] == 3032) {
+            sheet.radioGroup(1).Check(rate); // 500 Hz
+        }
     }
     ++sheet.row;
-    ui().dpiCountMask = 0x07;
     for (int level = 0; level < 4; ++level) {
         auto d = std::make_unique<CDPIRadioButton>(&sheet, 3290 + level, sheet.cell(26, 11),
                                                    QString(), 1, 1, 0);
@@ -113,8 +115,10 @@ QImage controlsSheet(float scale) {
         d->dpiValue = 16 * (level + 1);
         d->numberColor = level == 1 ? 0x000066F5 : TEXT_GREY;
         d->SetFont(static_cast<int>(11 * scale), ui().controlFontFace);
-        place(sheet, std::move(d), QStringLiteral("CDPIRadioButton ") + (level < 3 ? "on" : "off"));
+        sheet.radioGroup(2).Add(*place(
+            sheet, std::move(d), QStringLiteral("CDPIRadioButton ") + (level < 3 ? "on" : "off")));
     }
+    sheet.radioGroup(2).CheckIndex(2); // levels 1 to 3 count
     for (int state = 0; state < 3; ++state) {
         auto c = std::make_unique<CComboButton>(&sheet, 1028, 2013, sheet.cell(162, 21), QString(),
                                                 DT_LEFT, 1, 1, 0, 0, QStringLiteral("Right click"));
