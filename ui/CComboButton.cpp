@@ -81,9 +81,9 @@ void CComboButton::Draw(QPainter& dc, Rect) {
              textFormat | kStandardText, lit ? TEXT_WHITE : TEXT_GREY, font);
 }
 
-CLinkButton::CLinkButton(Window* ownerWindow, int, Rect controlRect, QString caption, UINT format,
-                         int isVisible, int isShown, int isDisabled)
-    : CButtonBehaviour(ownerWindow, 3503, controlRect, std::move(caption), isVisible, isShown,
+CLinkButton::CLinkButton(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
+                         UINT format, int isVisible, int isShown, int isDisabled)
+    : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
                        isDisabled),
       textFormat(format) {}
 

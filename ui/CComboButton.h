@@ -36,7 +36,7 @@ public:
     int enterCount = 0;
 };
 
-// A text that links somewhere; always id 3503. Reports entering and leaving once each.
+// A text that links somewhere. Reports entering and leaving once each.
 class CLinkButton : public CButtonBehaviour {
 public:
     CLinkButton(Window* owner, int id, Rect rect, QString text, UINT textFormat, int visible,

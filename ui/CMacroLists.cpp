@@ -32,10 +32,10 @@ void CRowList::loadIcon(ImagePtr& slot, const QString& path) {
     }
 }
 
-CEditShowList::CEditShowList(Window* ownerWindow, int, Rect controlRect, int, int, QString caption,
-                             int isVisible, int isShown, int isDisabled)
-    : CRowList(ownerWindow, 2015, controlRect, std::move(caption), isVisible, isShown, isDisabled) {
-}
+CEditShowList::CEditShowList(Window* ownerWindow, int controlId, Rect controlRect, int, int,
+                             QString caption, int isVisible, int isShown, int isDisabled)
+    : CRowList(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+               isDisabled) {}
 
 void CEditShowList::SetFolderImages(const QString& open, const QString& closed) {
     loadIcon(openFolder, open);
@@ -152,10 +152,10 @@ void CEditShowList::Draw(QPainter& dc, Rect) {
     }
 }
 
-CImageShowList::CImageShowList(Window* ownerWindow, int, Rect controlRect, int, int,
+CImageShowList::CImageShowList(Window* ownerWindow, int controlId, Rect controlRect, int, int,
                                QString caption, int isVisible, int isShown, int isDisabled)
-    : CRowList(ownerWindow, 2020, controlRect, std::move(caption), isVisible, isShown, isDisabled) {
-}
+    : CRowList(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+               isDisabled) {}
 
 void CImageShowList::SetStepImages(const QString& up, const QString& down, const QString& time) {
     loadIcon(upIcon, up);

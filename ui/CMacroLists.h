@@ -26,7 +26,7 @@ protected:
     void loadIcon(ImagePtr& slot, const QString& path);
 };
 
-// The macro library as a tree: folders open and close, a row is selected. Always id 2015.
+// The macro library as a tree: folders open and close, a row is selected.
 class CEditShowList : public CRowList {
 public:
     CEditShowList(Window* owner, int id, Rect rect, int unused1, int unused2, QString text,
@@ -56,7 +56,7 @@ private:
     void SelectRowAt(int y);
 };
 
-// The steps of one macro. Always id 2020.
+// The steps of one macro.
 class CImageShowList : public CRowList {
 public:
     CImageShowList(Window* owner, int id, Rect rect, int unused1, int unused2, QString text,

@@ -173,7 +173,7 @@ TEST_F(Buttons, ComboHoverSendsFiveEntersThenOneLeave) {
 
 TEST_F(Buttons, PowerDialSectors) {
     auto* dial = dialog.AddControl(
-        0, std::make_unique<CPowerManageButton>(&dialog, 1, Rect{81, 550 - 500, 221, 634 - 500},
+        0, std::make_unique<CPowerManageButton>(&dialog, 3500, Rect{81, 550 - 500, 221, 634 - 500},
                                                 QString(), 0, 1, 1, 0));
     EXPECT_EQ(dial->id, 3500);
     EXPECT_EQ(dial->level, 6);
@@ -202,6 +202,7 @@ TEST_F(Buttons, ColourSlotDoubleClickAndTabs) {
     auto* tab = dialog.AddControl(
         0, std::make_unique<CTabControl>(&dialog, 2051, Rect{50, 50, 212, 71},
                                          QStringLiteral("Work"), DT_CENTER, 1, 1, 0));
+    tab->index = 2;
     dialog.HandleMouseMove(0, 60, 60);
     dialog.HandleLButtonDown(MK_LBUTTON, 60, 60);
     // A tab has no pressed look and reports no press: only the release and the right click.
@@ -222,12 +223,19 @@ TEST_F(Buttons, RightClicksOfPageGroupsReachNoControl) {
     EXPECT_TRUE(dialog.codesOf(2049).empty());
 }
 
-TEST_F(Buttons, HoverMoveOfTheProfileButton) {
-    dialog.AddControl(0, std::make_unique<CImageButton>(&dialog, 3502, Rect{36, 200, 105, 220},
+TEST_F(Buttons, HoverMovesOnlyOfAButtonThatReportsThem) {
+    dialog
+        .AddControl(0, std::make_unique<CImageButton>(&dialog, 3502, Rect{36, 200, 105, 220},
+                                                      QString(), DT_CENTER, 1, 1, 0))
+        ->reportsHoverMoves = true;
+    dialog.AddControl(0, std::make_unique<CImageButton>(&dialog, 3503, Rect{36, 230, 105, 250},
                                                         QString(), DT_CENTER, 1, 1, 0));
     dialog.HandleMouseMove(0, 40, 210);
     dialog.HandleMouseMove(0, 41, 210);
     EXPECT_EQ(dialog.codesOf(3502), (std::vector<LPARAM>{NOTIFY_HOVER_MOVE, NOTIFY_HOVER_MOVE}));
+    dialog.HandleMouseMove(0, 40, 240);
+    dialog.HandleMouseMove(0, 41, 240);
+    EXPECT_TRUE(dialog.codesOf(3503).empty());
 }
 
 TEST_F(Buttons, HoverAndPressedPicturesAreDecodedWhenFirstShown) {

@@ -140,7 +140,7 @@ QImage controlsSheet(float scale) {
         place(sheet, std::move(c), QStringLiteral("CComboButton disabled text"));
     }
     for (int state = 0; state < 3; ++state) {
-        auto l = std::make_unique<CLinkButton>(&sheet, 1, sheet.cell(200, 18),
+        auto l = std::make_unique<CLinkButton>(&sheet, 3503, sheet.cell(200, 18),
                                                QStringLiteral("varlo.example"), DT_LEFT, 1, 1, 0);
         l->state = state;
         place(sheet, std::move(l), QStringLiteral("CLinkButton ") + looks[state]);
@@ -276,6 +276,7 @@ QImage controlsSheet(float scale) {
                 QStringLiteral("profile_slot_nr.png"), QStringLiteral("profile_slot_ov.png"),
                 QStringLiteral("profile_slot_nr2.png"), QStringLiteral("profile_slot_ov2.png"));
             t->state = hover;
+            t->index = tab;
             place(sheet, std::move(t),
                   QStringLiteral("CTabControl %1%2")
                       .arg(tab == 1 ? "selected" : "")

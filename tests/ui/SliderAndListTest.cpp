@@ -94,8 +94,8 @@ TEST_F(Sliders, TreeListRowsAndFolders) {
     selection = MacroItemLocation::none();
     library.AddMacroAtSelection(u"Paste", selection);
     auto* list =
-        dialog.AddControl(0, std::make_unique<CEditShowList>(&dialog, 1, Rect{0, 0, 145, 271}, 0, 0,
-                                                             QString(), 1, 1, 0));
+        dialog.AddControl(0, std::make_unique<CEditShowList>(&dialog, 2015, Rect{0, 0, 145, 271}, 0,
+                                                             0, QString(), 1, 1, 0));
     list->library = &library;
     list->SetFolderImages(QStringLiteral("foldr_open.png"), QStringLiteral("foldr_close.png"));
     EXPECT_EQ(list->id, 2015);
@@ -121,8 +121,8 @@ TEST_F(Sliders, StepListShowsTheMacro) {
     macro.InsertAction(0, makeAction(0x41, 0, 0, 0));
     macro.InsertAction(1, makeDelay(50));
     auto* list =
-        dialog.AddControl(0, std::make_unique<CImageShowList>(&dialog, 1, Rect{0, 0, 145, 271}, 0,
-                                                              0, QString(), 1, 1, 0));
+        dialog.AddControl(0, std::make_unique<CImageShowList>(&dialog, 2020, Rect{0, 0, 145, 271},
+                                                              0, 0, QString(), 1, 1, 0));
     list->macro = &macro;
     dialog.click(60, 25);
     EXPECT_EQ(list->selectedRow, 1);
@@ -133,7 +133,7 @@ TEST_F(Sliders, StepListShowsTheMacro) {
 
 TEST_F(Sliders, BatteryFillRoundsUpToOnePixel) {
     auto* battery = dialog.AddControl(
-        0, std::make_unique<CBattery>(&dialog, 1, Rect{80, 38, 110, 99}, QString(), 1, 1, 0));
+        0, std::make_unique<CBattery>(&dialog, 3406, Rect{80, 38, 110, 99}, QString(), 1, 1, 0));
     battery->SetImages(QStringLiteral("battery_full.png"), QStringLiteral("battery_empty.png"),
                        QStringLiteral("battery_charging.png"),
                        QStringLiteral("battery_lighting.png"));
