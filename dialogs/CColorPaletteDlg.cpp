@@ -41,7 +41,7 @@ CColorPaletteDlg::CColorPaletteDlg(QWidget* parent, const TextTable& texts, Prof
 void CColorPaletteDlg::InitDialog() {
     SubDialog::InitDialog();
     backgroundSize = palette_.size();
-    SetBackground(palette_);
+    SetBackground(palette_, palette_.size());
 }
 
 void CColorPaletteDlg::CreateControls(Rect) {

@@ -361,8 +361,8 @@ LRESULT CMacroManagerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             PostMessage(message == 1167 ? MSG_RUN_INSERT : MSG_RUN_COMMAND);
         }
         return 1;
-    case 1168:
-    case 1170:
+    case MSG_INSERT_MENU_CLOSED:
+    case MSG_LIST_MENU_CLOSED:
         if (auto* box = Find<CComboButton>(2035)) {
             box->popupOpen = 0;
         }

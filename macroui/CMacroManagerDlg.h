@@ -69,6 +69,9 @@ public:
     // Messages the manager posts to itself: a menu's choice runs after the menu closed.
     static constexpr UINT MSG_RUN_INSERT = 0x7101;
     static constexpr UINT MSG_RUN_COMMAND = 0x7102;
+    // Its two menus lost activation.
+    static constexpr UINT MSG_INSERT_MENU_CLOSED = 1168;
+    static constexpr UINT MSG_LIST_MENU_CLOSED = 1170;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -35,6 +35,7 @@ void CMacroManagerDlg::OpenContextMenu(int x, int y) {
     const Point topLeft = ClientToScreen({x, y});
     ClosePopup(0);
     auto* popup = new CMacroListPopup(texts(), kind); // deletes itself when closed
+    popup->deactivationMessage = MSG_LIST_MENU_CLOSED;
     popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
                   topLeft.y + scaled(300, s), 1169, 2015);
     SetPopup(0, popup);

@@ -132,6 +132,7 @@ void CMacroManagerDlg::OpenInsertMenu() {
     const Point topLeft = ClientToScreen({box->rect.left, box->rect.bottom});
     ClosePopup(0);
     auto* popup = new CComboActionInsertPopup(texts()); // deletes itself when closed
+    popup->deactivationMessage = MSG_INSERT_MENU_CLOSED;
     popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
                   topLeft.y + scaled(300, s), 1167, 2035);
     SetPopup(0, popup);

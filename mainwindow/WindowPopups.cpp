@@ -39,6 +39,7 @@ MenuPopup* CVarloDlg::OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect 
     const Point topLeft = ClientToScreen({client.left, client.top});
     MenuPopup* raw = popup.release(); // deletes itself when closed
     raw->setWindowTitle(MenuTitle(slot));
+    raw->deactivationMessage = ids::MenuDeactivatedMessage(raw->popupKind);
     raw->Create(this, topLeft.x, topLeft.y, topLeft.x + client.width(), topLeft.y + client.height(),
                 replyMessage, ownerValue);
     SetPopup(slot, raw);

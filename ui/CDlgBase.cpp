@@ -20,6 +20,7 @@
 #include "ui/CComboButton.h"
 #include "ui/CWndPopup.h"
 #include "ui/PopupDismissal.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
 
@@ -97,9 +98,9 @@ void CDlgBase::InitDialog() {
         CreateControls(Rect{0, 0, windowWidth, windowHeight});
     }
     // A dialog's window title is what its caption says (set with its controls); one without a
-    // caption is the program's.
+    // caption takes the owner's.
     if (windowTitle().isEmpty()) {
-        setWindowTitle(QStringLiteral("Varlo"));
+        setWindowTitle(fallbackTitle);
     }
     NameEditBoxes();
     const QWidget* owner = parentWidget();
@@ -317,7 +318,7 @@ void CDlgBase::ClosePopup(int slot) {
     popup = nullptr;
 }
 
-void CDlgBase::SetBackground(const QImage& bitmap) {
+void CDlgBase::SetBackground(const QImage& bitmap, QSize source) {
     if (bitmap.isNull()) {
         return;
     }
@@ -330,26 +331,8 @@ void CDlgBase::SetBackground(const QImage& bitmap) {
     backgroundSurface = QImage(backgroundSize, QImage::Format_RGB32);
     backgroundSurface.fill(Qt::black);
     QPainter painter(&backgroundSurface);
-    DrawImage(painter, &bitmap, 0, 0, 1127, 740, 0, 0, scaled(width - margin, s),
-              scaled(height - margin, s));
-}
-
-void CDlgBase::SetBackgroundFromResource(int number) {
-    QImage bitmap;
-    QSize size;
-    if (LoadBitmapFile(QStringLiteral(":/bmp/%1.png").arg(number), bitmap, size)) {
-        backgroundSize = size;
-        SetBackground(bitmap);
-    }
-}
-
-void CDlgBase::SetBackgroundFromFile(const QString& path) {
-    QImage bitmap;
-    QSize size;
-    if (LoadBitmapFile(path, bitmap, size)) {
-        backgroundSize = size;
-        SetBackground(bitmap);
-    }
+    DrawImage(painter, &bitmap, 0, 0, source.width(), source.height(), 0, 0,
+              scaled(width - margin, s), scaled(height - margin, s));
 }
 
 void CDlgBase::DrawFramedBackground(QPainter& dc, Rect client, const QString& frameFile,
@@ -620,7 +603,7 @@ void CDlgBase::leaveEvent(QEvent*) {
 
 LRESULT CDlgBase::OnMessage(UINT message, WPARAM, LPARAM lParam) {
     // The close button and the cancel button of every sub-dialog.
-    if (traits_.closesOnStandardIds && (message == 2004 || message == 2011) &&
+    if (traits_.closesOnStandardIds && (message == kCloseId || message == kCancelId) &&
         lParam == NOTIFY_CLICKED) {
         ReleaseControlImages();
         EndDialog(IDCANCEL);

@@ -33,7 +33,7 @@ constexpr int POPUP_SLOTS = 11;
 struct DialogTraits {
     // Recorded in openDialogs while it lives, so that the main window can close it.
     bool registersInOpenDialogs = true;
-    // The close button 2004 and the cancel button 2011 end it with cancel.
+    // The close button and the cancel button (ui/StandardIds.h) end it with cancel.
     bool closesOnStandardIds = true;
 };
 
@@ -88,9 +88,9 @@ public:
     bool HasOpenPopup() const;
     bool OwnsPopup(const QWidget* window) const;
 
-    void SetBackground(const QImage& bitmap);
-    void SetBackgroundFromResource(int number);
-    void SetBackgroundFromFile(const QString& path);
+    // The area `source` of `bitmap` stretched over the background (less a margin when the
+    // bitmap is smaller than the window).
+    void SetBackground(const QImage& bitmap, QSize source);
     // The sub-dialogs' standard background: colour, surface, then the frame bitmap stretched
     // from its design size, and the dark panels that lists are drawn on (placed rectangles).
     void DrawFramedBackground(QPainter& dc, Rect client, const QString& frameFile, int designWidth,
@@ -167,8 +167,9 @@ public:
     // The accessible interfaces made for the controls (AccessibleHost), by control.
     std::map<const CControlBase*, unsigned> accessibleChildIds;
 
-    int windowWidth = 2254;
-    int windowHeight = 1480;
+    int windowWidth = 0; // the owner sets its size and title before InitDialog
+    int windowHeight = 0;
+    QString fallbackTitle; // the title when its controls set none
     COLORREF backgroundColor = 0x00EFE2BA;
     QSize backgroundSize{100, 100};
     QImage backgroundSurface;

@@ -22,6 +22,7 @@
 #include "platform/KeyboardHook.h"
 #include "support/Utf16File.h"
 #include "ui/CCheckButton.h"
+#include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CMacroLists.h"
 #include "ui/CRadioButton.h"
@@ -322,6 +323,30 @@ TEST_F(MacroManagerTest, InsertingEditingAndDeletingSteps) {
         insert(0);
     });
     EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(236)});
+}
+
+TEST_F(MacroManagerTest, ItsMenusCloseWhenTheyLoseActivation) {
+    WriteLibrary();
+    Start();
+    InManager([this](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 1); // Mail
+        ClickIn(manager, 430, 146);         // the insert box
+        QCoreApplication::processEvents();
+        ASSERT_NE(manager.Popup(0), nullptr);
+        manager.Popup(0)->HandleDeactivation();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(manager.Popup(0), nullptr);
+        EXPECT_EQ(manager.Find<CComboButton>(2035)->popupOpen, 0);
+
+        const int y = manager.tree->rect.top + 5;
+        manager.OnMouseMoveMessage(0, manager.tree->rect.left + 40, y);
+        manager.HandleRButtonUp(0, manager.tree->rect.left + 40, y);
+        QCoreApplication::processEvents();
+        ASSERT_NE(manager.Popup(0), nullptr);
+        manager.Popup(0)->HandleDeactivation();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(manager.Popup(0), nullptr);
+    });
 }
 
 TEST_F(MacroManagerTest, RepeatSettingsAndTheirCount) {
