@@ -4,13 +4,14 @@
 
 #include "dialogs/CAttentionDlg.h"
 #include "macros/MacroLibrary.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "macroui/ListPanel.h"
 #include "macroui/ListScroller.h"
 #include "platform/EditBox.h"
 #include "platform/Painting.h"
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
-#include "ui/CMacroLists.h"
 #include "ui/CRadioButton.h"
 #include "ui/CVScrollBar.h"
 #include "ui/ControlTable.h"
@@ -56,6 +57,10 @@ void CMacroManagerDlg::CreateControls(Rect) {
 
     const ListPanel treePanel(*this, darkPanels_, kTreePanel);
     tree = treePanel.AddLibraryTree(2015, library_);
+    tree->onRightClick = [this](Point pointer) {
+        SyncCurrentMacro();
+        OpenContextMenu(pointer.x, pointer.y);
+    };
     treeScroller_ = std::make_unique<ListScroller>(tree, treePanel.AddScrollBar(2021),
                                                    [this] { return library_.VisibleRowCount(); });
     const ListPanel stepPanel(*this, darkPanels_, kStepPanel);
@@ -310,11 +315,6 @@ LRESULT CMacroManagerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case 2015:
         if (clicked || lParam == NOTIFY_DBLCLK) {
             SyncCurrentMacro();
-        } else if (lParam == NOTIFY_RCLICK && wParam != 0) {
-            const auto* at = reinterpret_cast<const Point*>(wParam);
-            const Point pointer = *at;
-            SyncCurrentMacro();
-            OpenContextMenu(pointer.x, pointer.y);
         }
         return 1;
     case 2020:

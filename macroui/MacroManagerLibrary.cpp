@@ -6,6 +6,8 @@
 #include "dialogs/CAttentionDlg.h"
 #include "macros/LibraryImport.h"
 #include "macros/MacroLibraryFile.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "macroui/CMacroKeyOrFolderNameDlg.h"
 #include "macroui/CMacroKeyRenameDlg.h"
 #include "macroui/CMacroManagerDlg.h"
@@ -14,7 +16,6 @@
 #include "platform/UiGlobals.h"
 #include "settings/MacroUse.h"
 #include "settings/ProfileRecord.h"
-#include "ui/CMacroLists.h"
 
 namespace varlo {
 

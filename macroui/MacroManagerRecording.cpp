@@ -3,6 +3,8 @@
 #include "macroui/CActionKeyModifyDlg.h"
 #include "macroui/CActionTimeModifyDlg.h"
 #include "macroui/CActionXYModifyDlg.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "macroui/CMacroManagerDlg.h"
 #include "macroui/ListScroller.h"
 #include "macroui/MacroManagerPopups.h"
@@ -11,7 +13,6 @@
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
-#include "ui/CMacroLists.h"
 #include "ui/StandardIds.h"
 
 namespace varlo {

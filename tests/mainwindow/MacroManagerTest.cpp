@@ -12,6 +12,8 @@
 #include "macroui/CActionKeyModifyDlg.h"
 #include "macroui/CActionTimeModifyDlg.h"
 #include "macroui/CActionXYModifyDlg.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "macroui/CMacroKeyOrFolderNameDlg.h"
 #include "macroui/CMacroKeyRenameDlg.h"
 #include "macroui/CMacroManagerDlg.h"
@@ -24,7 +26,6 @@
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
-#include "ui/CMacroLists.h"
 #include "ui/CRadioButton.h"
 
 using namespace varlo;

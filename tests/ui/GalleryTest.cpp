@@ -11,7 +11,6 @@
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CImageButton.h"
-#include "ui/CMacroLists.h"
 #include "ui/CPowerManageButton.h"
 #include "ui/CRadioButton.h"
 #include "ui/CSliderControl.h"
@@ -205,40 +204,9 @@ QImage controlsSheet(float scale) {
     }
     sheet.column = 0;
     sheet.row += 2;
-    static MacroLibrary library;
-    library.ClearLibrary();
-    MacroItemLocation selection;
-    library.AddFolderAtSelection(u"Games", selection);
-    library.ItemAt(selection)->isOpen = 1;
-    library.AddMacroAtSelection(u"Rocket jump", selection);
-    selection = MacroItemLocation::none();
-    library.AddFolderAtSelection(u"Office", selection);
-    selection = MacroItemLocation::none();
-    library.AddMacroAtSelection(u"Copy and paste", selection);
-    {
-        auto tree = std::make_unique<CEditShowList>(&sheet, 2015, sheet.cell(145, 100), 0, 0,
-                                                    QString(), 1, 1, 0);
-        tree->library = &library;
-        tree->SetFolderImages(QStringLiteral("foldr_open.png"), QStringLiteral("foldr_close.png"));
-        tree->selectedRow = 1;
-        place(sheet, std::move(tree), QStringLiteral("CEditShowList"));
-    }
-    static MacroKey macro;
-    macro.Clear();
-    macro.InsertAction(0, makeAction(0xA2, 0, 0, 0));
-    macro.InsertAction(1, makeDelay(50));
-    macro.InsertAction(2, makeAction(0x43, 0, 0, 0));
-    macro.InsertAction(3, makeAction(0x43, 0x80, 0, 0));
-    macro.InsertAction(4, makeAction(0xE5, 0, 0, 0xFD));
-    {
-        auto steps = std::make_unique<CImageShowList>(&sheet, 2020, sheet.cell(145, 100), 0, 0,
-                                                      QString(), 1, 1, 0);
-        steps->macro = &macro;
-        steps->SetStepImages(QStringLiteral("macro_up.png"), QStringLiteral("macro_down.png"),
-                             QStringLiteral("macro_time.png"));
-        steps->selectedRow = 2;
-        place(sheet, std::move(steps), QStringLiteral("CImageShowList"));
-    }
+    // The macro lists' two cells: their pictures are test_mainwindow's (macro-lists-scale*.png).
+    (void)sheet.cell(145, 100);
+    (void)sheet.cell(145, 100);
     for (int mode = 0; mode < 2; ++mode) {
         auto battery =
             std::make_unique<CBattery>(&sheet, 3406, sheet.cell(30, 61), QString(), 1, 1, 0);
