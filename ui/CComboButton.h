@@ -29,10 +29,10 @@ public:
     int textRightInset = 0;
     QString displayText;
     int popupOpen = 0;
-    int locked = 0;
-    int showDisabledText = 0;
-    int enterSaturated = 0;
-    int leftSent = 1;
+    bool locked = false;
+    bool showDisabledText = false;
+    bool enterSaturated = false;
+    bool leftSent = true;
     int enterCount = 0;
 };
 

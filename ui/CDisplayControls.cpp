@@ -97,7 +97,7 @@ CStaticImage::CStaticImage(Window* ownerWindow, int controlId, Rect controlRect,
                            int isVisible, int isShown, int)
     : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
                        1) {
-    tracksMouse = 0; // passive: never takes the pointer from a control beneath it
+    tracksMouse = false; // passive: never takes the pointer from a control beneath it
 }
 
 void CStaticImage::SetImage(const QString& path) {
@@ -116,7 +116,7 @@ CStaticText::CStaticText(Window* ownerWindow, int controlId, Rect controlRect, C
       textColor(colour), textFormat(format) {
     // Passive: a caption drawn over a button (the fire-key note over cancel) leaves it the
     // click.
-    tracksMouse = 0;
+    tracksMouse = false;
 }
 
 void CStaticText::Draw(QPainter& dc, Rect) {

@@ -27,7 +27,7 @@ ControlDescription DescribeByClass(const CControlBase& control) {
     d.focusable = true;
     if (const auto* box = dynamic_cast<const CComboButton*>(&control)) {
         d.role = QAccessible::ComboBox;
-        d.value = box->showDisabledText != 0 ? QStringLiteral("Disable") : box->displayText;
+        d.value = box->showDisabledText ? QStringLiteral("Disable") : box->displayText;
         d.hasPopup = true;
         d.expandable = true;
         d.expanded = box->popupOpen != 0;

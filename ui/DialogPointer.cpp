@@ -52,7 +52,7 @@ void CDlgBase::HandleMouseMove(UINT flags, int x, int y) {
     if (tracking) {
         for (const auto& group : controlGroups) {
             for (const auto& control : group) {
-                if (!control || !control->isLive() || control->tracksMouse == 0) {
+                if (!control || !control->isLive() || !control->tracksMouse) {
                     continue;
                 }
                 control->OnMouseMove(flags, x, y);

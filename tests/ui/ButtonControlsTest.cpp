@@ -164,7 +164,7 @@ TEST_F(Buttons, ComboHoverSendsFiveEntersThenOneLeave) {
     dialog.HandleLButtonUp(0, 100, 100);
     EXPECT_EQ(dialog.codesOf(2013), (std::vector<LPARAM>{NOTIFY_PRESSED}));
     EXPECT_EQ(dialog.codesOf(1028).back(), NOTIFY_CLICKED);
-    combo->locked = 1;
+    combo->locked = true;
     const size_t before = dialog.received.size();
     dialog.HandleLButtonDown(MK_LBUTTON, 100, 100);
     dialog.HandleLButtonUp(0, 100, 100);

@@ -134,7 +134,7 @@ QImage controlsSheet(float scale) {
             std::make_unique<CComboButton>(&sheet, 1144, 3120, sheet.cell(189, 25), QString(),
                                            DT_LEFT, 1, 1, 0, 0, QStringLiteral("Duo breathing"));
         c->SetImages(QStringLiteral("combo3_nr.png"), QStringLiteral("combo3_ov.png"));
-        c->showDisabledText = 1;
+        c->showDisabledText = true;
         c->textLeftInset = scaled(8, scale);
         place(sheet, std::move(c), QStringLiteral("CComboButton disabled text"));
     }
