@@ -12,6 +12,8 @@
 #include "common/Clock.h"
 #include "emulator/VirtualMouse.h"
 #include "macros/MacroLibraryFile.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "macroui/CMacroManagerDlg.h"
 #include "macroui/ListScroller.h"
 #include "mainwindow/CVarloDlg.h"
@@ -20,7 +22,6 @@
 #include "platform/UiGlobals.h"
 #include "settings/ProfileFile.h"
 #include "settings/StartupLoad.h"
-#include "ui/CMacroLists.h"
 
 using namespace varlo;
 

@@ -40,7 +40,7 @@ std::optional<COLORREF> CColorPaletteDlg::Ask() {
 void CColorPaletteDlg::InitDialog() {
     SubDialog::InitDialog();
     backgroundSize = palette_.size();
-    SetBackground(palette_);
+    SetBackground(palette_, palette_.size());
 }
 
 void CColorPaletteDlg::CreateControls(Rect) {

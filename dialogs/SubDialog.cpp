@@ -13,6 +13,7 @@ SubDialog::SubDialog(QWidget* parent, const TextTable& texts, int designWidth, i
       frameFile_(std::move(frameFile)), texts_(texts) {
     windowWidth = scaled(designWidth, ui().uiScale);
     windowHeight = scaled(designHeight, ui().uiScale);
+    fallbackTitle = QStringLiteral("Varlo");
 }
 
 void SubDialog::DrawBackground(QPainter& dc, Rect client) {

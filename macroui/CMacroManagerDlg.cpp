@@ -4,14 +4,15 @@
 
 #include "dialogs/CAttentionDlg.h"
 #include "macros/MacroLibrary.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "macroui/ListPanel.h"
 #include "macroui/ListScroller.h"
 #include "platform/EditBox.h"
 #include "platform/Painting.h"
-#include "platform/UiGlobals.h"
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
-#include "ui/CMacroLists.h"
+#include "ui/CRadioButton.h"
 #include "ui/CVScrollBar.h"
 #include "ui/ControlTable.h"
 #include "ui/MenuPopup.h"
@@ -23,7 +24,10 @@ namespace {
 
 constexpr Rect kTreePanel{24, 53, 169, 324};
 constexpr Rect kStepPanel{189, 53, 334, 324};
-constexpr uint32_t kRepeatBits = 0xE000;
+// The repeat radios (once, while held, a count), their group named by the first.
+constexpr int kRepeatOnce = 2031;
+constexpr int kRepeatWhileHeld = 2032;
+constexpr int kRepeatCount = 2033;
 
 constexpr SkinImages kButton = {"button3_nr.png", "button3_ov.png"};
 constexpr SkinImages kRadio = {"radio_nr.png", "radio_ov.png", "radio_dn.png"};
@@ -53,6 +57,10 @@ void CMacroManagerDlg::CreateControls(Rect) {
 
     const ListPanel treePanel(*this, darkPanels_, kTreePanel);
     tree = treePanel.AddLibraryTree(2015, library_);
+    tree->onRightClick = [this](Point pointer) {
+        SyncCurrentMacro();
+        OpenContextMenu(pointer.x, pointer.y);
+    };
     treeScroller_ = std::make_unique<ListScroller>(tree, treePanel.AddScrollBar(2021),
                                                    [this] { return library_.VisibleRowCount(); });
     const ListPanel stepPanel(*this, darkPanels_, kStepPanel);
@@ -89,11 +97,12 @@ void CMacroManagerDlg::CreateControls(Rect) {
                   t);
 
     CreateControl(*this, 0, TextRow(2027, {350, 172, 512, 190}, 193, DT_LEFT, true, TEXT_WHITE), t);
-    CreateControl(*this, 0, RadioRow(2031, {352, 198, 367, 213}, kRadio), t);
+    CreateControl(*this, 0, RadioRow(kRepeatOnce, kRepeatOnce, {352, 198, 367, 213}, kRadio), t);
     CreateControl(*this, 0, TextRow(2028, {374, 196, 512, 215}, 194), t);
-    CreateControl(*this, 0, RadioRow(2032, {352, 222, 367, 237}, kRadio), t);
+    CreateControl(*this, 0, RadioRow(kRepeatWhileHeld, kRepeatOnce, {352, 222, 367, 237}, kRadio),
+                  t);
     CreateControl(*this, 0, TextRow(2029, {374, 220, 512, 239}, 195), t);
-    CreateControl(*this, 0, RadioRow(2033, {352, 246, 367, 261}, kRadio), t);
+    CreateControl(*this, 0, RadioRow(kRepeatCount, kRepeatOnce, {352, 246, 367, 261}, kRadio), t);
     CreateControl(*this, 0, TextRow(2030, {374, 244, 430, 263}, 196), t);
     CreateControl(*this, 0, TextRow(2026, {476, 244, 512, 263}, 197), t);
     loopEdit = AddEditBox({432, 244, 470, 263}, QString(), false);
@@ -145,23 +154,23 @@ void CMacroManagerDlg::SyncCurrentMacro() {
 }
 
 void CMacroManagerDlg::ShowRepeatMode() {
-    uint32_t bit = 0;
+    int checked = 0;
     if (currentMacro != nullptr) {
         switch (currentMacro->MacroKeyLoopType) {
         case 1:
-            bit = 0x2000;
+            checked = kRepeatOnce;
             break;
         case 4:
-            bit = 0x4000;
+            checked = kRepeatWhileHeld;
             break;
         case 2:
-            bit = 0x8000;
+            checked = kRepeatCount;
             break;
         default:
             break;
         }
     }
-    ui().radioMask = (ui().radioMask & ~kRepeatBits) | bit;
+    radioGroup(kRepeatOnce).Check(Find<CRadioButton>(checked));
     Invalidate();
 }
 
@@ -179,13 +188,13 @@ void CMacroManagerDlg::UpdateLoopEdit() {
 
 void CMacroManagerDlg::OnRepeatRadio(int id) {
     if (currentMacro == nullptr) {
-        ui().radioMask &= ~kRepeatBits;
+        radioGroup(kRepeatOnce).Check(nullptr);
         Invalidate();
         return;
     }
-    currentMacro->MacroKeyLoopType = id == 2031 ? 1 : id == 2032 ? 4 : 2;
+    currentMacro->MacroKeyLoopType = id == kRepeatOnce ? 1 : id == kRepeatWhileHeld ? 4 : 2;
     UpdateLoopEdit();
-    if (id == 2033) {
+    if (id == kRepeatCount) {
         loopEdit->setFocus();
         loopEdit->placeCaretAtEnd();
     }
@@ -314,11 +323,6 @@ LRESULT CMacroManagerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case 2015:
         if (clicked || lParam == NOTIFY_DBLCLK) {
             SyncCurrentMacro();
-        } else if (lParam == NOTIFY_RCLICK && wParam != 0) {
-            const auto* at = reinterpret_cast<const Point*>(wParam);
-            const Point pointer = *at;
-            SyncCurrentMacro();
-            OpenContextMenu(pointer.x, pointer.y);
         }
         return 1;
     case 2020:
@@ -336,9 +340,9 @@ LRESULT CMacroManagerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         stepScroller_->OnBar(wParam, lParam);
         Invalidate();
         return 1;
-    case 2031:
-    case 2032:
-    case 2033:
+    case kRepeatOnce:
+    case kRepeatWhileHeld:
+    case kRepeatCount:
         if (clicked) {
             OnRepeatRadio(static_cast<int>(message));
         }
@@ -353,8 +357,8 @@ LRESULT CMacroManagerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             OpenInsertMenu();
         }
         return 1;
-    case 1168:
-    case 1170:
+    case MSG_INSERT_MENU_CLOSED:
+    case MSG_LIST_MENU_CLOSED:
         if (auto* box = Find<CComboButton>(2035)) {
             box->popupOpen = 0;
         }

@@ -66,6 +66,10 @@ public:
     EditBox* loopEdit = nullptr;
     std::function<void(int text)> notice; // tests take the notices
 
+    // Its two menus lost activation.
+    static constexpr UINT MSG_INSERT_MENU_CLOSED = 1168;
+    static constexpr UINT MSG_LIST_MENU_CLOSED = 1170;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,11 +1,11 @@
 #include "macroui/CMacroSelectDlg.h"
 
 #include "dialogs/CAttentionDlg.h"
+#include "macroui/CEditShowList.h"
 #include "macroui/ListPanel.h"
 #include "macroui/ListScroller.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
-#include "ui/CMacroLists.h"
 #include "ui/CVScrollBar.h"
 #include "ui/StandardIds.h"
 

@@ -1,6 +1,7 @@
 #include "macroui/ListPanel.h"
 
-#include "ui/CMacroLists.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "ui/CVScrollBar.h"
 #include "ui/ControlTable.h"
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "ui/CMacroLists.h"
+#include "ui/CRowList.h"
 #include "ui/CVScrollBar.h"
 
 namespace varlo {

@@ -6,6 +6,8 @@
 #include "dialogs/CAttentionDlg.h"
 #include "macros/LibraryImport.h"
 #include "macros/MacroLibraryFile.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "macroui/CMacroKeyOrFolderNameDlg.h"
 #include "macroui/CMacroKeyRenameDlg.h"
 #include "macroui/CMacroManagerDlg.h"
@@ -14,7 +16,6 @@
 #include "platform/UiGlobals.h"
 #include "settings/MacroUse.h"
 #include "settings/ProfileRecord.h"
-#include "ui/CMacroLists.h"
 
 namespace varlo {
 
@@ -38,6 +39,7 @@ void CMacroManagerDlg::OpenContextMenu(int x, int y) {
     popup->onChoice = [this](const MenuResult& chosen) {
         RunAfterMenu([this, command = chosen.code.kind] { RunCommand(command); });
     };
+    popup->deactivationMessage = MSG_LIST_MENU_CLOSED;
     popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
                   topLeft.y + scaled(300, s), 0, 2015);
     SetPopup(0, popup);

@@ -3,6 +3,8 @@
 #include "macroui/CActionKeyModifyDlg.h"
 #include "macroui/CActionTimeModifyDlg.h"
 #include "macroui/CActionXYModifyDlg.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "macroui/CMacroManagerDlg.h"
 #include "macroui/ListScroller.h"
 #include "macroui/MacroManagerPopups.h"
@@ -11,7 +13,6 @@
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
-#include "ui/CMacroLists.h"
 #include "ui/StandardIds.h"
 
 namespace varlo {
@@ -135,6 +136,7 @@ void CMacroManagerDlg::OpenInsertMenu() {
     popup->onChoice = [this](const MenuResult& chosen) {
         RunAfterMenu([this, kind = chosen.code.kind] { Insert(static_cast<InsertKind>(kind)); });
     };
+    popup->deactivationMessage = MSG_INSERT_MENU_CLOSED;
     popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
                   topLeft.y + scaled(300, s), 0, 2035);
     SetPopup(0, popup);

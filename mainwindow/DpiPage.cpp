@@ -3,7 +3,6 @@
 #include "dialogs/CColorPaletteDlg.h"
 #include "dialogs/CDPIValueSettingDlg.h"
 #include "mainwindow/WindowIds.h"
-#include "platform/UiGlobals.h"
 #include "settings/DpiLevels.h"
 #include "settings/ValueRules.h"
 #include "ui/CCheckButton.h"
@@ -79,6 +78,7 @@ void DpiPage::CreateControls() {
         number.shown = k < kShownLevels ? 1 : 0;
         // Five digits in a 26-unit column: the numbers take a smaller size of the face.
         number.fontHeight = 13;
+        number.radioGroup = ids::DpiLevelButton;
         CreateControl(w_, kGroup, number, w_.Texts());
     }
 }
@@ -124,10 +124,9 @@ void DpiPage::Refresh() {
             }
         }
     }
-    // The seven-way X_DPI choice no control offers: carried in bits 0..6 of the radio mask.
+    // The seven-way X_DPI choice no control offers: kept until the next collect.
     const int64_t xDpi = profile.settingNumber(PS_X_DPI);
-    const int bit = xDpi >= 0 && xDpi <= 5 ? static_cast<int>(xDpi) : 6;
-    ui().radioMask = (ui().radioMask & ~0x7FU) | (1U << bit);
+    xDpi_ = xDpi >= 0 && xDpi <= 5 ? static_cast<int>(xDpi) : 6;
 }
 
 void DpiPage::Collect() {
@@ -142,14 +141,7 @@ void DpiPage::Collect() {
         }
     }
     profile.dpi.dpiEnableMask = mask;
-    int xDpi = 6;
-    for (int bit = 0; bit < 6; ++bit) {
-        if ((ui().radioMask & (1U << bit)) != 0) {
-            xDpi = bit;
-            break;
-        }
-    }
-    profile.setXDpi(xDpi);
+    profile.setXDpi(xDpi_);
 }
 
 void DpiPage::EnableLevel(int level) {

@@ -28,6 +28,8 @@ private:
     void ChooseColour(int level);
     void TypeValue(int level);
     void SliderValue(int level, int step, bool dragging);
+
+    int xDpi_ = 6; // 0..5, or 6 for any other value
 };
 
 } // namespace varlo

@@ -18,9 +18,6 @@ namespace varlo {
 namespace {
 constexpr int kGroup = 2;
 constexpr int kSlots = 8;
-constexpr uint32_t kDirectionBits = 0x1800;
-constexpr uint32_t kUpBit = 0x800;
-constexpr uint32_t kDownBit = 0x1000;
 
 // The section's controls relative to its origin (846, header top + 25).
 const std::vector<ControlRow>& rows() {
@@ -49,9 +46,9 @@ const std::vector<ControlRow>& rows() {
             r.push_back(slot);
         }
         r.push_back(TextRow(ids::DirectionCaption, {42, 107, 132, 125}, 123));
-        r.push_back(RadioRow(ids::DirectionUp, {42, 134, 71, 152},
+        r.push_back(RadioRow(ids::DirectionUp, ids::DirectionUp, {42, 134, 71, 152},
                              {"up_nr.png", "up_ov.png", "up_check.png"}));
-        r.push_back(RadioRow(ids::DirectionDown, {81, 134, 110, 152},
+        r.push_back(RadioRow(ids::DirectionDown, ids::DirectionUp, {81, 134, 110, 152},
                              {"down_nr.png", "down_ov.png", "down_check.png"}));
         return r;
     }();
@@ -182,7 +179,8 @@ void LightingPage::Refresh() {
         SetCaption(Find<CStaticText>(ids::BrightnessValue), BrightnessText(brightness->position));
     }
     const bool up = valid && l.lighting1Direction[m] != 0;
-    ui().radioMask = (ui().radioMask & ~kDirectionBits) | (up ? kUpBit : kDownBit);
+    w_.radioGroup(ids::DirectionUp)
+        .Check(Find<CRadioButton>(up ? ids::DirectionUp : ids::DirectionDown));
 }
 
 void LightingPage::Collect() {
@@ -198,7 +196,8 @@ void LightingPage::Collect() {
     if (const auto* brightness = Find<CSliderControl>(ids::BrightnessSlider)) {
         l.lighting1Brightness[m] = static_cast<uint8_t>(brightness->position);
     }
-    l.lighting1Direction[m] = (ui().radioMask & kDirectionBits) == kUpBit ? 1 : 0;
+    const CRadioButton* direction = w_.radioGroup(ids::DirectionUp).checked();
+    l.lighting1Direction[m] = direction != nullptr && direction->id == ids::DirectionUp ? 1 : 0;
 }
 
 void LightingPage::OpenModeMenu() {

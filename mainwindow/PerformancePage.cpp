@@ -18,9 +18,12 @@
 namespace varlo {
 
 namespace {
-constexpr uint32_t kPollingBits = 0x000F0000;
-constexpr uint32_t kLiftOffBits = 0x00300000;
-constexpr uint32_t kScrollBits = 0x00000180;
+// The rate buttons by the profile's rate index.
+constexpr int kRateIds[] = {ids::Rate125, ids::Rate250, ids::Rate500, ids::Rate1000};
+
+int checkedId(const RadioGroup& group) {
+    return group.checked() != nullptr ? group.checked()->id : 0;
+}
 
 constexpr SkinImages kRadio = {"radio_nr.png", "radio_ov.png", "radio_dn.png"};
 constexpr SliderThumb kThumb{"Slider_Circle.png", 6, 7};
@@ -40,9 +43,11 @@ const std::vector<ControlRow>& pointerRows() {
                              {"check_nr.png", "check_ov.png", "check_dn.png"}, false));
         r.push_back(TextRow(3135, {20, 90, 220, 108}, 132, DT_LEFT, false));
         r.push_back(TextRow(3137, {40, 119, 240, 137}, 133, DT_LEFT, false));
-        r.push_back(RadioRow(ids::ScrollByLines, {18, 121, 33, 136}, kRadio, false));
+        r.push_back(
+            RadioRow(ids::ScrollByLines, ids::ScrollByLines, {18, 121, 33, 136}, kRadio, false));
         r.push_back(TextRow(3136, {40, 166, 240, 184}, 134, DT_LEFT, false));
-        r.push_back(RadioRow(ids::ScrollByPages, {18, 168, 33, 183}, kRadio, false));
+        r.push_back(
+            RadioRow(ids::ScrollByPages, ids::ScrollByLines, {18, 168, 33, 183}, kRadio, false));
         r.push_back(ImageRow(3140, {20, 150, 205, 153}, "Slider_bar2.png", false));
         r.push_back(SliderRow(ids::WheelSpeedSlider, {20, 145, 205, 158}, 10, kThumb, false));
         r.push_back(TextRow(3131, {215, 143, 246, 160}, -1, DT_LEFT, false));
@@ -58,13 +63,13 @@ const std::vector<ControlRow>& pointerRows() {
 const std::vector<ControlRow>& pollingRows() {
     static const std::vector<ControlRow> rows = [] {
         std::vector<ControlRow> r;
-        r.push_back(RadioRow(ids::Rate125, {59, 20, 131, 92},
+        r.push_back(RadioRow(ids::Rate125, ids::Rate125, {59, 20, 131, 92},
                              {"125hz_nr.png", "125hz_dn.png", "125hz_dn.png"}));
-        r.push_back(RadioRow(ids::Rate1000, {131, 20, 203, 92},
+        r.push_back(RadioRow(ids::Rate1000, ids::Rate125, {131, 20, 203, 92},
                              {"1000hz_nr.png", "1000hz_dn.png", "1000hz_dn.png"}));
-        r.push_back(RadioRow(ids::Rate500, {131, 92, 203, 164},
+        r.push_back(RadioRow(ids::Rate500, ids::Rate125, {131, 92, 203, 164},
                              {"500hz_nr.png", "500hz_dn.png", "500hz_dn.png"}));
-        r.push_back(RadioRow(ids::Rate250, {59, 92, 131, 164},
+        r.push_back(RadioRow(ids::Rate250, ids::Rate125, {59, 92, 131, 164},
                              {"250hz_nr.png", "250hz_dn.png", "250hz_dn.png"}));
         for (int i = 0; i < 4; ++i) {
             r.push_back(TextRow(ids::FirstRateCaption + i, {88, 83, 173, 101}, 261 + i, DT_CENTER));
@@ -78,9 +83,9 @@ const std::vector<ControlRow>& pollingRows() {
 
 const std::vector<ControlRow>& liftOffRows() {
     static const std::vector<ControlRow> rows = {
-        RadioRow(ids::LiftOff1, {80, 27, 95, 42}, kRadio),
+        RadioRow(ids::LiftOff1, ids::LiftOff1, {80, 27, 95, 42}, kRadio),
         TextRow(3520, {64, 47, 111, 65}, 270, DT_CENTER),
-        RadioRow(ids::LiftOff2, {160, 27, 175, 42}, kRadio),
+        RadioRow(ids::LiftOff2, ids::LiftOff1, {160, 27, 175, 42}, kRadio),
         TextRow(3521, {144, 47, 191, 65}, 271, DT_CENTER),
     };
     return rows;
@@ -166,11 +171,8 @@ void PerformancePage::Refresh() {
     const ProfileRecord& p = w_.Profile();
     // Polling rate.
     const int rate = p.pollingRate[0];
-    const uint32_t pollingBit = rate == 0   ? 0x10000
-                                : rate == 1 ? 0x20000
-                                : rate == 2 ? 0x40000
-                                            : 0x80000;
-    ui().radioMask = (ui().radioMask & ~kPollingBits) | pollingBit;
+    w_.radioGroup(ids::Rate125)
+        .Check(Find<CRadioButton>(kRateIds[rate >= 0 && rate <= 2 ? rate : 3]));
     const int caption = std::min(rate, 3);
     for (int i = 0; i < 4; ++i) {
         if (CControlBase* text = w_.FindControl(ids::FirstRateCaption + i)) {
@@ -182,7 +184,7 @@ void PerformancePage::Refresh() {
     }
     // Lift-off.
     const bool low = p.settingValue(PS_LiftDetectionHeight) == u"1";
-    ui().radioMask = (ui().radioMask & ~kLiftOffBits) | (low ? 0x100000U : 0x200000U);
+    w_.radioGroup(ids::LiftOff1).Check(Find<CRadioButton>(low ? ids::LiftOff1 : ids::LiftOff2));
     // Debounce.
     if (auto* debounce = Find<CSliderControl>(ids::DebounceSlider)) {
         debounce->SetPosition(SentSetting(p, PS_KeyDebounce) / 2);
@@ -190,7 +192,8 @@ void PerformancePage::Refresh() {
     }
     // Windows pointer values (kept with the profile only).
     const bool pages = p.settingValue(PS_ScrollWheelPageEnable) == u"1";
-    ui().radioMask = (ui().radioMask & ~kScrollBits) | (pages ? 0x100U : 0x80U);
+    w_.radioGroup(ids::ScrollByLines)
+        .Check(Find<CRadioButton>(pages ? ids::ScrollByPages : ids::ScrollByLines));
     const std::pair<int, int> sliders[] = {{ids::WheelSpeedSlider, PS_ScrollWheelSpeed},
                                            {ids::PointerSpeedSlider, PS_PointerSpeed},
                                            {ids::DoubleClickSlider, PS_DoubleClickSpeed}};
@@ -211,7 +214,7 @@ void PerformancePage::Refresh() {
 
 void PerformancePage::Collect() {
     ProfileRecord& p = w_.Profile();
-    p.setScrollWheelPageEnable((ui().radioMask & kScrollBits) == 0x100);
+    p.setScrollWheelPageEnable(checkedId(w_.radioGroup(ids::ScrollByLines)) == ids::ScrollByPages);
     // A missing slider leaves the previous value in the chain: TiltSpeed takes the wheel's.
     int position = static_cast<int>(p.settingNumber(PS_ScrollWheelSpeed));
     const std::pair<int, int> chain[] = {{ids::WheelSpeedSlider, PS_ScrollWheelSpeed},
@@ -227,14 +230,15 @@ void PerformancePage::Collect() {
     if (const auto* acceleration = Find<CCheckButton>(ids::AccelerationCheck)) {
         p.setAccelerationEnable(acceleration->checked != 0);
     }
-    p.setLiftDetectionHeight((ui().radioMask & kLiftOffBits) == 0x100000 ? 1 : 2);
+    p.setLiftDetectionHeight(checkedId(w_.radioGroup(ids::LiftOff1)) == ids::LiftOff1 ? 1 : 2);
     const auto* debounce = Find<CSliderControl>(ids::DebounceSlider);
     p.setKeyDebounce(debounce != nullptr ? debounce->position * 2 : 12);
 }
 
 void PerformancePage::PollingFromDial() {
-    const uint32_t bits = ui().radioMask & kPollingBits;
-    const int index = bits == 0x10000 ? 0 : bits == 0x20000 ? 1 : bits == 0x40000 ? 2 : 3;
+    const int checked = checkedId(w_.radioGroup(ids::Rate125));
+    const auto* at = std::find(std::begin(kRateIds), std::end(kRateIds), checked);
+    const int index = at == std::end(kRateIds) ? 3 : static_cast<int>(at - std::begin(kRateIds));
     ProfileRecord& p = w_.Profile();
     p.pollingRate = {static_cast<uint8_t>(index), 0, 0};
     p.pollingRateName = ReportRateAt(index).dialName;

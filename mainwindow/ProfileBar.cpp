@@ -58,7 +58,7 @@ void ProfileBar::CreateHiddenControls() {
                       "profile_slot_ov2.png"};
         tab.format = DT_CENTER;
         tab.shown = 0;
-        CreateControl(w_, 0, tab, w_.Texts());
+        static_cast<CTabControl*>(CreateControl(w_, 0, tab, w_.Texts()))->index = k;
     }
     const std::pair<int, Rect> buttons[] = {{ids::AddProfileButton, {50, 600, 96, 620}},
                                             {ids::EditProfileButton, {182, 634, 228, 654}},
@@ -72,10 +72,13 @@ void ProfileBar::CreateHiddenControls() {
 }
 
 void ProfileBar::CreateMenuButton() {
-    CreateControl(w_, 0,
-                  ImageButtonRow(ids::ProfileMenuButton, {36, 700, 105, 720}, 0,
-                                 {"button2_nr.png", "button2_ov.png"}),
-                  w_.Texts());
+    // Its hover moves note whether its menu was open, so that a click on it only closes the menu.
+    static_cast<CImageButton*>(
+        CreateControl(w_, 0,
+                      ImageButtonRow(ids::ProfileMenuButton, {36, 700, 105, 720}, 0,
+                                     {"button2_nr.png", "button2_ov.png"}),
+                      w_.Texts()))
+        ->reportsHoverMoves = true;
 }
 
 void ProfileBar::Place() {

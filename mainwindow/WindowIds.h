@@ -116,6 +116,33 @@ constexpr UINT MSG_WINDOWS_MENU_CLOSED = 1159;
 constexpr UINT MSG_OPEN_OFFICE_MENU = 1160;
 constexpr UINT MSG_OFFICE_MENU_CLOSED = 1162;
 constexpr UINT MSG_PROFILE_ACTION_CLOSED = 1165;
+// What a main-window menu of kind `kind` (its popupKind) sends when it loses activation.
+constexpr UINT MenuDeactivatedMessage(int kind) {
+    switch (kind) {
+    case 0:
+        return MSG_MENU_DEACTIVATED;
+    case 2:
+        return MSG_DPI_MENU_CLOSED;
+    case 3:
+        return MSG_MEDIA_MENU_CLOSED;
+    case 7:
+        return MSG_PROFILE_MENU_CLOSED;
+    case 8:
+        return MSG_POLLING_MENU_CLOSED;
+    case 9:
+        return MSG_LIGHTING_MENU_CLOSED;
+    case 10:
+        return MSG_LOCK_MENU_CLOSED;
+    case 11:
+        return MSG_WINDOWS_MENU_CLOSED;
+    case 12:
+        return MSG_OFFICE_MENU_CLOSED;
+    case 13:
+        return MSG_PROFILE_ACTION_CLOSED;
+    default:
+        return 0;
+    }
+}
 constexpr UINT MSG_TRAY_SHOW = 2075;
 constexpr UINT MSG_TRAY_EXIT = 2076;
 constexpr UINT MSG_SHOW_WINDOW = 2999;

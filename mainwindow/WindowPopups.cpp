@@ -40,6 +40,7 @@ MenuPopup* CVarloDlg::OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect 
     MenuPopup* raw = popup.release(); // deletes itself when closed
     raw->setWindowTitle(MenuTitle(slot));
     raw->onChoice = std::move(onChoice);
+    raw->deactivationMessage = ids::MenuDeactivatedMessage(raw->popupKind);
     raw->Create(this, topLeft.x, topLeft.y, topLeft.x + client.width(), topLeft.y + client.height(),
                 0, ownerValue);
     SetPopup(slot, raw);

@@ -139,7 +139,7 @@ private:
                 return;
             }
             rest.remove_prefix(end + 1);
-            if (line_ == "2999") {
+            if (line_ + '\n' == kShowRequest) {
                 phase_ = Phase::Done;
                 idle_->stop();
                 if (server_.onShowRequest) {

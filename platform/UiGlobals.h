@@ -1,6 +1,5 @@
 // What every window and control of the toolkit shares: the layout scale, the control font, the
-// shared radio masks, the selected profile tab and the registered dialogs. One object, reset
-// between tests.
+// selected profile tab and the registered dialogs. One object, reset between tests.
 #pragma once
 
 #include <QFont>
@@ -18,8 +17,6 @@ struct UiGlobals {
     QString controlFontFace = QStringLiteral("Barlow");
     int controlFontHeight = 12;
     int controlFontCharset = 1;
-    uint32_t radioMask = 0;
-    uint32_t dpiCountMask = 0;
     int profileTabIndex = 0;
     std::array<CDlgBase*, 10> openDialogs{};
 };

@@ -24,21 +24,21 @@ bool CComboButton::OnMouseMove(UINT, int x, int y) {
     }
     if (rect.contains(x, y)) {
         state = 1;
-        if (enterSaturated == 0) {
+        if (!enterSaturated) {
             if (enterCount > 3) {
-                enterSaturated = 1;
+                enterSaturated = true;
             } else {
                 ++enterCount;
             }
-            leftSent = 0;
+            leftSent = false;
             NotifyAs(notifyMessage, NOTIFY_HOVER_ENTER, static_cast<WPARAM>(id));
         }
     } else {
         state = 0;
-        if (leftSent == 0 && popupOpen == 0) {
-            enterSaturated = 0;
+        if (!leftSent && popupOpen == 0) {
+            enterSaturated = false;
             enterCount = 0;
-            leftSent = 1;
+            leftSent = true;
             NotifyAs(notifyMessage, NOTIFY_HOVER_LEAVE, static_cast<WPARAM>(id));
         }
     }
@@ -47,7 +47,7 @@ bool CComboButton::OnMouseMove(UINT, int x, int y) {
 
 bool CComboButton::OnLButtonDown(UINT, int x, int y) {
     const int before = state;
-    if (disabled == 0 && locked == 0 && rect.contains(x, y)) {
+    if (disabled == 0 && !locked && rect.contains(x, y)) {
         state = 2;
         Notify(NOTIFY_PRESSED);
     }
@@ -56,7 +56,7 @@ bool CComboButton::OnLButtonDown(UINT, int x, int y) {
 
 bool CComboButton::OnLButtonUp(UINT, int x, int y) {
     const int before = state;
-    if (disabled != 0 || locked != 0) {
+    if (disabled != 0 || locked) {
         return false;
     }
     if (rect.contains(x, y)) {
@@ -77,13 +77,13 @@ void CComboButton::Draw(QPainter& dc, Rect) {
     DrawWhole(dc, image, images, rect);
     const Rect textRect{rect.left + textLeftInset, rect.top, rect.right - textRightInset,
                         rect.bottom};
-    DrawText(dc, textRect, showDisabledText != 0 ? QStringLiteral("Disable") : displayText,
+    DrawText(dc, textRect, showDisabledText ? QStringLiteral("Disable") : displayText,
              textFormat | kStandardText, lit ? TEXT_WHITE : TEXT_GREY, font);
 }
 
-CLinkButton::CLinkButton(Window* ownerWindow, int, Rect controlRect, QString caption, UINT format,
-                         int isVisible, int isShown, int isDisabled)
-    : CButtonBehaviour(ownerWindow, 3503, controlRect, std::move(caption), isVisible, isShown,
+CLinkButton::CLinkButton(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
+                         UINT format, int isVisible, int isShown, int isDisabled)
+    : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
                        isDisabled),
       textFormat(format) {}
 

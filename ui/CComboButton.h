@@ -29,14 +29,14 @@ public:
     int textRightInset = 0;
     QString displayText;
     int popupOpen = 0;
-    int locked = 0;
-    int showDisabledText = 0;
-    int enterSaturated = 0;
-    int leftSent = 1;
+    bool locked = false;
+    bool showDisabledText = false;
+    bool enterSaturated = false;
+    bool leftSent = true;
     int enterCount = 0;
 };
 
-// A text that links somewhere; always id 3503. Reports entering and leaving once each.
+// A text that links somewhere. Reports entering and leaving once each.
 class CLinkButton : public CButtonBehaviour {
 public:
     CLinkButton(Window* owner, int id, Rect rect, QString text, UINT textFormat, int visible,

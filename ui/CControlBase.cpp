@@ -8,7 +8,8 @@ namespace varlo {
 CControlBase::CControlBase(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
                            int isVisible, int isShown, int isDisabled, int tracks)
     : id(controlId), rect(controlRect), visible(isVisible), shown(isShown), disabled(isDisabled),
-      tracksMouse(tracks), text(std::move(caption)), owner(ownerWindow), font(MakeControlFont()) {}
+      tracksMouse(tracks != 0), text(std::move(caption)), owner(ownerWindow),
+      font(MakeControlFont()) {}
 
 void CControlBase::SetText(const QString& value) {
     if (value == text) {

@@ -70,7 +70,7 @@ public:
     int visible;
     int shown;
     int disabled;
-    int tracksMouse;
+    bool tracksMouse; // false: passive, the pointer goes to a control beneath it
     // A change of it (its release returned true) redraws the whole host, not just the control:
     // the owner says which, as only it knows what the click changes.
     bool repaintsHost = false;

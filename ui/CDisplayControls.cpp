@@ -17,9 +17,10 @@ ImagePtr loadSkin(const QString& path, int& width, int& height) {
 }
 } // namespace
 
-CBattery::CBattery(Window* ownerWindow, int, Rect controlRect, QString caption, int isVisible,
-                   int isShown, int)
-    : CControlBase(ownerWindow, 3406, controlRect, std::move(caption), isVisible, isShown, 1) {}
+CBattery::CBattery(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
+                   int isVisible, int isShown, int)
+    : CControlBase(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown, 1) {
+}
 
 void CBattery::SetImages(const QString& full, const QString& empty, const QString& charging,
                          const QString& lightning) {
@@ -96,7 +97,7 @@ CStaticImage::CStaticImage(Window* ownerWindow, int controlId, Rect controlRect,
                            int isVisible, int isShown, int)
     : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
                        1) {
-    tracksMouse = 0; // passive: never takes the pointer from a control beneath it
+    tracksMouse = false; // passive: never takes the pointer from a control beneath it
 }
 
 void CStaticImage::SetImage(const QString& path) {
@@ -115,7 +116,7 @@ CStaticText::CStaticText(Window* ownerWindow, int controlId, Rect controlRect, C
       textColor(colour), textFormat(format) {
     // Passive: a caption drawn over a button (the fire-key note over cancel) leaves it the
     // click.
-    tracksMouse = 0;
+    tracksMouse = false;
 }
 
 void CStaticText::Draw(QPainter& dc, Rect) {
@@ -162,7 +163,7 @@ bool CTabControl::OnLButtonUp(UINT, int x, int y) {
     }
     if (rect.contains(x, y)) {
         state = 1;
-        ui().profileTabIndex = id - 2049;
+        ui().profileTabIndex = index;
         Notify(NOTIFY_CLICKED);
     } else {
         state = 0;
@@ -178,7 +179,7 @@ bool CTabControl::OnRButtonUp(UINT, int x, int y) {
 }
 
 void CTabControl::Draw(QPainter& dc, Rect) {
-    const bool selected = ui().profileTabIndex == id - 2049;
+    const bool selected = ui().profileTabIndex == index;
     const int frame = selected ? (state == 1 ? 3 : 2) : state;
     DrawImage(dc, images[static_cast<size_t>(frame)].get().get(), 0, 0, imageWidth, imageHeight,
               rect.left, rect.top, rect.width(), rect.height());

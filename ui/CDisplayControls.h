@@ -4,7 +4,7 @@
 
 namespace varlo {
 
-// The battery gauge: a level fill, a charging animation, or full with a lightning. Always 3406.
+// The battery gauge: a level fill, a charging animation, or full with a lightning.
 class CBattery : public CControlBase {
 public:
     CBattery(Window* owner, int id, Rect rect, QString text, int visible, int shown, int disabled);
@@ -65,7 +65,8 @@ public:
     UINT textFormat;
 };
 
-// A profile tab (ids 2049..2053 for tabs 0..4): selected, hovered, right-clickable.
+// A profile tab: selected while it is the shown one (ui().profileTabIndex), hovered,
+// right-clickable.
 class CTabControl : public CControlBase {
 public:
     CTabControl(Window* owner, int id, Rect rect, QString text, UINT textFormat, int visible,
@@ -89,6 +90,7 @@ public:
     int textLeftInset = 0;
     int textRightInset = 0;
     int state = 0;
+    int index = 0; // which tab it is: its release makes it the shown one
 };
 
 } // namespace varlo

@@ -20,21 +20,9 @@
 #include "ui/CComboButton.h"
 #include "ui/CWndPopup.h"
 #include "ui/PopupDismissal.h"
+#include "ui/StandardIds.h"
 
 namespace varlo {
-
-namespace {
-UINT keyFlags(Qt::MouseButtons buttons) {
-    UINT flags = 0;
-    if ((buttons & Qt::LeftButton) != 0) {
-        flags |= MK_LBUTTON;
-    }
-    if ((buttons & Qt::RightButton) != 0) {
-        flags |= MK_RBUTTON;
-    }
-    return flags;
-}
-} // namespace
 
 CDlgBase::CDlgBase(QWidget* parent, bool subDialog)
     : CDlgBase(parent, subDialog ? DialogTraits{} : DialogTraits{false, false}) {}
@@ -82,6 +70,14 @@ CDlgBase::~CDlgBase() {
     }
 }
 
+RadioGroup& CDlgBase::radioGroup(int key) {
+    std::unique_ptr<RadioGroup>& group = radioGroups_[key];
+    if (group == nullptr) {
+        group = std::make_unique<RadioGroup>();
+    }
+    return *group;
+}
+
 void CDlgBase::InitDialog() {
     resize(windowWidth, windowHeight);
     if (!controlsCreated_) {
@@ -89,9 +85,9 @@ void CDlgBase::InitDialog() {
         CreateControls(Rect{0, 0, windowWidth, windowHeight});
     }
     // A dialog's window title is what its caption says (set with its controls); one without a
-    // caption is the program's.
+    // caption takes the owner's.
     if (windowTitle().isEmpty()) {
-        setWindowTitle(QStringLiteral("Varlo"));
+        setWindowTitle(fallbackTitle);
     }
     NameEditBoxes();
     const QWidget* owner = parentWidget();
@@ -309,7 +305,7 @@ void CDlgBase::ClosePopup(int slot) {
     popup = nullptr;
 }
 
-void CDlgBase::SetBackground(const QImage& bitmap) {
+void CDlgBase::SetBackground(const QImage& bitmap, QSize source) {
     if (bitmap.isNull()) {
         return;
     }
@@ -322,26 +318,8 @@ void CDlgBase::SetBackground(const QImage& bitmap) {
     backgroundSurface = QImage(backgroundSize, QImage::Format_RGB32);
     backgroundSurface.fill(Qt::black);
     QPainter painter(&backgroundSurface);
-    DrawImage(painter, &bitmap, 0, 0, 1127, 740, 0, 0, scaled(width - margin, s),
-              scaled(height - margin, s));
-}
-
-void CDlgBase::SetBackgroundFromResource(int number) {
-    QImage bitmap;
-    QSize size;
-    if (LoadBitmapFile(QStringLiteral(":/bmp/%1.png").arg(number), bitmap, size)) {
-        backgroundSize = size;
-        SetBackground(bitmap);
-    }
-}
-
-void CDlgBase::SetBackgroundFromFile(const QString& path) {
-    QImage bitmap;
-    QSize size;
-    if (LoadBitmapFile(path, bitmap, size)) {
-        backgroundSize = size;
-        SetBackground(bitmap);
-    }
+    DrawImage(painter, &bitmap, 0, 0, source.width(), source.height(), 0, 0,
+              scaled(width - margin, s), scaled(height - margin, s));
 }
 
 void CDlgBase::DrawFramedBackground(QPainter& dc, Rect client, const QString& frameFile,
@@ -392,227 +370,9 @@ void CDlgBase::paintEvent(QPaintEvent*) {
     DrawBackground(painter, Rect{0, 0, width(), height()});
 }
 
-// ---- pointer dispatch ----------------------------------------------------------------------
-
-void CDlgBase::HandleMouseMove(UINT flags, int x, int y) {
-    StartBackgroundDrag(flags, x, y);
-    if (!tracking) {
-        tracking = true;
-        hoverPending_ = true;
-    }
-    // The hover notice comes once the pointer has rested: every move starts the wait again.
-    if (hoverPending_) {
-        hoverTimer_.start(1);
-    }
-    if (hotControl != nullptr && hotControl->rect.contains(x, y) && tracking) {
-        lastMousePos = {x, y};
-        if (hotControl->OnMouseMove(flags, x, y) && hotControl != nullptr) {
-            InvalidateRect(hotControl->rect);
-        }
-        return;
-    }
-    if (buttonDown) {
-        return;
-    }
-    lastMousePos = {x, y};
-    CControlBase* oldHot = hotControl;
-    bool found = false;
-    if (tracking) {
-        for (const auto& group : controlGroups) {
-            for (const auto& control : group) {
-                if (!control || !control->isLive() || control->tracksMouse == 0) {
-                    continue;
-                }
-                control->OnMouseMove(flags, x, y);
-                if (control->rect.contains(x, y)) {
-                    hotControl = control.get();
-                    found = true;
-                }
-            }
-        }
-    }
-    if (oldHot != nullptr) {
-        InvalidateRect(oldHot->rect);
-    }
-    if (found) {
-        InvalidateRect(hotControl->rect);
-    } else {
-        hotControl = nullptr;
-    }
-}
-
-Point CDlgBase::CursorInClient() const {
-    const QPoint local = mapFromGlobal(QCursor::pos());
-    return {local.x(), local.y()};
-}
-
-void CDlgBase::HandleMouseLeave() {
-    tracking = false;
-    hoverTimer_.stop();
-    if (buttonDown) {
-        return;
-    }
-    if (hotControl != nullptr) {
-        const Point cursor = CursorInClient();
-        lastMousePos = isMaximized() && hotControl->rect.contains(cursor) ? cursor : Point{-1, -1};
-        hotControl->OnMouseMove(0, lastMousePos.x, lastMousePos.y);
-        InvalidateRect(hotControl->rect);
-    }
-    hotControl = nullptr;
-}
-
-void CDlgBase::HandleMouseHover() {
-    if (!hoverPending_) {
-        return;
-    }
-    hoverPending_ = false;
-    const Point cursor = CursorInClient();
-    if (hotControl != nullptr && hotControl->rect.contains(cursor)) {
-        lastMousePos = cursor;
-        InvalidateRect(hotControl->rect);
-    }
-}
-
-void CDlgBase::HandleLButtonDown(UINT flags, int x, int y) {
-    if (activeControl != nullptr && activeControl != hotControl) {
-        activeControl->SetActive(false);
-        activeControl = nullptr;
-    }
-    if (hotControl != nullptr && hotControl->rect.contains(x, y)) {
-        buttonDown = true;
-        activeControl = hotControl;
-        pressedRect = hotControl->rect;
-        if (hotControl->OnLButtonDown(flags, x, y)) {
-            InvalidateRect(pressedRect);
-        }
-        captured = true;
-        return;
-    }
-    pressedRect = {-1, -1, -1, -1};
-    // Any point of the window that is not a control drags it, once the pointer moves with the
-    // button held: a press and release with no move between (a tap) is no drag, and a window
-    // manager asked to move on the press alone follows the pointer until the next click.
-    backgroundPress_ = Point{x, y};
-    backgroundPressed_ = true;
-}
-
-void CDlgBase::StartBackgroundDrag(UINT flags, int x, int y) {
-    if (!backgroundPressed_) {
-        return;
-    }
-    if ((flags & MK_LBUTTON) == 0) {
-        backgroundPressed_ = false; // the release went elsewhere
-        return;
-    }
-    const int distance = std::abs(x - backgroundPress_.x) + std::abs(y - backgroundPress_.y);
-    if (distance < QGuiApplication::styleHints()->startDragDistance()) {
-        return;
-    }
-    backgroundPressed_ = false;
-    ++backgroundDrags;
-    if (windowHandle() != nullptr && isVisible() &&
-        QGuiApplication::platformName() != QStringLiteral("offscreen")) {
-        windowHandle()->startSystemMove();
-    }
-}
-
-void CDlgBase::HandleLButtonUp(UINT flags, int x, int y) {
-    backgroundPressed_ = false;
-    captured = false;
-    buttonDown = false;
-    if (hotControl != nullptr) {
-        const Rect remembered = hotControl->rect;
-        const CControlBase* released = hotControl;
-        const bool changed = hotControl->OnLButtonUp(flags, x, y);
-        AnnounceChange(released);
-        // The notification handler ran inside that call and may have cleared the hot control.
-        if (changed && hotControl != nullptr) {
-            if (hotControl->repaintsHost) {
-                Invalidate();
-            } else {
-                InvalidateRect(remembered);
-            }
-        }
-        if (hotControl != nullptr || !changed) {
-            if (pressedRect.contains(x, y) || remembered.contains(x, y)) {
-                lastMousePos = {x, y};
-            } else {
-                lastMousePos = {-1, -1};
-                hotControl = nullptr;
-            }
-        }
-    }
-    pressedRect = {-1, -1, -1, -1};
-}
-
-void CDlgBase::HandleLButtonDblClk(UINT flags, int x, int y) {
-    if (hotControl == nullptr) {
-        return;
-    }
-    for (const auto& group : controlGroups) {
-        for (const auto& control : group) {
-            if (control && control->rect.contains(x, y)) {
-                hotControl->OnLButtonDblClk(flags, x, y);
-                pressedRect = control->rect;
-                InvalidateRect(pressedRect);
-                return;
-            }
-        }
-    }
-}
-
-void CDlgBase::HandleRButtonUp(UINT flags, int x, int y) {
-    for (const auto& control : controlGroups[0]) {
-        if (control && control->rect.contains(x, y)) {
-            if (hotControl != nullptr) {
-                hotControl->OnRButtonUp(flags, x, y);
-            }
-            return;
-        }
-    }
-}
-
-void CDlgBase::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    OnMouseMoveMessage(keyFlags(event->buttons()), p.x(), p.y());
-}
-
-void CDlgBase::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        const QPoint p = event->position().toPoint();
-        OnLButtonDownMessage(keyFlags(event->buttons()), p.x(), p.y());
-    }
-}
-
-void CDlgBase::wheelEvent(QWheelEvent* event) {
-    const QPoint p = event->position().toPoint();
-    OnMouseWheel(event->angleDelta().y(), p.x(), p.y());
-    event->accept();
-}
-
-void CDlgBase::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
-        HandleLButtonUp(keyFlags(event->buttons()), p.x(), p.y());
-    } else if (event->button() == Qt::RightButton) {
-        HandleRButtonUp(keyFlags(event->buttons()), p.x(), p.y());
-    }
-}
-
-void CDlgBase::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        const QPoint p = event->position().toPoint();
-        HandleLButtonDblClk(keyFlags(event->buttons()), p.x(), p.y());
-    }
-}
-
-void CDlgBase::leaveEvent(QEvent*) {
-    HandleMouseLeave();
-}
-
 LRESULT CDlgBase::OnMessage(UINT message, WPARAM, LPARAM lParam) {
     // The close button and the cancel button of every sub-dialog.
-    if (traits_.closesOnStandardIds && (message == 2004 || message == 2011) &&
+    if (traits_.closesOnStandardIds && (message == kCloseId || message == kCancelId) &&
         lParam == NOTIFY_CLICKED) {
         ReleaseControlImages();
         EndDialog(IDCANCEL);

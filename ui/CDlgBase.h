@@ -15,6 +15,7 @@
 #include "platform/Window.h"
 #include "ui/CControlBase.h"
 #include "ui/ControlDescription.h"
+#include "ui/RadioGroup.h"
 
 class QEventLoop;
 
@@ -32,7 +33,7 @@ constexpr int POPUP_SLOTS = 11;
 struct DialogTraits {
     // Recorded in openDialogs while it lives, so that the main window can close it.
     bool registersInOpenDialogs = true;
-    // The close button 2004 and the cancel button 2011 end it with cancel.
+    // The close button and the cancel button (ui/StandardIds.h) end it with cancel.
     bool closesOnStandardIds = true;
 };
 
@@ -87,9 +88,9 @@ public:
     bool HasOpenPopup() const;
     bool OwnsPopup(const QWidget* window) const;
 
-    void SetBackground(const QImage& bitmap);
-    void SetBackgroundFromResource(int number);
-    void SetBackgroundFromFile(const QString& path);
+    // The area `source` of `bitmap` stretched over the background (less a margin when the
+    // bitmap is smaller than the window).
+    void SetBackground(const QImage& bitmap, QSize source);
     // The sub-dialogs' standard background: colour, surface, then the frame bitmap stretched
     // from its design size, and the dark panels that lists are drawn on (placed rectangles).
     void DrawFramedBackground(QPainter& dc, Rect client, const QString& frameFile, int designWidth,
@@ -166,8 +167,9 @@ public:
     // The accessible interfaces made for the controls (AccessibleHost), by control.
     std::map<const CControlBase*, unsigned> accessibleChildIds;
 
-    int windowWidth = 2254;
-    int windowHeight = 1480;
+    int windowWidth = 0; // the owner sets its size and title before InitDialog
+    int windowHeight = 0;
+    QString fallbackTitle; // the title when its controls set none
     COLORREF backgroundColor = 0x00EFE2BA;
     QSize backgroundSize{100, 100};
     QImage backgroundSurface;
@@ -177,6 +179,8 @@ public:
     bool captured = false;
     Point lastMousePos{-1, -1};
     std::array<std::vector<std::unique_ptr<CControlBase>>, CONTROL_GROUPS> controlGroups;
+    // The window's radio groups, each named by its owner (a control table's `radioGroup`).
+    RadioGroup& radioGroup(int key);
     CControlBase* hotControl = nullptr;
     CControlBase* activeControl = nullptr;
     // Window moves begun by a drag on the background (a press alone begins none).
@@ -229,6 +233,7 @@ private:
     // Menus the keys walk: the first opened, then submenus entered with Right.
     std::vector<QPointer<CWndPopup>> keyMenus_;
     QPointer<CWndPopup> lastOpened_;
+    std::map<int, std::unique_ptr<RadioGroup>> radioGroups_;
 };
 
 } // namespace varlo

@@ -24,9 +24,10 @@ bool inTriangle(const std::array<Point, 3>& t, Point p) {
 }
 } // namespace
 
-CPowerManageButton::CPowerManageButton(Window* ownerWindow, int, Rect controlRect, QString caption,
-                                       UINT format, int isVisible, int isShown, int isDisabled)
-    : CButtonBehaviour(ownerWindow, 3500, controlRect, std::move(caption), isVisible, isShown,
+CPowerManageButton::CPowerManageButton(Window* ownerWindow, int controlId, Rect controlRect,
+                                       QString caption, UINT format, int isVisible, int isShown,
+                                       int isDisabled)
+    : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
                        isDisabled),
       textFormat(format) {
     const float s = scale();

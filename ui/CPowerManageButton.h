@@ -6,7 +6,7 @@
 
 namespace varlo {
 
-// The power-saving dial: eight sectors of a half circle choose 3 to 10 minutes. Always id 3500.
+// The power-saving dial: eight sectors of a half circle choose 3 to 10 minutes.
 class CPowerManageButton : public CButtonBehaviour {
 public:
     CPowerManageButton(Window* owner, int id, Rect rect, QString text, UINT textFormat, int visible,

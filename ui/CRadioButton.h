@@ -4,15 +4,9 @@
 
 namespace varlo {
 
-// The group of a radio id in the shared radio mask: the group's bits and the id's own bit.
-struct RadioGroupBits {
-    uint32_t groupMask = 0;
-    uint32_t bit = 0;
-};
-// None (both zero) for an id that belongs to no group.
-RadioGroupBits RadioGroupOf(int id);
+class RadioGroup;
 
-// One of a group of choices, images only: pressed look while its bit of the shared mask is set.
+// One of a group of choices, images only: the pressed look while its group has it checked.
 class CRadioButton : public CButtonBehaviour {
 public:
     CRadioButton(Window* owner, int id, Rect rect, QString text, int visible, int shown,
@@ -28,13 +22,15 @@ public:
     virtual bool selected() const;
 
     ImageSet images;
+    RadioGroup* group = nullptr; // set by RadioGroup::Add; none: a click only notifies
 
 protected:
     void OnClick(int, int) override;
     void DrawFrame(QPainter& dc, int frame);
 };
 
-// A DPI level button: lit while its level is within the shown count, with its DPI as a number.
+// A DPI level button: lit while its place in the group is at or before the checked one, with its
+// DPI as a number.
 class CDPIRadioButton : public CRadioButton {
 public:
     using CRadioButton::CRadioButton;
@@ -44,9 +40,6 @@ public:
 
     int32_t dpiValue = 0; // units of 50 DPI
     COLORREF numberColor = TEXT_GREY;
-
-protected:
-    void OnClick(int, int) override;
 };
 
 } // namespace varlo

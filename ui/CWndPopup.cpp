@@ -33,41 +33,6 @@ CWndPopup::~CWndPopup() {
     }
 }
 
-UINT CWndPopup::DeactivationMessage(int kind) {
-    switch (kind) {
-    case 0:
-        return 1029;
-    case 1:
-        return 1032;
-    case 2:
-        return 1042;
-    case 3:
-        return 1045;
-    case 6:
-        return 1057;
-    case 7:
-        return 1126;
-    case 8:
-        return 1136;
-    case 9:
-        return 1146;
-    case 10:
-        return 1156;
-    case 11:
-        return 1159;
-    case 12:
-        return 1162;
-    case 13:
-        return 1165;
-    case 14:
-        return 1168;
-    case 15:
-        return 1170;
-    default:
-        return 0;
-    }
-}
-
 bool CWndPopup::Create(Window* parent, int left, int top, int right, int bottom, UINT message,
                        WPARAM value) {
     parent_ = parent;
@@ -181,9 +146,8 @@ void CWndPopup::HandleDeactivation() {
     if (dismissed) {
         return;
     }
-    const UINT message = DeactivationMessage(popupKind);
-    if (message != 0) {
-        NotifyParent(message, ownerValue, popupKind);
+    if (deactivationMessage != 0) {
+        NotifyParent(deactivationMessage, ownerValue, popupKind);
     }
 }
 

@@ -1,6 +1,6 @@
 // The base of every popup menu: a frameless tool window above its owner, painted off screen, whose
-// pointer messages become four hooks; it tells its parent when it loses activation (by kind)
-// and when it closes (1025), and deletes itself after closing.
+// pointer messages become four hooks; it tells its parent when it loses activation (the message
+// its opener chose) and when it closes (1025), and deletes itself after closing.
 #pragma once
 
 #include <QFont>
@@ -24,8 +24,6 @@ public:
                 WPARAM ownerValue);
     bool NotifyParent(UINT message, WPARAM wParam, LPARAM lParam);
     void Render();
-    // The message sent to the parent when a popup of this kind loses activation (0: none).
-    static UINT DeactivationMessage(int kind);
 
     virtual int PopupReserved1(int) { return 0; }
     virtual int PopupReserved2() { return 0; }
@@ -68,6 +66,8 @@ public:
     UINT resultMessage = 0;
     WPARAM ownerValue = 0;
     int popupKind = 0;
+    // What the parent is sent when the popup loses activation (0: nothing); its opener sets it.
+    UINT deactivationMessage = 0;
     QImage picture; // the last rendering
     int renders = 0;
     int hoverNotices = 0; // hover notices received (the pointer rested 50 ms)

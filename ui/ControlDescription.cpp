@@ -5,9 +5,9 @@
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CImageButton.h"
-#include "ui/CMacroLists.h"
 #include "ui/CPowerManageButton.h"
 #include "ui/CRadioButton.h"
+#include "ui/CRowList.h"
 #include "ui/CSliderControl.h"
 #include "ui/CVScrollBar.h"
 
@@ -27,7 +27,7 @@ ControlDescription DescribeByClass(const CControlBase& control) {
     d.focusable = true;
     if (const auto* box = dynamic_cast<const CComboButton*>(&control)) {
         d.role = QAccessible::ComboBox;
-        d.value = box->showDisabledText != 0 ? QStringLiteral("Disable") : box->displayText;
+        d.value = box->showDisabledText ? QStringLiteral("Disable") : box->displayText;
         d.hasPopup = true;
         d.expandable = true;
         d.expanded = box->popupOpen != 0;
@@ -77,10 +77,8 @@ ControlDescription DescribeByClass(const CControlBase& control) {
         d.current = bar->value;
         d.maximum = bar->valueCount - 1;
         d.value = QString::number(bar->value);
-    } else if (dynamic_cast<const CEditShowList*>(&control) != nullptr) {
-        d.role = QAccessible::Tree;
-    } else if (dynamic_cast<const CImageShowList*>(&control) != nullptr) {
-        d.role = QAccessible::List;
+    } else if (const auto* list = dynamic_cast<const CRowList*>(&control)) {
+        d.role = list->showsTree() ? QAccessible::Tree : QAccessible::List;
     } else if (const auto* battery = dynamic_cast<const CBattery*>(&control)) {
         d.role = QAccessible::ProgressBar;
         d.value = QStringLiteral("%1%").arg(battery->batteryPercent);

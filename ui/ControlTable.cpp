@@ -69,13 +69,14 @@ ControlRow CheckRow(int id, Rect rect, SkinImages images, bool shown) {
     return row;
 }
 
-ControlRow RadioRow(int id, Rect rect, SkinImages images, bool shown) {
+ControlRow RadioRow(int id, int group, Rect rect, SkinImages images, bool shown) {
     ControlRow row;
     row.id = id;
     row.kind = ControlKind::RadioButton;
     row.rect = rect;
     row.images = images;
     row.shown = shown;
+    row.radioGroup = group;
     return row;
 }
 
@@ -147,12 +148,18 @@ CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row,
     case ControlKind::RadioButton: {
         auto c = std::make_unique<CRadioButton>(&host, row.id, r, text, 1, shown, disabled);
         c->SetImages(image(row, 0), image(row, 1), image(row, 2));
+        if (row.radioGroup != 0) {
+            host.radioGroup(row.radioGroup).Add(*c);
+        }
         control = std::move(c);
         break;
     }
     case ControlKind::DpiRadioButton: {
         auto c = std::make_unique<CDPIRadioButton>(&host, row.id, r, text, 1, shown, disabled);
         c->SetImages(image(row, 0), image(row, 1), image(row, 2));
+        if (row.radioGroup != 0) {
+            host.radioGroup(row.radioGroup).Add(*c);
+        }
         control = std::move(c);
         break;
     }

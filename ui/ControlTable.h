@@ -51,6 +51,7 @@ struct ControlRow {
     int checked = 0;
     int textInset = 0;         // design units, left text inset
     bool repaintsHost = false; // a click on it changes the whole window
+    int radioGroup = 0;        // radio rows: the host's group it joins (0: none)
 };
 
 // Named builders of the rows most tables hold; a table sets anything rarer on the row returned.
@@ -62,7 +63,8 @@ ControlRow ImageRow(int id, Rect rect, const char* file, bool shown = true);
 ControlRow ImageButtonRow(int id, Rect rect, int text, SkinImages images, UINT format = DT_CENTER,
                           bool shown = true);
 ControlRow CheckRow(int id, Rect rect, SkinImages images, bool shown = true);
-ControlRow RadioRow(int id, Rect rect, SkinImages images, bool shown = true);
+// A radio button of the host's group `group` (any number the owner names the group by but 0).
+ControlRow RadioRow(int id, int group, Rect rect, SkinImages images, bool shown = true);
 // A box that opens a menu: `notify` is the message its click sends the host. Text centred.
 ControlRow ComboRow(int id, UINT notify, Rect rect, SkinImages images, bool shown = true);
 

@@ -12,9 +12,9 @@
 #include "ui/AccessibleHost.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CDlgBase.h"
-#include "ui/CMacroLists.h"
 #include "ui/CPowerManageButton.h"
 #include "ui/CRadioButton.h"
+#include "ui/CRowList.h"
 #include "ui/CSliderControl.h"
 #include "ui/CWndPopup.h"
 #include "ui/StandardIds.h"
@@ -254,15 +254,13 @@ bool CDlgBase::StepControl(CControlBase& control, int delta) {
         return false;
     }
     if (auto* radio = dynamic_cast<CRadioButton*>(&control)) {
-        const RadioGroupBits bits = RadioGroupOf(radio->id);
-        if (bits.groupMask == 0) {
+        if (radio->group == nullptr) {
             return false;
         }
         std::vector<CRadioButton*> members;
         for (CControlBase* other : ReadingOrder()) {
             auto* member = dynamic_cast<CRadioButton*>(other);
-            if (member != nullptr && member->disabled == 0 &&
-                RadioGroupOf(member->id).groupMask == bits.groupMask) {
+            if (member != nullptr && member->disabled == 0 && member->group == radio->group) {
                 members.push_back(member);
             }
         }

@@ -9,13 +9,14 @@
 #include "dialogs/CFireKeyDlg.h"
 #include "dialogs/CShortcutDlg.h"
 #include "macros/MacroLibraryFile.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "macroui/CMacroSelectDlg.h"
 #include "mainwindow/ButtonPage.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
-#include "ui/CMacroLists.h"
 
 using namespace varlo;
 

@@ -12,11 +12,12 @@
 #include "common/GuardedSave.h"
 #include "desktop/VarloOptions.h"
 #include "macros/MacroLibraryFile.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "macroui/CMacroManagerDlg.h"
 #include "mainwindow/WindowIds.h"
 #include "settings/ProfileSlotPath.h"
 #include "ui/CCheckButton.h"
-#include "ui/CMacroLists.h"
 
 using namespace varlo;
 

@@ -12,6 +12,8 @@
 #include "macroui/CActionKeyModifyDlg.h"
 #include "macroui/CActionTimeModifyDlg.h"
 #include "macroui/CActionXYModifyDlg.h"
+#include "macroui/CEditShowList.h"
+#include "macroui/CImageShowList.h"
 #include "macroui/CMacroKeyOrFolderNameDlg.h"
 #include "macroui/CMacroKeyRenameDlg.h"
 #include "macroui/CMacroManagerDlg.h"
@@ -22,8 +24,9 @@
 #include "platform/KeyboardHook.h"
 #include "support/Utf16File.h"
 #include "ui/CCheckButton.h"
+#include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
-#include "ui/CMacroLists.h"
+#include "ui/CRadioButton.h"
 
 using namespace varlo;
 
@@ -323,12 +326,38 @@ TEST_F(MacroManagerTest, InsertingEditingAndDeletingSteps) {
     EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(236)});
 }
 
+TEST_F(MacroManagerTest, ItsMenusCloseWhenTheyLoseActivation) {
+    WriteLibrary();
+    Start();
+    InManager([this](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 1); // Mail
+        ClickIn(manager, 430, 146);         // the insert box
+        QCoreApplication::processEvents();
+        ASSERT_NE(manager.Popup(0), nullptr);
+        manager.Popup(0)->HandleDeactivation();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(manager.Popup(0), nullptr);
+        EXPECT_EQ(manager.Find<CComboButton>(2035)->popupOpen, 0);
+
+        const int y = manager.tree->rect.top + 5;
+        manager.OnMouseMoveMessage(0, manager.tree->rect.left + 40, y);
+        manager.HandleRButtonUp(0, manager.tree->rect.left + 40, y);
+        QCoreApplication::processEvents();
+        ASSERT_NE(manager.Popup(0), nullptr);
+        manager.Popup(0)->HandleDeactivation();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(manager.Popup(0), nullptr);
+    });
+}
+
 TEST_F(MacroManagerTest, RepeatSettingsAndTheirCount) {
     WriteLibrary();
     Start();
     InManager([this](CMacroManagerDlg& manager) {
         ClickIn(manager, 359, 205); // no macro: no radio stays selected
-        EXPECT_EQ(ui().radioMask & 0xE000U, 0U);
+        for (int id : {2031, 2032, 2033}) {
+            EXPECT_FALSE(manager.Find<CRadioButton>(id)->selected()) << id;
+        }
         ClickRow(manager, manager.tree, 1); // Mail
         EXPECT_TRUE(manager.loopEdit->isVisible());
         ClickIn(manager, 359, 229); // while held

@@ -27,6 +27,14 @@ protected:
 };
 } // namespace
 
+TEST(MenuDeactivation, EachKindOfMenuSaysItsOwnClosing) {
+    const std::pair<int, UINT> kinds[] = {{0, 1029},  {2, 1042}, {7, 1126}, {9, 1146},
+                                          {13, 1165}, {4, 0},    {5, 0},    {20, 0}};
+    for (const auto& [kind, message] : kinds) {
+        EXPECT_EQ(ids::MenuDeactivatedMessage(kind), message) << kind;
+    }
+}
+
 TEST_F(MenuPopups, SizesByLayout) {
     Start();
     MenuPopup* menu = OpenButtonMenu();

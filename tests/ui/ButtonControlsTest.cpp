@@ -9,6 +9,7 @@
 #include "ui/CImageButton.h"
 #include "ui/CPowerManageButton.h"
 #include "ui/CRadioButton.h"
+#include "ui/RadioGroup.h"
 
 using namespace varlo;
 using varlo::test::UiTest;
@@ -86,39 +87,60 @@ TEST_F(Buttons, SetTextRepaintsOnlyAChangedText) {
     EXPECT_EQ(b->GetText(), QStringLiteral("macro"));
 }
 
-TEST_F(Buttons, RadioGroupsShareOneMask) {
+TEST_F(Buttons, EachRadioGroupKeepsItsOwnChoice) {
     std::vector<CRadioButton*> radios;
     int x = 0;
-    for (int id : {2006, 2080, 2081, 2009, 2010, 9999}) {
+    for (int id = 10; id < 16; ++id) {
         radios.push_back(
             dialog.AddControl(0, std::make_unique<CRadioButton>(&dialog, id, Rect{x, 0, x + 20, 20},
                                                                 QString(), 1, 1, 0)));
         x += 30;
     }
-    ui().radioMask = 0x00000103;
-    dialog.click(65, 10); // 2081
-    EXPECT_EQ(ui().radioMask, 0x00000104U);
+    // Two groups of the window: the first three radios and the next two; the last joins none.
+    RadioGroup& first = dialog.radioGroup(1);
+    RadioGroup& second = dialog.radioGroup(2);
+    for (int i = 0; i < 3; ++i) {
+        first.Add(*radios[static_cast<size_t>(i)]);
+    }
+    second.Add(*radios[3]);
+    second.Add(*radios[4]);
+    first.CheckIndex(0);
+    second.CheckIndex(1);
+    dialog.click(65, 10); // the first group's third
+    EXPECT_EQ(first.checked(), radios[2]);
+    EXPECT_EQ(second.checked(), radios[4]);
     EXPECT_TRUE(radios[2]->selected());
     EXPECT_FALSE(radios[0]->selected());
-    dialog.click(95, 10); // 2009: the other group
-    EXPECT_EQ(ui().radioMask, 0x00000084U);
-    dialog.click(155, 10); // an id in no group only notifies
-    EXPECT_EQ(ui().radioMask, 0x00000084U);
-    EXPECT_EQ(dialog.codesOf(9999), (std::vector<LPARAM>{1, 2}));
+    dialog.click(95, 10); // the other group
+    EXPECT_EQ(first.checked(), radios[2]);
+    EXPECT_EQ(second.checked(), radios[3]);
+    EXPECT_FALSE(radios[4]->selected());
+    dialog.click(155, 10); // a radio in no group only notifies
+    EXPECT_EQ(first.checked(), radios[2]);
+    EXPECT_EQ(second.checked(), radios[3]);
+    EXPECT_FALSE(radios[5]->selected());
+    EXPECT_EQ(dialog.codesOf(15), (std::vector<LPARAM>{1, 2}));
 }
 
-TEST_F(Buttons, DpiLevelButtonsSetTheShownCount) {
-    auto* level4 = dialog.AddControl(0, std::make_unique<CDPIRadioButton>(
-                                            &dialog, 3293, Rect{0, 0, 26, 11}, QString(), 1, 1, 0));
-    dialog.AddControl(0, std::make_unique<CDPIRadioButton>(&dialog, 3290, Rect{30, 0, 56, 11},
-                                                           QString(), 1, 1, 0));
-    ui().dpiCountMask = 0xF00;
-    dialog.click(5, 5);
-    EXPECT_EQ(ui().dpiCountMask, 0xF0FU);
-    EXPECT_TRUE(level4->selected());
-    dialog.click(35, 5);
-    EXPECT_EQ(ui().dpiCountMask, 0xF01U);
-    EXPECT_FALSE(level4->selected());
+TEST_F(Buttons, DpiLevelButtonsCountUpToTheCheckedOne) {
+    std::vector<CDPIRadioButton*> levels;
+    RadioGroup& group = dialog.radioGroup(1);
+    for (int level = 0; level < 4; ++level) {
+        const int x = 30 * level;
+        levels.push_back(dialog.AddControl(
+            0, std::make_unique<CDPIRadioButton>(&dialog, 40 + level, Rect{x, 0, x + 26, 11},
+                                                 QString(), 1, 1, 0)));
+        group.Add(*levels.back());
+    }
+    EXPECT_FALSE(levels[0]->selected()); // nothing checked: no level counts
+    dialog.click(95, 5);                 // level 4
+    for (const CDPIRadioButton* level : levels) {
+        EXPECT_TRUE(level->selected());
+    }
+    dialog.click(5, 5); // level 1
+    EXPECT_TRUE(levels[0]->selected());
+    EXPECT_FALSE(levels[1]->selected());
+    EXPECT_FALSE(levels[3]->selected());
 }
 
 TEST_F(Buttons, ComboHoverSendsFiveEntersThenOneLeave) {
@@ -142,7 +164,7 @@ TEST_F(Buttons, ComboHoverSendsFiveEntersThenOneLeave) {
     dialog.HandleLButtonUp(0, 100, 100);
     EXPECT_EQ(dialog.codesOf(2013), (std::vector<LPARAM>{NOTIFY_PRESSED}));
     EXPECT_EQ(dialog.codesOf(1028).back(), NOTIFY_CLICKED);
-    combo->locked = 1;
+    combo->locked = true;
     const size_t before = dialog.received.size();
     dialog.HandleLButtonDown(MK_LBUTTON, 100, 100);
     dialog.HandleLButtonUp(0, 100, 100);
@@ -151,7 +173,7 @@ TEST_F(Buttons, ComboHoverSendsFiveEntersThenOneLeave) {
 
 TEST_F(Buttons, PowerDialSectors) {
     auto* dial = dialog.AddControl(
-        0, std::make_unique<CPowerManageButton>(&dialog, 1, Rect{81, 550 - 500, 221, 634 - 500},
+        0, std::make_unique<CPowerManageButton>(&dialog, 3500, Rect{81, 550 - 500, 221, 634 - 500},
                                                 QString(), 0, 1, 1, 0));
     EXPECT_EQ(dial->id, 3500);
     EXPECT_EQ(dial->level, 6);
@@ -180,6 +202,7 @@ TEST_F(Buttons, ColourSlotDoubleClickAndTabs) {
     auto* tab = dialog.AddControl(
         0, std::make_unique<CTabControl>(&dialog, 2051, Rect{50, 50, 212, 71},
                                          QStringLiteral("Work"), DT_CENTER, 1, 1, 0));
+    tab->index = 2;
     dialog.HandleMouseMove(0, 60, 60);
     dialog.HandleLButtonDown(MK_LBUTTON, 60, 60);
     // A tab has no pressed look and reports no press: only the release and the right click.
@@ -200,12 +223,19 @@ TEST_F(Buttons, RightClicksOfPageGroupsReachNoControl) {
     EXPECT_TRUE(dialog.codesOf(2049).empty());
 }
 
-TEST_F(Buttons, HoverMoveOfTheProfileButton) {
-    dialog.AddControl(0, std::make_unique<CImageButton>(&dialog, 3502, Rect{36, 200, 105, 220},
+TEST_F(Buttons, HoverMovesOnlyOfAButtonThatReportsThem) {
+    dialog
+        .AddControl(0, std::make_unique<CImageButton>(&dialog, 3502, Rect{36, 200, 105, 220},
+                                                      QString(), DT_CENTER, 1, 1, 0))
+        ->reportsHoverMoves = true;
+    dialog.AddControl(0, std::make_unique<CImageButton>(&dialog, 3503, Rect{36, 230, 105, 250},
                                                         QString(), DT_CENTER, 1, 1, 0));
     dialog.HandleMouseMove(0, 40, 210);
     dialog.HandleMouseMove(0, 41, 210);
     EXPECT_EQ(dialog.codesOf(3502), (std::vector<LPARAM>{NOTIFY_HOVER_MOVE, NOTIFY_HOVER_MOVE}));
+    dialog.HandleMouseMove(0, 40, 240);
+    dialog.HandleMouseMove(0, 41, 240);
+    EXPECT_TRUE(dialog.codesOf(3503).empty());
 }
 
 TEST_F(Buttons, HoverAndPressedPicturesAreDecodedWhenFirstShown) {

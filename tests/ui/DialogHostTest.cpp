@@ -147,6 +147,6 @@ TEST_F(DialogHost, BackgroundTakesTheBitmapsMeanColour) {
     QImage bitmap(4, 2, QImage::Format_RGB32);
     bitmap.fill(QColor(10, 20, 30));
     bitmap.setPixelColor(0, 0, QColor(90, 20, 30));
-    dialog.SetBackground(bitmap);
+    dialog.SetBackground(bitmap, bitmap.size());
     EXPECT_EQ(dialog.backgroundColor, RGBColor(20, 20, 30));
 }

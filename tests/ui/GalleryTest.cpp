@@ -11,7 +11,6 @@
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CImageButton.h"
-#include "ui/CMacroLists.h"
 #include "ui/CPowerManageButton.h"
 #include "ui/CRadioButton.h"
 #include "ui/CSliderControl.h"
@@ -92,7 +91,6 @@ QImage controlsSheet(float scale) {
         c->state = state;
         place(sheet, std::move(c), QStringLiteral("check ") + looks[state]);
     }
-    ui().radioMask = 0x40000;
     const char* rates[] = {"125hz", "1000hz", "500hz", "250hz"};
     const int rateIds[] = {3030, 3033, 3032, 3031};
     for (int i = 0; i < 4; ++i) {
@@ -101,10 +99,13 @@ QImage controlsSheet(float scale) {
         r->SetImages(QString::fromLatin1(rates[i]) + "_nr.png",
                      QString::fromLatin1(rates[i]) + "_dn.png",
                      QString::fromLatin1(rates[i]) + "_dn.png");
-        place(sheet, std::move(r), QStringLiteral("CRadioButton ") + rates[i]);
+        auto* rate = place(sheet, std::move(r), QStringLiteral("CRadioButton ") + rates[i]);
+        sheet.radioGroup(1).Add(*rate);
+        if (rateIds[i] == 3032) {
+            sheet.radioGroup(1).Check(rate); // 500 Hz
+        }
     }
     ++sheet.row;
-    ui().dpiCountMask = 0x07;
     for (int level = 0; level < 4; ++level) {
         auto d = std::make_unique<CDPIRadioButton>(&sheet, 3290 + level, sheet.cell(26, 11),
                                                    QString(), 1, 1, 0);
@@ -113,8 +114,10 @@ QImage controlsSheet(float scale) {
         d->dpiValue = 16 * (level + 1);
         d->numberColor = level == 1 ? 0x000066F5 : TEXT_GREY;
         d->SetFont(static_cast<int>(11 * scale), ui().controlFontFace);
-        place(sheet, std::move(d), QStringLiteral("CDPIRadioButton ") + (level < 3 ? "on" : "off"));
+        sheet.radioGroup(2).Add(*place(
+            sheet, std::move(d), QStringLiteral("CDPIRadioButton ") + (level < 3 ? "on" : "off")));
     }
+    sheet.radioGroup(2).CheckIndex(2); // levels 1 to 3 count
     for (int state = 0; state < 3; ++state) {
         auto c = std::make_unique<CComboButton>(&sheet, 1028, 2013, sheet.cell(162, 21), QString(),
                                                 DT_LEFT, 1, 1, 0, 0, QStringLiteral("Right click"));
@@ -131,12 +134,12 @@ QImage controlsSheet(float scale) {
             std::make_unique<CComboButton>(&sheet, 1144, 3120, sheet.cell(189, 25), QString(),
                                            DT_LEFT, 1, 1, 0, 0, QStringLiteral("Duo breathing"));
         c->SetImages(QStringLiteral("combo3_nr.png"), QStringLiteral("combo3_ov.png"));
-        c->showDisabledText = 1;
+        c->showDisabledText = true;
         c->textLeftInset = scaled(8, scale);
         place(sheet, std::move(c), QStringLiteral("CComboButton disabled text"));
     }
     for (int state = 0; state < 3; ++state) {
-        auto l = std::make_unique<CLinkButton>(&sheet, 1, sheet.cell(200, 18),
+        auto l = std::make_unique<CLinkButton>(&sheet, 3503, sheet.cell(200, 18),
                                                QStringLiteral("varlo.example"), DT_LEFT, 1, 1, 0);
         l->state = state;
         place(sheet, std::move(l), QStringLiteral("CLinkButton ") + looks[state]);
@@ -201,40 +204,9 @@ QImage controlsSheet(float scale) {
     }
     sheet.column = 0;
     sheet.row += 2;
-    static MacroLibrary library;
-    library.ClearLibrary();
-    MacroItemLocation selection;
-    library.AddFolderAtSelection(u"Games", selection);
-    library.ItemAt(selection)->isOpen = 1;
-    library.AddMacroAtSelection(u"Rocket jump", selection);
-    selection = MacroItemLocation::none();
-    library.AddFolderAtSelection(u"Office", selection);
-    selection = MacroItemLocation::none();
-    library.AddMacroAtSelection(u"Copy and paste", selection);
-    {
-        auto tree = std::make_unique<CEditShowList>(&sheet, 2015, sheet.cell(145, 100), 0, 0,
-                                                    QString(), 1, 1, 0);
-        tree->library = &library;
-        tree->SetFolderImages(QStringLiteral("foldr_open.png"), QStringLiteral("foldr_close.png"));
-        tree->selectedRow = 1;
-        place(sheet, std::move(tree), QStringLiteral("CEditShowList"));
-    }
-    static MacroKey macro;
-    macro.Clear();
-    macro.InsertAction(0, makeAction(0xA2, 0, 0, 0));
-    macro.InsertAction(1, makeDelay(50));
-    macro.InsertAction(2, makeAction(0x43, 0, 0, 0));
-    macro.InsertAction(3, makeAction(0x43, 0x80, 0, 0));
-    macro.InsertAction(4, makeAction(0xE5, 0, 0, 0xFD));
-    {
-        auto steps = std::make_unique<CImageShowList>(&sheet, 2020, sheet.cell(145, 100), 0, 0,
-                                                      QString(), 1, 1, 0);
-        steps->macro = &macro;
-        steps->SetStepImages(QStringLiteral("macro_up.png"), QStringLiteral("macro_down.png"),
-                             QStringLiteral("macro_time.png"));
-        steps->selectedRow = 2;
-        place(sheet, std::move(steps), QStringLiteral("CImageShowList"));
-    }
+    // The macro lists' two cells: their pictures are test_mainwindow's (macro-lists-scale*.png).
+    (void)sheet.cell(145, 100);
+    (void)sheet.cell(145, 100);
     for (int mode = 0; mode < 2; ++mode) {
         auto battery =
             std::make_unique<CBattery>(&sheet, 3406, sheet.cell(30, 61), QString(), 1, 1, 0);
@@ -272,6 +244,7 @@ QImage controlsSheet(float scale) {
                 QStringLiteral("profile_slot_nr.png"), QStringLiteral("profile_slot_ov.png"),
                 QStringLiteral("profile_slot_nr2.png"), QStringLiteral("profile_slot_ov2.png"));
             t->state = hover;
+            t->index = tab;
             place(sheet, std::move(t),
                   QStringLiteral("CTabControl %1%2")
                       .arg(tab == 1 ? "selected" : "")

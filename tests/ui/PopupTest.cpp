@@ -70,13 +70,9 @@ TEST_F(Popups, ReleaseOutsideOnlyClearsTheHover) {
     popup->close();
 }
 
-TEST_F(Popups, LossOfActivationByKind) {
-    const std::pair<int, UINT> kinds[] = {{0, 1029},  {2, 1042}, {7, 1126}, {9, 1146}, {13, 1165},
-                                          {15, 1170}, {4, 0},    {5, 0},    {20, 0}};
-    for (const auto& [kind, message] : kinds) {
-        EXPECT_EQ(CWndPopup::DeactivationMessage(kind), message) << kind;
-    }
+TEST_F(Popups, LossOfActivationSendsWhatTheOpenerChose) {
     auto* popup = new TwoItems(13);
+    popup->deactivationMessage = 1165;
     popup->Create(&dialog, 0, 0, 100, 40, 1164, 2050);
     popup->HandleDeactivation();
     EXPECT_EQ(dialog.received.back(), (test::Notification{1165, 2050, 13}));

@@ -1,7 +1,6 @@
 #include "TestDialog.h"
 #include "macros/MacroLibrary.h"
 #include "ui/CDisplayControls.h"
-#include "ui/CMacroLists.h"
 #include "ui/CSliderControl.h"
 #include "ui/CVScrollBar.h"
 
@@ -86,54 +85,9 @@ TEST_F(Sliders, ScrollBarThumb) {
     EXPECT_EQ(dialog.received.back().code, NOTIFY_CHANGED);
 }
 
-TEST_F(Sliders, TreeListRowsAndFolders) {
-    MacroLibrary library;
-    MacroItemLocation selection;
-    library.AddFolderAtSelection(u"Work", selection);
-    library.AddMacroAtSelection(u"Copy", selection);
-    selection = MacroItemLocation::none();
-    library.AddMacroAtSelection(u"Paste", selection);
-    auto* list =
-        dialog.AddControl(0, std::make_unique<CEditShowList>(&dialog, 1, Rect{0, 0, 145, 271}, 0, 0,
-                                                             QString(), 1, 1, 0));
-    list->library = &library;
-    list->SetFolderImages(QStringLiteral("foldr_open.png"), QStringLiteral("foldr_close.png"));
-    EXPECT_EQ(list->id, 2015);
-    EXPECT_EQ(list->visibleRows, 14);
-    dialog.click(60, 5); // on the folder's name: selects only
-    EXPECT_EQ(library.selection, (MacroItemLocation{0, 0, 0, 0}));
-    EXPECT_EQ(library.VisibleRowCount(), 2);
-    dialog.click(5, 5); // on its icon: opens
-    EXPECT_EQ(library.VisibleRowCount(), 3);
-    dialog.click(60, 25);
-    EXPECT_EQ(library.selection, (MacroItemLocation{1, 0, 0, 0}));
-    dialog.HandleLButtonDblClk(MK_LBUTTON, 60, 25); // a macro row's flag flips too
-    EXPECT_EQ(library.ItemAt({1, 0, 0, 0})->isOpen, 1);
-    dialog.click(60, 200); // below the last row: no selection
-    EXPECT_EQ(library.selection.stage, -1);
-    EXPECT_EQ(list->selectedRow, -1);
-    EXPECT_EQ(dialog.codesOf(2015).back(), NOTIFY_CLICKED);
-    (void)dialog.RenderToImage();
-}
-
-TEST_F(Sliders, StepListShowsTheMacro) {
-    MacroKey macro;
-    macro.InsertAction(0, makeAction(0x41, 0, 0, 0));
-    macro.InsertAction(1, makeDelay(50));
-    auto* list =
-        dialog.AddControl(0, std::make_unique<CImageShowList>(&dialog, 1, Rect{0, 0, 145, 271}, 0,
-                                                              0, QString(), 1, 1, 0));
-    list->macro = &macro;
-    dialog.click(60, 25);
-    EXPECT_EQ(list->selectedRow, 1);
-    dialog.click(60, 100); // past the steps: the selection stays
-    EXPECT_EQ(list->selectedRow, 1);
-    EXPECT_EQ(list->id, 2020);
-}
-
 TEST_F(Sliders, BatteryFillRoundsUpToOnePixel) {
     auto* battery = dialog.AddControl(
-        0, std::make_unique<CBattery>(&dialog, 1, Rect{80, 38, 110, 99}, QString(), 1, 1, 0));
+        0, std::make_unique<CBattery>(&dialog, 3406, Rect{80, 38, 110, 99}, QString(), 1, 1, 0));
     battery->SetImages(QStringLiteral("battery_full.png"), QStringLiteral("battery_empty.png"),
                        QStringLiteral("battery_charging.png"),
                        QStringLiteral("battery_lighting.png"));

@@ -1,41 +1,14 @@
-#include "ui/CMacroLists.h"
+#include "macroui/CEditShowList.h"
 
-#include "common/Utf16.h"
-#include "macros/MacroStepText.h"
 #include "platform/Painting.h"
 #include "ui/CCheckButton.h"
 
 namespace varlo {
 
-namespace {
-constexpr COLORREF kListBackground = 0x004B4B4B;
-constexpr COLORREF kSelectedRow = 0x000066F5;
-
-} // namespace
-
-CRowList::CRowList(Window* ownerWindow, int fixedId, Rect controlRect, QString caption,
-                   int isVisible, int isShown, int isDisabled)
-    : CControlBase(ownerWindow, fixedId, controlRect, std::move(caption), isVisible, isShown,
-                   isDisabled) {
-    visibleRows = (controlRect.height() + scaled(10, scale())) / std::max(1, scaled(20, scale()));
-}
-
-int CRowList::RowAt(int y) const {
-    return (y - rect.top) / std::max(1, rowHeight());
-}
-
-void CRowList::loadIcon(ImagePtr& slot, const QString& path) {
-    slot = LoadImageFile(SkinPath(path));
-    if (!slot->isNull()) {
-        imageWidth = slot->width();
-        imageHeight = slot->height();
-    }
-}
-
-CEditShowList::CEditShowList(Window* ownerWindow, int, Rect controlRect, int, int, QString caption,
-                             int isVisible, int isShown, int isDisabled)
-    : CRowList(ownerWindow, 2015, controlRect, std::move(caption), isVisible, isShown, isDisabled) {
-}
+CEditShowList::CEditShowList(Window* ownerWindow, int controlId, Rect controlRect, int, int,
+                             QString caption, int isVisible, int isShown, int isDisabled)
+    : CRowList(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
+               isDisabled) {}
 
 void CEditShowList::SetFolderImages(const QString& open, const QString& closed) {
     loadIcon(openFolder, open);
@@ -104,8 +77,10 @@ bool CEditShowList::OnRButtonUp(UINT, int x, int y) {
     }
     state = 1;
     SelectRowAt(y);
-    Point point{x, y};
-    Notify(NOTIFY_RCLICK, reinterpret_cast<WPARAM>(&point));
+    if (onRightClick) {
+        onRightClick({x, y});
+    }
+    Notify(NOTIFY_RCLICK);
     return true;
 }
 
@@ -122,7 +97,7 @@ void CEditShowList::EnsureSelectionVisible() {
 }
 
 void CEditShowList::Draw(QPainter& dc, Rect) {
-    FillRect(dc, rect, kListBackground);
+    FillRect(dc, rect, kBackground);
     if (library == nullptr) {
         return;
     }
@@ -149,70 +124,6 @@ void CEditShowList::Draw(QPainter& dc, Rect) {
         }
         DrawText(dc, {textLeft, row.top, row.right, row.bottom},
                  QString::fromStdU16String(item->name), kStandardText, TEXT_WHITE, font);
-    }
-}
-
-CImageShowList::CImageShowList(Window* ownerWindow, int, Rect controlRect, int, int,
-                               QString caption, int isVisible, int isShown, int isDisabled)
-    : CRowList(ownerWindow, 2020, controlRect, std::move(caption), isVisible, isShown, isDisabled) {
-}
-
-void CImageShowList::SetStepImages(const QString& up, const QString& down, const QString& time) {
-    loadIcon(upIcon, up);
-    loadIcon(downIcon, down);
-    loadIcon(timeIcon, time);
-}
-
-bool CImageShowList::OnMouseMove(UINT, int x, int y) {
-    return TrackHover(state, x, y);
-}
-
-bool CImageShowList::OnLButtonDown(UINT, int x, int y) {
-    if (disabled != 0 || !rect.contains(x, y)) {
-        return false;
-    }
-    state = 2;
-    const int row = RowAt(y);
-    if (macro != nullptr && row < static_cast<int>(macro->MacroActionNum)) {
-        selectedRow = row + firstRow;
-    }
-    return true;
-}
-
-bool CImageShowList::OnLButtonUp(UINT, int x, int y) {
-    return ReleaseInside(state, x, y);
-}
-
-bool CImageShowList::OnLButtonDblClk(UINT, int x, int y) {
-    if (disabled != 0 || !rect.contains(x, y)) {
-        return false;
-    }
-    state = 1;
-    Notify(NOTIFY_DBLCLK);
-    return true;
-}
-
-void CImageShowList::Draw(QPainter& dc, Rect) {
-    FillRect(dc, rect, kListBackground);
-    if (macro == nullptr) {
-        return;
-    }
-    const float s = scale();
-    const int steps = static_cast<int>(macro->MacroActionNum);
-    for (int g = 0; g < visibleRows && firstRow + g < steps; ++g) {
-        const Rect row{rect.left + scaled(17, s), rect.top + g * rowHeight(),
-                       rect.right - scaled(2, s), rect.top + (g + 1) * rowHeight()};
-        if (firstRow + g == selectedRow) {
-            FillRect(dc, row, kSelectedRow);
-        }
-        const StepDescription step =
-            DescribeAction(macro->GetAction(static_cast<uint32_t>(firstRow + g)));
-        const ImagePtr& icon = step.icon == StepIcon::Delay      ? timeIcon
-                               : step.icon == StepIcon::Released ? upIcon
-                                                                 : downIcon;
-        DrawImage(dc, icon.get(), 0, 0, imageWidth, imageHeight, row.left - scaled(15, s),
-                  row.top + scaled(3, s), scaled(imageWidth, s), scaled(imageHeight, s));
-        DrawText(dc, row, QString::fromStdU16String(step.text), kStandardText, TEXT_WHITE, font);
     }
 }
 
