@@ -75,6 +75,13 @@ ImagePtr LoadImageFile(const QString& path, bool* loaded) {
 }
 
 bool DecodedAhead(std::string_view fileName) {
+    // The menus' and the macro manager's pictures: decoded when they first open.
+    constexpr std::string_view kOpenedLater[] = {"menu", "macro_", "foldr_", "button3_"};
+    for (std::string_view prefix : kOpenedLater) {
+        if (fileName.starts_with(prefix)) {
+            return false;
+        }
+    }
     return fileName.ends_with(".png") && !fileName.ends_with("_ov.png") &&
            !fileName.ends_with("_dn.png") && !fileName.starts_with("power_manage_");
 }
