@@ -33,9 +33,10 @@ declare -A seed=(
   [ProfileFile]="$seeds/data/config/default0.psf"
   [LanguageFile]="$seeds/data/config/Lan_EN.txt"
   [SelectionFile]="$seeds/data/config/LanSetting.ini"
+  [BmpFile]="build-fuzz/bin/skins/Frame_Lighting_Setting.bmp"
 )
 for target in TextFile ConfigFile ProfileFile LibraryFile LanguageFile SelectionFile \
-  DeviceReports ReportDescriptor; do
+  DeviceReports ReportDescriptor BmpFile; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   if [[ $target == LibraryFile ]]; then

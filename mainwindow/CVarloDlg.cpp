@@ -89,14 +89,9 @@ void CVarloDlg::Initialise() {
     if (!services_.preload.valid()) {
         services_.preload = StartPreload(services_.startup, SkinFolder());
     }
-    // A BMP goes through Qt's image readers, whose first use looks up their plug-ins: off the
-    // path to the first frame (the application exists by now, so another thread may).
-    panelFrameLoad_ = std::async(std::launch::async, [] {
-        QImage frame;
-        QSize size;
-        LoadBitmapFile(SkinPath(QStringLiteral("Frame_Lighting_Setting.bmp")), frame, size);
-        return frame;
-    });
+    // A small 24-bit BMP, read without Qt's image readers: a fraction of a millisecond.
+    QSize frameSize;
+    LoadBitmapFile(SkinPath(QStringLiteral("Frame_Lighting_Setting.bmp")), panelFrame_, frameSize);
     metrics_ = QueryScreenMetrics();
     ui().uiScale = services_.uiScale > 0 ? services_.uiScale : metrics_.uiScale();
     ui().dpiScale = metrics_.dpiScale();
@@ -261,19 +256,15 @@ void CVarloDlg::DrawBackground(QPainter& dc, Rect client) {
     const float s = ui().uiScale;
     // An opaque background picture covering the window leaves nothing to fill under it (on the
     // first frame that is a whole pass over a fresh backing store).
-    const bool covered = !background_.isNull() && !background_.hasAlphaChannel() &&
-                         background_.size() == QSize(kDesignWidth, kDesignHeight) &&
-                         client.right <= scaled(kDesignWidth, s) &&
-                         client.bottom <= scaled(kDesignHeight, s);
+    const bool covered =
+        !background_.isNull() && background_.size() == QSize(kDesignWidth, kDesignHeight) &&
+        client.right <= scaled(kDesignWidth, s) && client.bottom <= scaled(kDesignHeight, s);
     if (!covered) {
         FillRect(dc, client, backgroundColor);
     }
     PlaceSections();
-    // A palette picture: a quarter of the memory of its 32-bit pixels.
+    // Runs of a palette picture's colours, expanded band by band.
     DrawWholeImage(dc, background_, scaled(kDesignWidth, s), scaled(kDesignHeight, s));
-    if (panelFrameLoad_.valid()) {
-        panelFrame_ = panelFrameLoad_.get();
-    }
     const QImage& frame = panelFrame_;
     auto panel = [&](int x, int y, int width, int height) {
         DrawImage(dc, &frame, 0, 0, frame.width(), frame.height(), scaled(x, s), scaled(y, s),

@@ -249,10 +249,8 @@ private:
     std::unique_ptr<ProfileBar> profiles_;
     std::unique_ptr<ProgramFollowing> following_;
 
-    QImage background_;
-    // The sections' panel frame, decoded on another core while the controls are made.
-    std::future<QImage> panelFrameLoad_;
-    QImage panelFrame_;
+    RunLengthImage background_;
+    QImage panelFrame_; // the sections' panel frame
     TrayIcon tray_;
     std::unique_ptr<COSDDialog> osd_;
     std::vector<std::string> initSteps_;

@@ -15,8 +15,10 @@ std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions o
         StartupOptions atScaleOne = options;
         atScaleOne.uiScale = 1.0F;
         bundle->report = StartupLoad(bundle->store, *bundle->library, bundle->table, atScaleOne);
-        bundle->background = DecodePngResource(QStringLiteral(":/bmp/364.png"), PngPalette::Kept);
-        AverageColor(bundle->background, bundle->backgroundColor);
+        // Held as runs: the indices go once their mean colour is taken.
+        const QImage indices = DecodePngResource(QStringLiteral(":/bmp/364.png"), PngPalette::Kept);
+        AverageColor(indices, bundle->backgroundColor);
+        bundle->background = RunLengthImage(indices);
         return bundle;
     });
     auto skins = std::async(std::launch::async,

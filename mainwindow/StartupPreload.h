@@ -10,6 +10,7 @@
 
 #include "macros/MacroLibrary.h"
 #include "platform/Images.h"
+#include "platform/RunLengthImage.h"
 #include "settings/DpiTable.h"
 #include "settings/SettingsStore.h"
 #include "settings/StartupLoad.h"
@@ -22,7 +23,7 @@ struct StartupBundle {
     DpiTable table;
     StartupReport report;
     std::vector<ImagePtr> skins; // held until the controls hold their own
-    QImage background;
+    RunLengthImage background;
     COLORREF backgroundColor = 0;
 };
 

@@ -10,7 +10,11 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <span>
 
+#include "common/BmpDecode.h"
+#include "common/SmallFile.h"
 #include "platform/PngDecode.h"
 
 namespace varlo {
@@ -70,16 +74,25 @@ ImagePtr LoadImageFile(const QString& path, bool* loaded) {
     return image;
 }
 
+bool DecodedAhead(std::string_view fileName) {
+    // The menus' and the macro manager's pictures: decoded when they first open.
+    constexpr std::string_view kOpenedLater[] = {"menu", "macro_", "foldr_", "button3_"};
+    for (std::string_view prefix : kOpenedLater) {
+        if (fileName.starts_with(prefix)) {
+            return false;
+        }
+    }
+    return fileName.ends_with(".png") && !fileName.ends_with("_ov.png") &&
+           !fileName.ends_with("_dn.png") && !fileName.starts_with("power_manage_");
+}
+
 std::vector<ImagePtr> PreloadSkinImages(const QString& folder) {
     // Standard-library listing and libpng decoding: this runs before the application exists.
     std::vector<ImagePtr> held;
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(folder.toStdString(), error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        // Hover pictures ("_ov") are decoded when the pointer first rests on their control.
-        const std::string name = it->path().filename().string();
-        if (it->path().extension() == ".png" && !name.ends_with("_ov.png") &&
-            it->is_regular_file(error)) {
+        if (DecodedAhead(it->path().filename().string()) && it->is_regular_file(error)) {
             held.push_back(LoadImageFile(QString::fromStdString(it->path().string())));
         }
     }
@@ -105,7 +118,37 @@ ImagePtr LoadPngResource(int number) {
     return LoadImageFile(name);
 }
 
+namespace {
+// A frame's 24-bit BMP without Qt's image readers (their first use looks up the image plug-ins:
+// milliseconds and memory at start-up). Null for any other file, which Qt's readers then take.
+QImage decodeBmpFile(const QString& path) {
+    if (path.startsWith(u':') || !path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
+        return {};
+    }
+    constexpr size_t kLimit = size_t{64} << 20;
+    const SmallFile file = ReadSmallFile(path.toStdString(), kLimit);
+    const std::span bytes(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
+    const std::optional<BmpLayout> layout = file.read() ? ReadBmpLayout(bytes) : std::nullopt;
+    if (!layout) {
+        return {};
+    }
+    QImage image(layout->width, layout->height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return {};
+    }
+    DecodeBmpPixels(bytes, *layout, reinterpret_cast<uint32_t*>(image.bits()),
+                    static_cast<size_t>(image.bytesPerLine()) / sizeof(uint32_t));
+    return image;
+}
+} // namespace
+
 bool LoadBitmapFile(const QString& path, QImage& bitmap, QSize& size) {
+    // Already opaque: nothing to flatten.
+    if (QImage frame = decodeBmpFile(path); !frame.isNull()) {
+        bitmap = std::move(frame);
+        size = bitmap.size();
+        return true;
+    }
     QImage image;
     if (!image.load(path)) {
         return false;

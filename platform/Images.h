@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/PngDecode.h"
@@ -18,9 +19,13 @@ using ImagePtr = std::shared_ptr<QImage>;
 // Always an image object: a file that cannot be read gives a null QImage (the control then draws
 // nothing there and still works). `loaded` tells whether reading succeeded.
 ImagePtr LoadImageFile(const QString& path, bool* loaded = nullptr);
-// Decodes the skin images of a folder (all but the hover pictures) into the shared images; the
-// images stay while the returned references are held (a start-up on another core decodes them ahead
-// of the controls).
+// Whether a start-up decodes a skin picture ahead of the controls. The hover and pressed pictures,
+// the power dial's steps (one of eight shows) and the pictures of the menus and the macro
+// manager are decoded when first drawn: most never are in a session.
+bool DecodedAhead(std::string_view fileName);
+// Decodes the skin images of a folder that DecodedAhead names into the shared images; the images
+// stay while the returned references are held (a start-up on another core decodes them ahead of
+// the controls).
 std::vector<ImagePtr> PreloadSkinImages(const QString& folder);
 // The program's icon (the embedded ":/icon/128.png"), for windows and the tray. Decoded without
 // Qt's image readers: looking up their plug-ins costs a start several milliseconds.

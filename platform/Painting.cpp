@@ -1,6 +1,7 @@
 #include "platform/Painting.h"
 
 #include <array>
+#include <functional>
 
 #include <QFontMetrics>
 #include <QTextOption>
@@ -26,20 +27,22 @@ void DrawImage(QPainter& painter, const QImage* image, int srcX, int srcY, int s
     painter.restore();
 }
 
-void DrawWholeImage(QPainter& painter, const QImage& image, int width, int height) {
-    const int w = image.width();
-    const int h = image.height();
-    if (image.format() != QImage::Format_Indexed8 || w <= 0 || h <= 0) {
-        DrawImage(painter, &image, 0, 0, w, h, 0, 0, width, height);
-        return;
-    }
+namespace {
+// Fills rows [top, top + count), columns [left, left + columns) of a picture into a band.
+using ExpandRows = std::function<void(int top, int count, int left, int columns, QImage& band)>;
+
+// A picture stretched by a whole number of device pixels per pixel, drawn in bands of rows
+// expanded into one small buffer: no copy of the whole picture is made, not even for the first
+// frame. False (nothing drawn) when the stretch is not a whole number.
+bool drawInBands(QPainter& painter, QSize picture, int width, int height,
+                 const ExpandRows& expand) {
+    const int w = picture.width();
+    const int h = picture.height();
     // A whole number of device pixels per image pixel: a piece lands exactly where it would as
     // part of the whole picture.
     const int k = width / w;
-    if (k < 1 || width != k * w || height != k * h || image.hasAlphaChannel()) {
-        const QImage whole = image.convertToFormat(QImage::Format_RGB32);
-        DrawImage(painter, &whole, 0, 0, w, h, 0, 0, width, height);
-        return;
+    if (k < 1 || width != k * w || height != k * h) {
+        return false;
     }
     QRect shown(0, 0, width, height);
     if (painter.hasClipping()) {
@@ -47,31 +50,60 @@ void DrawWholeImage(QPainter& painter, const QImage& image, int width, int heigh
     }
     const QRect source = QRect(QPoint(shown.left() / k, shown.top() / k),
                                QPoint(shown.right() / k, shown.bottom() / k))
-                             .intersected(image.rect());
+                             .intersected(QRect(QPoint(0, 0), picture));
     if (shown.isEmpty() || source.isEmpty()) {
+        return true;
+    }
+    constexpr int kBand = 16;
+    QImage band(source.width(), kBand, QImage::Format_RGB32);
+    for (int y = source.top(); y <= source.bottom(); y += kBand) {
+        const int rows = std::min(kBand, source.bottom() + 1 - y);
+        expand(y, rows, source.left(), source.width(), band);
+        DrawImage(painter, &band, 0, 0, source.width(), rows, source.x() * k, y * k,
+                  source.width() * k, rows * k);
+    }
+    return true;
+}
+} // namespace
+
+void DrawWholeImage(QPainter& painter, const QImage& image, int width, int height) {
+    const int w = image.width();
+    const int h = image.height();
+    if (image.format() != QImage::Format_Indexed8 || w <= 0 || h <= 0) {
+        DrawImage(painter, &image, 0, 0, w, h, 0, 0, width, height);
         return;
     }
-    // Bands of rows looked up in the colour table into one small buffer: no copy of the whole
-    // picture is made, not even for the first frame.
     std::array<QRgb, 256> colours;
     colours.fill(qRgb(0, 0, 0));
     const QList<QRgb> table = image.colorTable();
     for (qsizetype i = 0; i < table.size() && i < 256; ++i) {
         colours[static_cast<size_t>(i)] = table[i];
     }
-    constexpr int kBand = 16;
-    QImage band(source.width(), kBand, QImage::Format_RGB32);
-    for (int y = source.top(); y <= source.bottom(); y += kBand) {
-        const int rows = std::min(kBand, source.bottom() + 1 - y);
-        for (int r = 0; r < rows; ++r) {
-            const uchar* in = image.constScanLine(y + r) + source.left();
+    const auto expand = [&](int top, int count, int left, int columns, QImage& band) {
+        for (int r = 0; r < count; ++r) {
+            const uchar* in = image.constScanLine(top + r) + left;
             auto* out = reinterpret_cast<QRgb*>(band.scanLine(r));
-            for (int x = 0; x < source.width(); ++x) {
+            for (int x = 0; x < columns; ++x) {
                 out[x] = colours[in[x]];
             }
         }
-        DrawImage(painter, &band, 0, 0, source.width(), rows, source.x() * k, y * k,
-                  source.width() * k, rows * k);
+    };
+    if (image.hasAlphaChannel() || !drawInBands(painter, image.size(), width, height, expand)) {
+        const QImage whole = image.convertToFormat(QImage::Format_RGB32);
+        DrawImage(painter, &whole, 0, 0, w, h, 0, 0, width, height);
+    }
+}
+
+void DrawWholeImage(QPainter& painter, const RunLengthImage& image, int width, int height) {
+    if (image.isNull()) {
+        return;
+    }
+    const auto expand = [&](int top, int count, int left, int columns, QImage& band) {
+        image.ExpandRows(top, count, left, columns, band);
+    };
+    if (!drawInBands(painter, image.size(), width, height, expand)) {
+        const QImage whole = image.ToImage();
+        DrawImage(painter, &whole, 0, 0, image.width(), image.height(), 0, 0, width, height);
     }
 }
 

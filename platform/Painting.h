@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QString>
 
+#include "platform/RunLengthImage.h"
 #include "platform/WinTypes.h"
 
 namespace varlo {
@@ -32,6 +33,8 @@ void DrawImage(QPainter& painter, const QImage* image, int srcX, int srcY, int s
 // drawn from 32-bit copies of the part the painter's clip shows: Qt stretches it pixel by pixel
 // through its colour table, several times slower.
 void DrawWholeImage(QPainter& painter, const QImage& image, int width, int height);
+// The same for a run-length picture, expanded band by band.
+void DrawWholeImage(QPainter& painter, const RunLengthImage& image, int width, int height);
 // Text in a rectangle with the DT_* flags: single line with vertical centring and a word
 // ellipsis, or word-wrapped; left, centre or right.
 void DrawText(QPainter& painter, const Rect& rect, const QString& text, UINT format,

@@ -122,6 +122,7 @@ public:
         return image_;
     }
     bool decoded() const { return image_ != nullptr; }
+    void Forget() { image_.reset(); } // decoded again when next drawn
     void reset() {
         file_.clear();
         image_.reset();

@@ -47,20 +47,14 @@ void CPowerManageButton::SetLevelImage(int imageLevel, const QString& path) {
     if (imageLevel < 1 || imageLevel > 10) {
         return;
     }
-    levelPaths[static_cast<size_t>(imageLevel)] = SkinPath(path);
-    ImagePtr& slot = levelImages[static_cast<size_t>(imageLevel)];
-    slot = LoadImageFile(levelPaths[static_cast<size_t>(imageLevel)]);
-    if (!slot->isNull()) {
-        imageWidth = slot->width();
-        imageHeight = slot->height();
-    }
+    // Only the shown step is decoded, when drawn; the size comes from the file's header.
+    LoadSkinWhenDrawn(levelImages[static_cast<size_t>(imageLevel)], path, imageWidth, imageHeight);
 }
 
 void CPowerManageButton::ReleaseImages() {
-    for (ImagePtr& image : levelImages) {
+    for (LazyImage& image : levelImages) {
         image.reset();
     }
-    levelPaths.fill(QString());
 }
 
 int CPowerManageButton::SectorAt(int x, int y) const {
@@ -97,13 +91,10 @@ void CPowerManageButton::Draw(QPainter& dc, Rect) {
     }
     // One dial shows at a time: the others are decoded again when chosen (a fraction of a
     // millisecond), not held.
-    ImagePtr& image = levelImages[static_cast<size_t>(level)];
-    if (!image && !levelPaths[static_cast<size_t>(level)].isEmpty()) {
-        image = LoadImageFile(levelPaths[static_cast<size_t>(level)]);
-    }
+    const ImagePtr& image = levelImages[static_cast<size_t>(level)].get();
     for (size_t other = 0; other < levelImages.size(); ++other) {
         if (other != static_cast<size_t>(level)) {
-            levelImages[other].reset();
+            levelImages[other].Forget();
         }
     }
     DrawImage(dc, image.get(), 0, 0, imageWidth, imageHeight, rect.left, rect.top, rect.width(),

@@ -21,8 +21,7 @@ public:
 
     int level = 6;
     UINT textFormat;
-    std::array<ImagePtr, 11> levelImages{}; // the one drawn last (all until the first draw)
-    std::array<QString, 11> levelPaths{};
+    std::array<LazyImage, 11> levelImages{}; // only the one drawn last is held decoded
     int imageWidth = 0;
     int imageHeight = 0;
     std::array<std::array<Point, 3>, 10> sectors{};

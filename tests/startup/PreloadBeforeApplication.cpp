@@ -18,12 +18,11 @@ void Catch(QtMsgType, const QMessageLogContext&, const QString& message) {
         warnedAboutMainThread = true;
     }
 }
-// The pictures the loader decodes: every skin but the hover ones, decoded on first use.
+// The pictures the loader decodes: the skins shown before anything is pressed or chosen.
 size_t PreloadedSkinCount() {
     size_t count = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SKIN_FOLDER)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".png" && !name.ends_with("_ov.png")) {
+        if (varlo::DecodedAhead(entry.path().filename().string())) {
             ++count;
         }
     }

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,60 @@ TEST(SkinFiles, AMissingFileStillGivesAnImageObject) {
     COLORREF colour = 0x123456;
     EXPECT_FALSE(AverageColor(QImage(), colour));
     EXPECT_EQ(colour, 0x123456U);
+}
+
+// The frames are read without Qt's image readers; every frame, an odd width (row padding) and a
+// picture stored top row first must come out as Qt's reader gives them, and a BMP of another depth
+// still loads through Qt's readers.
+TEST(SkinFiles, FramesReadAsQtReadsThem) {
+    varlo::test::TempFolder folder;
+    QImage odd(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            odd.setPixel(x, y, qRgb(40 * x, 80 * y, 7));
+        }
+    }
+    const QString oddFile = QString::fromStdString((folder / "odd.bmp").string());
+    ASSERT_TRUE(odd.save(oddFile));
+    // The same pixels with a negative height: rows stored from the top.
+    QFile stored(oddFile);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    QByteArray topDown = stored.readAll();
+    stored.close();
+    const int rowBytes = 16;
+    QByteArray rows;
+    for (int y = 2; y >= 0; --y) {
+        rows += topDown.mid(54 + y * rowBytes, rowBytes);
+    }
+    topDown.replace(54, rows.size(), rows);
+    const int32_t negative = -3;
+    std::memcpy(topDown.data() + 22, &negative, 4);
+    const QString topDownFile = QString::fromStdString((folder / "top-down.bmp").string());
+    QFile written(topDownFile);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(topDown);
+    written.close();
+    QImage palette(4, 2, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    palette.fill(1);
+    const QString paletteFile = QString::fromStdString((folder / "palette.bmp").string());
+    ASSERT_TRUE(palette.save(paletteFile));
+
+    QStringList files{oddFile, topDownFile, paletteFile};
+    for (const auto& entry : std::filesystem::directory_iterator(SkinFolder().toStdString())) {
+        if (entry.path().extension() == ".bmp") {
+            files << QString::fromStdString(entry.path().string());
+        }
+    }
+    ASSERT_GE(files.size(), 10);
+    for (const QString& file : files) {
+        QImage frame;
+        QSize size;
+        ASSERT_TRUE(LoadBitmapFile(file, frame, size)) << file.toStdString();
+        EXPECT_EQ(frame.format(), QImage::Format_RGB32) << file.toStdString();
+        EXPECT_EQ(frame, QImage(file).convertToFormat(QImage::Format_RGB32)) << file.toStdString();
+        EXPECT_EQ(size, frame.size());
+    }
 }
 
 // The start-up loader decodes with libpng; every picture must come out as Qt's own reader gives
