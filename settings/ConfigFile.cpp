@@ -99,8 +99,9 @@ ConfigLoadResult LoadConfiguration(SettingsStore& store) {
         store.appSettings.setDefaults();
         result.saved += SaveConfiguration(store);
         store.sensorId = parseSensor(store.appSettings.settingValue(AS_Sensor));
+        const auto slotFiles = ProfileSlotFiles(store);
         for (int i = 0; i < PROFILE_COUNT; ++i) {
-            const std::filesystem::path profileFile = ProfileSlotFile(store, i);
+            const std::filesystem::path& profileFile = slotFiles[static_cast<size_t>(i)];
             if (const auto keptProfile = KeepAsBad(profileFile)) {
                 store.notices.push_back(
                     "profile " + std::to_string(i) + ": " + profileFile.string() + " was kept as " +

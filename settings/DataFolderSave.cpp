@@ -56,10 +56,7 @@ DataFolderSave& DataFolderSave::operator+=(const DataFolderSave& other) {
 DataFolderSave SaveSettingsFiles(SettingsStore& store) {
     DataFolderSave result;
     const std::filesystem::path config = store.configFile("config.ini");
-    std::array<std::filesystem::path, PROFILE_COUNT> slotFiles;
-    for (int i = 0; i < PROFILE_COUNT; ++i) {
-        slotFiles[static_cast<size_t>(i)] = ProfileSlotFile(store, i);
-    }
+    const std::array<std::filesystem::path, PROFILE_COUNT> slotFiles = ProfileSlotFiles(store);
     const std::string configBytes = ConfigurationBytes(store.appSettings);
     const GuardedSave configSave =
         SaveUnlessChangedElsewhere(store.fingerprints, config, configBytes);
@@ -72,8 +69,9 @@ DataFolderSave SaveSettingsFiles(SettingsStore& store) {
             keepUnreadable(result, store.fingerprints, config, configBytes);
         }
     }
+    const std::array<std::filesystem::path, PROFILE_COUNT> slotFilesNow = ProfileSlotFiles(store);
     for (int i = 0; i < PROFILE_COUNT; ++i) {
-        const std::filesystem::path path = ProfileSlotFile(store, i);
+        const std::filesystem::path& path = slotFilesNow[static_cast<size_t>(i)];
         if (path != slotFiles[static_cast<size_t>(i)]) {
             // config.ini now names another file for this profile: that file is the profile.
             result.profileReloaded[static_cast<size_t>(i)] = true;

@@ -108,19 +108,35 @@ std::optional<std::string> ProfileSlotProblem(const std::filesystem::path& dataF
     return std::nullopt;
 }
 
+namespace {
+
+// The files of the slots 0..last, each vetted against the ones before it.
+std::array<std::filesystem::path, PROFILE_COUNT> slotFilesUpTo(const SettingsStore& store,
+                                                               int last) {
+    std::array<std::filesystem::path, PROFILE_COUNT> files;
+    std::vector<std::filesystem::path> earlier;
+    for (int index = 0; index <= last; ++index) {
+        const std::u16string stored = store.appSettings.profileFilePath(index);
+        files[static_cast<size_t>(index)] =
+            ProfileSlotProblem(store.dataFolder, index, stored, earlier)
+                ? store.resolvePath(DefaultProfileSlotText(index))
+                : store.resolvePath(stored);
+        earlier.push_back(files[static_cast<size_t>(index)]);
+    }
+    return files;
+}
+
+} // namespace
+
 std::filesystem::path ProfileSlotFile(const SettingsStore& store, int index) {
     if (index < 0 || index >= PROFILE_COUNT) {
         return {};
     }
-    std::vector<std::filesystem::path> earlier;
-    for (int k = 0; k < index; ++k) {
-        earlier.push_back(ProfileSlotFile(store, k));
-    }
-    const std::u16string stored = store.appSettings.profileFilePath(index);
-    if (ProfileSlotProblem(store.dataFolder, index, stored, earlier)) {
-        return store.resolvePath(DefaultProfileSlotText(index));
-    }
-    return store.resolvePath(stored);
+    return slotFilesUpTo(store, index)[static_cast<size_t>(index)];
+}
+
+std::array<std::filesystem::path, PROFILE_COUNT> ProfileSlotFiles(const SettingsStore& store) {
+    return slotFilesUpTo(store, PROFILE_COUNT - 1);
 }
 
 int VetProfileSlotPaths(SettingsStore& store) {

@@ -3,6 +3,7 @@
 // inside dataFolder/config that is no other file of the program and no other profile's.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ std::optional<std::string> ProfileSlotProblem(const std::filesystem::path& dataF
 
 // Profile `index`'s file: the stored path when it passes, else the slot's default file.
 std::filesystem::path ProfileSlotFile(const SettingsStore& store, int index);
+// All five at once: each slot is vetted against the ones before it, so one pass is cheaper than
+// asking for each.
+std::array<std::filesystem::path, PROFILE_COUNT> ProfileSlotFiles(const SettingsStore& store);
 
 // Checks the five stored paths in order; a refused one is replaced in memory by its default text
 // (written at the next save of config.ini), with a notice naming the refused text and why.
