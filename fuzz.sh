@@ -33,7 +33,6 @@ declare -A seed=(
   [ProfileFile]="$seeds/data/config/default0.psf"
   [LanguageFile]="$seeds/data/config/Lan_EN.txt"
   [SelectionFile]="$seeds/data/config/LanSetting.ini"
-  [BmpFile]="build-fuzz/bin/skins/Frame_Lighting_Setting.bmp"
 )
 for target in TextFile ConfigFile ProfileFile LibraryFile LanguageFile SelectionFile \
   DeviceReports ReportDescriptor BmpFile; do
@@ -45,6 +44,13 @@ for target in TextFile ConfigFile ProfileFile LibraryFile LanguageFile Selection
     printf '\x05\x06\x00\x02\x03' >"$corpus/seed-push"
     printf '\x0c\x01\x20\x00\x01\x00\x1a\x00\x00\x00\x00\x00\x00\x00\x00\x35\x00\x00\x0a\x00' \
       >"$corpus/seed-status"
+  elif [[ $target == BmpFile ]]; then
+    # A 2x2 24-bit picture, bottom-up, its rows padded to four bytes.
+    printf 'BM\x46\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00' >"$corpus/seed.bmp"
+    printf '\x28\x00\x00\x00\x02\x00\x00\x00\x02\x00\x00\x00\x01\x00\x18\x00' >>"$corpus/seed.bmp"
+    printf '\x00\x00\x00\x00\x10\x00\x00\x00\x13\x0b\x00\x00\x13\x0b\x00\x00' >>"$corpus/seed.bmp"
+    printf '\x00\x00\x00\x00\x00\x00\x00\x00' >>"$corpus/seed.bmp"
+    printf '\x00\x00\xff\x00\xff\x00\x00\x00\xff\x00\x00\xff\xff\xff\x00\x00' >>"$corpus/seed.bmp"
   elif [[ $target == ReportDescriptor ]]; then
     printf '\x06\x00\xff\x09\x02\xa1\x01\x85\x0c\x75\x08\x95\x20\xb1\x02\xc0' >"$corpus/seed"
   else
