@@ -122,6 +122,12 @@ void CVarloDlg::Initialise() {
     // painted, and afterwards only what the controls hold remains.
     startupSkins_ = std::move(bundle->skins);
     Step("controls");
+    // Only the mean colour of the background survives under the picture drawn over it, so no
+    // second copy of the bitmap is kept.
+    background_ = std::move(bundle->background);
+    backgroundColor = bundle->backgroundColor;
+    backgroundSize = background_.size();
+    Step("background");
     setWindowTitle(QStringLiteral("Varlo"));
     PlaceWindow();
     Step("placed");
@@ -129,8 +135,6 @@ void CVarloDlg::Initialise() {
     options = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
     lowBattery.setThreshold(options.lowBatteryPercent);
     lowBattery.setWarned(options.lowBatteryWarned); // once per discharge, not once per start
-    AddTrayIcon();
-    Step("tray");
     RefreshPages();
     Step("refresh");
 
@@ -150,14 +154,17 @@ void CVarloDlg::Initialise() {
         RefreshPages();
     }
     Step("scan");
-    // Only the mean colour of the background survives under the picture drawn over it, so no
-    // second copy of the bitmap is kept.
-    background_ = std::move(bundle->background);
-    backgroundColor = bundle->backgroundColor;
-    backgroundSize = background_.size();
-    Step("background");
     SetTimer(ids::TIMER_NO_MOUSE, 2000);
     Step("notice-timer");
+    // Without a notification area the window is never started invisible. It shows what the
+    // pages, the mouse and the background now hold, drawn before it maps; what it does not
+    // show waits until it is on its way.
+    if (!services_.startHidden || !HasTray()) {
+        ShowWithFirstFrame();
+    }
+    Step("shown");
+    AddTrayIcon();
+    Step("tray");
     following_->Start(options.followPrograms);
     if (!store_.notices.empty()) {
         PostMessage(MSG_SHOW_NOTICES);
@@ -180,10 +187,6 @@ void CVarloDlg::PlaceWindow() {
     // The design has one size: a window manager's maximise must not stretch it into a corner.
     setFixedSize(width, height);
     move(origin.x() + x, origin.y() + y);
-    // Without a notification area the window is never started invisible.
-    if (!services_.startHidden || !HasTray()) {
-        show();
-    }
 }
 
 void CVarloDlg::CreateControls(Rect) {

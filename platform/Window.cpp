@@ -3,10 +3,28 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimerEvent>
+#include <utility>
 
 namespace varlo {
 
 Window::Window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+void Window::requestRepaint(const QRect& area) {
+    if (gathering_) {
+        asked_ += area;
+    }
+    update(area);
+}
+
+void Window::GatherAskedRepaints() {
+    gathering_ = true;
+    asked_ = QRegion();
+}
+
+QRegion Window::TakeAskedRepaints() {
+    gathering_ = false;
+    return std::exchange(asked_, QRegion());
+}
 
 LRESULT Window::OnMessage(UINT, WPARAM, LPARAM) {
     return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QRegion>
 #include <QWidget>
 #include <map>
 #include <vector>
@@ -30,8 +31,8 @@ public:
     virtual void OnTimer(int /*id*/) {}
 
     // Schedules a repaint of the rectangle (client coordinates); the whole client area when none.
-    void InvalidateRect(const Rect& rect) { update(toQRect(rect)); }
-    void Invalidate() { update(); }
+    void InvalidateRect(const Rect& rect) { requestRepaint(toQRect(rect)); }
+    void Invalidate() { requestRepaint(rect()); }
     Point ClientToScreen(Point p) const;
     Point ScreenToClient(Point p) const;
     void SetTopmost(bool topmost);
@@ -39,10 +40,16 @@ public:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // From now on the repaints asked for are also gathered, until TakeAskedRepaints.
+    void GatherAskedRepaints();
+    QRegion TakeAskedRepaints();
 
 private:
     static QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+    void requestRepaint(const QRect& area);
     std::map<int, QBasicTimer> timers_;
+    bool gathering_ = false;
+    QRegion asked_;
 };
 
 } // namespace varlo

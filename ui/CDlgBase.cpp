@@ -360,13 +360,20 @@ QImage CDlgBase::RenderToImage() {
     return image;
 }
 
-void CDlgBase::paintEvent(QPaintEvent*) {
+void CDlgBase::paintEvent(QPaintEvent* event) {
     if (isMinimized()) {
         return;
     }
     // The window's backing store is the off-screen picture: everything is drawn into it, and
     // only the finished frame reaches the screen.
     QPainter painter(this);
+    if (firstFrameDrawn_) {
+        const QRegion stale = TakeFirstFrame(painter, *event);
+        if (stale.isEmpty()) {
+            return;
+        }
+        painter.setClipRegion(stale);
+    }
     DrawBackground(painter, Rect{0, 0, width(), height()});
 }
 

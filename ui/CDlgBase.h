@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/FirstFrame.h"
 #include "platform/Window.h"
 #include "ui/CControlBase.h"
 #include "ui/ControlDescription.h"
@@ -51,6 +52,9 @@ public:
 
     // Size, title and controls (created once), centred; sub-dialogs register in openDialogs.
     virtual void InitDialog();
+    // Shows the window with its first frame drawn before it maps (and, on X11, handed to the
+    // server with it), so that it never appears empty.
+    void ShowWithFirstFrame();
     // Shows the dialog and runs until EndDialog (or a close, which ends it with cancel);
     // returns its end code.
     int DoModal();
@@ -208,6 +212,8 @@ private:
     // Tab, Space, Enter and arrows on the focused control. True when used.
     bool HandleFocusKey(int key, Qt::KeyboardModifiers modifiers);
     void DrawFocusMark(QPainter& dc) const;
+    // Copies the frame drawn before showing; returns the part of the paint it does not hold.
+    QRegion TakeFirstFrame(QPainter& painter, const QPaintEvent& event);
     void AnnounceFocus() const;
     Rect FocusMarkRect(const CControlBase& control) const;
 
@@ -234,6 +240,8 @@ private:
     std::vector<QPointer<CWndPopup>> keyMenus_;
     QPointer<CWndPopup> lastOpened_;
     std::map<int, std::unique_ptr<RadioGroup>> radioGroups_;
+    FirstFrame firstFrame_;
+    bool firstFrameDrawn_ = false;
 };
 
 } // namespace varlo

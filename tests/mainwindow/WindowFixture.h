@@ -52,7 +52,9 @@ protected:
         };
         window->progressPresenter = [this] { ++progressShown; };
         window->Initialise();
-        Settle();
+        if (settleAfterStart) {
+            Settle();
+        }
     }
 
     // Files as the program would have left them, with `edit` applied to the loaded store (before
@@ -201,6 +203,7 @@ protected:
     std::vector<QString> dialogNotices;
     bool withTray = false;    // a desktop with a notification area
     bool startHidden = false; // --hidden
+    bool settleAfterStart = true;
     int progressShown = 0;
 
 private:
