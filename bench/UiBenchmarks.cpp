@@ -114,3 +114,20 @@ void BM_PaintHundredSixtyControls(benchmark::State& state) {
 BENCHMARK(BM_PaintHundredSixtyControls)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// What the start-up loader decodes of the skins (the pictures of the first frame), from the
+// files beside the program.
+void BM_PreloadSkinImages(benchmark::State& state) {
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/skins");
+    size_t pixels = 0;
+    for (auto _ : state) {
+        const std::vector<ImagePtr> images = PreloadSkinImages(folder);
+        pixels = 0;
+        for (const ImagePtr& image : images) {
+            pixels += image ? static_cast<size_t>(image->width() * image->height()) : 0;
+        }
+        benchmark::DoNotOptimize(images.data());
+    }
+    state.counters["pixels"] = static_cast<double>(pixels);
+}
+BENCHMARK(BM_PreloadSkinImages)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QTextOption>
 
 namespace varlo {
@@ -94,9 +95,47 @@ void DrawWholeImage(QPainter& painter, const QImage& image, int width, int heigh
     }
 }
 
+namespace {
+// The 32-bit picture a painter draws on when nothing stands between it and the pixels: no clip
+// of any kind, opaque drawing, a whole-pixel offset and a whole-number device pixel ratio (the
+// first frame, drawn before the window shows). Null otherwise.
+QImage* directTarget(QPainter& painter, QPoint& origin, int& ratio) {
+    QPaintDevice* device = painter.device();
+    const QPaintEngine* engine = painter.paintEngine();
+    if (device == nullptr || device->devType() != QInternal::Image || engine == nullptr ||
+        painter.hasClipping() || !engine->systemClip().isEmpty() || painter.opacity() < 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    const QTransform t = painter.deviceTransform();
+    const auto whole = [](qreal v) { return v == static_cast<qreal>(static_cast<int>(v)); };
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() < 1 || !whole(t.m11()) ||
+        !whole(t.dx()) || !whole(t.dy())) {
+        return nullptr;
+    }
+    origin = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    ratio = static_cast<int>(t.m11());
+    return image;
+}
+} // namespace
+
 void DrawWholeImage(QPainter& painter, const RunLengthImage& image, int width, int height) {
     if (image.isNull()) {
         return;
+    }
+    QPoint origin;
+    int ratio = 1;
+    if (QImage* target = directTarget(painter, origin, ratio)) {
+        const int stretch = width * ratio / image.width();
+        if (stretch >= 1 && width * ratio == stretch * image.width() &&
+            height * ratio == stretch * image.height()) {
+            image.DrawInto(*target, origin, stretch, target->rect());
+            return;
+        }
     }
     const auto expand = [&](int top, int count, int left, int columns, QImage& band) {
         image.ExpandRows(top, count, left, columns, band);

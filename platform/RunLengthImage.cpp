@@ -58,6 +58,35 @@ void RunLengthImage::ExpandRows(int top, int count, int left, int columns, QImag
     }
 }
 
+void RunLengthImage::DrawInto(QImage& target, QPoint origin, int scale, QRect area) const {
+    if (isNull() || scale < 1 || target.depth() != 32) {
+        return;
+    }
+    area &= target.rect() & QRect(origin, QSize(width_ * scale, height_ * scale));
+    const QRgb* previous = nullptr;
+    for (int ty = area.top(); ty <= area.bottom(); ++ty) {
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(ty));
+        // The other rows a picture row is stretched to repeat the first.
+        if (previous != nullptr && (ty - origin.y()) % scale != 0) {
+            std::copy_n(previous + area.left(), area.width(), out + area.left());
+            previous = out;
+            continue;
+        }
+        const auto y = static_cast<size_t>((ty - origin.y()) / scale);
+        int x = origin.x(); // the target column where the current run starts
+        for (uint32_t i = rowStarts_[y]; i < rowStarts_[y + 1] && x <= area.right(); ++i) {
+            const int end = x + runs_[i].length * scale;
+            const int from = std::max(x, area.left());
+            const int to = std::min(end, area.right() + 1);
+            if (from < to) {
+                std::fill_n(out + from, to - from, colours_[runs_[i].colour]);
+            }
+            x = end;
+        }
+        previous = out;
+    }
+}
+
 QImage RunLengthImage::ToImage() const {
     QImage image(width_, height_, QImage::Format_RGB32);
     if (!image.isNull()) {

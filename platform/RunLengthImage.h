@@ -27,6 +27,9 @@ public:
     // as RGB32 pixels into the first rows of `band` (at least `columns` wide).
     void ExpandRows(int top, int count, int left, int columns, QImage& band) const;
     QImage ToImage() const; // every pixel, RGB32
+    // The picture stretched `scale` times with its top left at `origin`, written straight into
+    // the 32-bit pixels of `target` (every colour is opaque); only target pixels inside `area`.
+    void DrawInto(QImage& target, QPoint origin, int scale, QRect area) const;
 
 private:
     struct Run {

@@ -98,3 +98,37 @@ TEST(RunLengthImage, OnlyAnOpaquePalettePictureIsHeld) {
         EXPECT_EQ(target.pixel(3, 3), qRgb(255, 0, 0));
     }
 }
+
+// Drawn with nothing between the painter and the pixels (the first frame), the runs go straight
+// into the picture: the same pixels as through the painter, wherever the painter's origin and
+// whatever its device pixel ratio; the pixels around stay as they were.
+TEST(RunLengthImage, StraightIntoThePictureAsThroughThePainter) {
+    QImage indexed(41, 23, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 0), qRgb(0, 90, 250)});
+    for (int y = 0; y < indexed.height(); ++y) {
+        for (int x = 0; x < indexed.width(); ++x) {
+            indexed.scanLine(y)[x] = static_cast<uchar>((x / (1 + y % 5) + y) % 3);
+        }
+    }
+    const RunLengthImage runs(indexed);
+    struct Case {
+        QPoint offset;
+        int ratio;
+    };
+    for (const Case& c : {Case{{0, 0}, 1}, Case{{3, 5}, 1}, Case{{0, 0}, 2}, Case{{7, 2}, 2}}) {
+        const auto draw = [&](bool throughThePainter) {
+            QImage image(60 * c.ratio, 40 * c.ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::red);
+            QPainter painter(&image);
+            if (throughThePainter) {
+                painter.setClipRect(0, 0, 60, 40); // a clip keeps the painter's own way
+            }
+            painter.translate(c.offset);
+            DrawWholeImage(painter, runs, indexed.width(), indexed.height());
+            return image;
+        };
+        EXPECT_EQ(draw(false), draw(true))
+            << "offset " << c.offset.x() << "," << c.offset.y() << " ratio " << c.ratio;
+    }
+}
