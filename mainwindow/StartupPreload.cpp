@@ -1,8 +1,19 @@
 #include "mainwindow/StartupPreload.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "platform/FontConfiguration.h"
 
 namespace varlo {
+
+namespace {
+// The loaders give way to the thread connecting to the display: they have more than one core's
+// worth of work between them, and the window waits for the slowest of the four.
+void yieldToTheMainThread() {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+}
+} // namespace
 
 std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
                                                                 QString skinFolder) {
@@ -11,6 +22,7 @@ std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions o
     // image readers and conversions use plug-in paths and a thread pool the application's
     // constructor sets up (a crash now and then). Images are decoded with libpng instead.
     auto files = std::async(std::launch::async, [options] {
+        yieldToTheMainThread();
         auto bundle = std::make_shared<StartupBundle>();
         StartupOptions atScaleOne = options;
         atScaleOne.uiScale = 1.0F;
@@ -21,9 +33,14 @@ std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions o
         bundle->background = RunLengthImage(indices);
         return bundle;
     });
-    auto skins = std::async(std::launch::async,
-                            [folder = std::move(skinFolder)] { return PreloadSkinImages(folder); });
-    auto fonts = std::async(std::launch::async, LoadFontConfiguration);
+    auto skins = std::async(std::launch::async, [folder = std::move(skinFolder)] {
+        yieldToTheMainThread();
+        return PreloadSkinImages(folder);
+    });
+    auto fonts = std::async(std::launch::async, [] {
+        yieldToTheMainThread();
+        LoadFontConfiguration();
+    });
     return std::async(std::launch::deferred,
                       [files = std::move(files), skins = std::move(skins),
                        fonts = std::move(fonts)]() mutable {
