@@ -62,7 +62,12 @@ int main(int argc, char** argv) {
                              "varloctl, or run varlo under xvfb-run\n");
         return 1;
     }
+    // What ships with the program loads on the other cores from here on, even before the data
+    // folder is known to be ours.
     StartupOptions startup;
+    startup.exeFolder = executableFolder();
+    ShippedPreload shipped =
+        StartShippedPreload(SkinFolderBeside(QString::fromStdString(startup.exeFolder.string())));
     startup.dataFolder =
         options.dataDir.empty() ? defaultDataFolder() : std::filesystem::path(options.dataDir);
     // One window per data folder: a start on a folder that a window owns shows that window and
@@ -90,10 +95,8 @@ int main(int argc, char** argv) {
                                                   : folderLock.error().c_str());
         return 1;
     }
-    // The files and images load on the other cores while the display is connected.
-    startup.exeFolder = executableFolder();
-    auto preload =
-        StartPreload(startup, SkinFolderBeside(QString::fromStdString(startup.exeFolder.string())));
+    // The files load on the other cores while the display is connected.
+    auto preload = StartPreload(startup, std::move(shipped));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varlo"));
     QApplication::setDesktopFileName(QStringLiteral("varlo"));

@@ -15,41 +15,55 @@ void yieldToTheMainThread() {
 }
 } // namespace
 
-std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
-                                                                QString skinFolder) {
+ShippedPreload StartShippedPreload(QString skinFolder) {
     // This runs before the QApplication exists, so nothing here may touch Qt's application
     // state: the first thread that asks for its thread data becomes Qt's main thread, and Qt's
     // image readers and conversions use plug-in paths and a thread pool the application's
     // constructor sets up (a crash now and then). Images are decoded with libpng instead.
+    ShippedPreload shipped;
+    shipped.pictures = std::async(std::launch::async, [folder = std::move(skinFolder)] {
+        yieldToTheMainThread();
+        ShippedPictures pictures;
+        // Held as runs: the indices go once their mean colour is taken.
+        const QImage indices = DecodePngResource(QStringLiteral(":/bmp/364.png"), PngPalette::Kept);
+        AverageColor(indices, pictures.backgroundColor);
+        pictures.background = RunLengthImage(indices);
+        pictures.skins = PreloadSkinImages(folder);
+        return pictures;
+    });
+    shipped.fonts = std::async(std::launch::async, [] {
+        yieldToTheMainThread();
+        LoadFontConfiguration();
+    });
+    return shipped;
+}
+
+std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
+                                                                ShippedPreload shipped) {
     auto files = std::async(std::launch::async, [options] {
         yieldToTheMainThread();
         auto bundle = std::make_shared<StartupBundle>();
         StartupOptions atScaleOne = options;
         atScaleOne.uiScale = 1.0F;
         bundle->report = StartupLoad(bundle->store, *bundle->library, bundle->table, atScaleOne);
-        // Held as runs: the indices go once their mean colour is taken.
-        const QImage indices = DecodePngResource(QStringLiteral(":/bmp/364.png"), PngPalette::Kept);
-        AverageColor(indices, bundle->backgroundColor);
-        bundle->background = RunLengthImage(indices);
         return bundle;
     });
-    auto skins = std::async(std::launch::async, [folder = std::move(skinFolder)] {
-        yieldToTheMainThread();
-        return PreloadSkinImages(folder);
-    });
-    auto fonts = std::async(std::launch::async, [] {
-        yieldToTheMainThread();
-        LoadFontConfiguration();
-    });
     return std::async(std::launch::deferred,
-                      [files = std::move(files), skins = std::move(skins),
-                       fonts = std::move(fonts)]() mutable {
+                      [files = std::move(files), shipped = std::move(shipped)]() mutable {
                           std::shared_ptr<StartupBundle> bundle = files.get();
-                          bundle->skins = skins.get();
-                          fonts.get();
+                          ShippedPictures pictures = shipped.pictures.get();
+                          bundle->skins = std::move(pictures.skins);
+                          bundle->background = std::move(pictures.background);
+                          bundle->backgroundColor = pictures.backgroundColor;
+                          shipped.fonts.get();
                           return bundle;
                       })
         .share();
+}
+
+std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
+                                                                QString skinFolder) {
+    return StartPreload(std::move(options), StartShippedPreload(std::move(skinFolder)));
 }
 
 } // namespace varlo

@@ -27,9 +27,25 @@ struct StartupBundle {
     COLORREF backgroundColor = 0;
 };
 
+struct ShippedPictures {
+    std::vector<ImagePtr> skins;
+    RunLengthImage background;
+    COLORREF backgroundColor = 0;
+};
+
+// What ships with the program (the first frame's skins, the background, the font
+// configuration), which may load before the data folder is known to be ours.
+struct ShippedPreload {
+    std::future<ShippedPictures> pictures;
+    std::future<void> fonts;
+};
+ShippedPreload StartShippedPreload(QString skinFolder);
+
 // The files are loaded at scale 1 (the screen is not known yet): the language's font height is
 // multiplied by the real scale when the window takes the bundle. May start before the
-// QApplication exists.
+// QApplication exists, and only once the data folder is ours.
+std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
+                                                                ShippedPreload shipped);
 std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
                                                                 QString skinFolder);
 
