@@ -50,6 +50,9 @@ void ProgramFollowing::UseSource(size_t from) {
             continue;
         }
         source_ = source;
+        // Said once, so a desk's log tells which source won.
+        std::fprintf(stderr, "varlo: the program in front is told by the %s\n",
+                     FrontSourceName(source));
         front_->onFront = [this](int pid) { OnActiveProcess(pid); };
         front_->onLost = [this, i](const QString& why) {
             std::fprintf(stderr, "varlo: %s: %s\n", FrontSourceName(sources_[i]),

@@ -22,8 +22,12 @@ public:
             return false;
         }
         const QList<QVariant> arguments = message.arguments();
-        bool number = arguments.size() == 1;
-        // The extension sends u; KWin's callDBus sends a JavaScript number (i or d).
+        // The extension sends u; KWin's callDBus sends a JavaScript number (i or d). Nothing
+        // else is a process id (a string would convert).
+        const int type = arguments.size() == 1 ? arguments[0].metaType().id() : 0;
+        bool number = type == QMetaType::UInt || type == QMetaType::Int ||
+                      type == QMetaType::Double || type == QMetaType::LongLong ||
+                      type == QMetaType::ULongLong;
         const qlonglong pid = number ? arguments[0].toLongLong(&number) : 0;
         if (message.isReplyRequired()) {
             connection.send(number ? message.createReply()

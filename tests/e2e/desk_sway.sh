@@ -30,8 +30,9 @@ cat >"$work/check.sh" <<'CHECK'
 set -euo pipefail
 cd "$WORK"
 pids=()
+# Said on standard error: a failure inside $(...) is not swallowed with its output.
 fail() {
-  echo "$1"
+  echo "$1" >&2
   command -v grim >/dev/null && grim "$WORK/failure.png" 2>/dev/null || true
   tail -5 "$WORK/sway.log" 2>/dev/null || true
   exit 1

@@ -25,8 +25,9 @@ cat >"$work/check.sh" <<'CHECK'
 set -euo pipefail
 cd "$WORK"
 pids=()
+# Said on standard error: a failure inside $(...) is not swallowed with its output.
 fail() {
-  echo "$1"
+  echo "$1" >&2
   if [ -x "$SHOT" ]; then "$SHOT" "$WORK/failure.png" 2>/dev/null || true; fi
   exit 1
 }

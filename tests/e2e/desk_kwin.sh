@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Varlo on KWin (kwin_wayland --virtual, with XWayland), sealed: Varlo starts through XWayland
+# by itself; the program in front is told by the Plasma window management protocol where
+# varlo.desktop is installed (as the install writes it, with the program's absolute path: KWin
+# grants the protocol to the program a desktop file names that asks for it) and, in a second
+# session without it, by the KWin script Varlo loads over D-Bus. In each, a native Wayland window of a
+# linked program switches the profile within a second and another native window brings the
+# choice back. KWin is not installed by scripts/install-deps.sh (a whole desktop's worth of
+# packages): where it is missing this check is skipped. Prints the times from a focus change to
+# the first report.
+#   desk_kwin.sh VARLO FOCUS_CLIENT [SCREENSHOT.png]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib_seal.sh"
+varlo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+client=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+shot_out=${3:-}
+for tool in kwin_wayland Xwayland dbus-run-session dbus-send python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool missing (KWin is an optional desk: apt-get install kwin-wayland)"; exit 77; }
+done
+compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
+  { echo "SKIP: Qt's Wayland platform missing (qt6-wayland)"; exit 77; }
+work=$(mktemp -d)
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+# The packaged binary carries a file capability that this machine refuses; a copy has none. It
+# must keep its name: KWin loads its own Qt platform only into a program called kwin_wayland.
+mkdir -p "$work/kwin"
+cp "$(command -v kwin_wayland)" "$work/kwin/kwin_wayland"
+cat >"$work/check.sh" <<'CHECK'
+set -euo pipefail
+exec >>"$WORK/$SESSION.out" 2>&1
+cd "$WORK"
+pids=()
+# Said on standard error: a failure inside $(...) is not swallowed with its output.
+fail() {
+  echo "FAIL: $1" >&2
+  exit 1
+}
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+data="$WORK/data-$SESSION"
+ctl() { "$(dirname "$VARLO")/varloctl" --data-dir "$data" "$@"; }
+trace="$WORK/trace-$SESSION"
+power_reports() { grep -c " > 0c 01 0b 00 .. 01 .. 0$1 " "$trace" || true; }
+active() { ctl --json profile active | tr -dc 0-9; }
+# Makes the window of a process the active one, through a KWin script of the check's own.
+# (Called inside $(...) too: each script is named by the time, not by a counter of the shell.)
+activate() {
+  local n
+  n=$(date +%s%N)
+  cat >"$WORK/activate-$n.js" <<JS
+const list = workspace.clientList ? workspace.clientList() : workspace.windowList();
+for (const w of list) {
+    if (w.pid === $1) {
+        if (workspace.activeClient !== undefined) workspace.activeClient = w;
+        else workspace.activeWindow = w;
+    }
+}
+JS
+  dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+    org.kde.kwin.Scripting.loadScript string:"$WORK/activate-$n.js" string:"activate-$n" >/dev/null
+  dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null
+}
+switch_ms() {
+  local pid=$1 profile=$2 minutes=$3 what=$4 before start now
+  before=$(power_reports "$minutes")
+  start=$(date +%s%N)
+  activate "$pid"
+  while [ "$(power_reports "$minutes")" -le "$before" ]; do
+    now=$(date +%s%N)
+    [ $((now - start)) -lt 1000000000 ] || fail "$what: no report of profile $profile within a second"
+    sleep 0.005
+  done
+  now=$(date +%s%N)
+  [ "$(active)" = "$profile" ] || fail "$what: the window holds profile $(active), not $profile"
+  echo $(((now - start) / 1000000))
+}
+first_report_ms() {
+  local pid=$1 what=$2 before start
+  before=$(grep -c " > " "$trace" || true)
+  start=$(date +%s%N)
+  activate "$pid"
+  while [ "$(grep -c " > " "$trace" || true)" -le "$before" ]; do
+    [ $(($(date +%s%N) - start)) -lt 1000000000 ] || fail "$what: no report within a second"
+    sleep 0.005
+  done
+  echo $((($(date +%s%N) - start) / 1000000))
+}
+
+"$VARLO" --simulate --trace --data-dir "$data" 2>"$trace" &
+pids+=($!)
+for _ in $(seq 100); do grep -q "program in front is told by" "$trace" && break; sleep 0.1; done
+source=$(grep -o "told by the .*" "$trace" | head -1 || true)
+echo "$SESSION: $source"
+case "$SESSION" in
+  protocol) [ "$source" = "told by the Plasma window management" ] || fail "not the protocol: $source" ;;
+  script) [ "$source" = "told by the KWin script" ] || fail "not the KWin script: $source" ;;
+esac
+until ctl --json profile active >/dev/null 2>&1; do sleep 0.1; done
+ctl profile active 2 >/dev/null && ctl set power=4 >/dev/null || fail "set failed"
+ctl profile active 0 >/dev/null || fail "the switch back failed"
+mkdir -p games && cp "$CLIENT" games/GameWindow
+QT_QPA_PLATFORM=wayland "$CLIENT" other 2>/dev/null &
+other=$!
+pids+=($other)
+QT_QPA_PLATFORM=wayland games/GameWindow game 2>/dev/null &
+game=$!
+pids+=($game)
+sleep 2
+activate "$other"
+sleep 0.5
+ctl profile programs 2 set 0 gamewindow >/dev/null || fail "linking the game failed"
+[ "$(active)" = 0 ] || fail "linking a program not in front switched"
+to_game=$(switch_ms "$game" 2 4 "the native game window in front")
+back=$(switch_ms "$other" 0 6 "another native window in front")
+again=$(switch_ms "$game" 2 4 "the native game window again")
+before=$(power_reports 6)
+sleep 2
+[ "$(power_reports 6)" = "$before" ] && [ "$(active)" = 2 ] ||
+  fail "the profile went back and forth while the game stayed in front"
+back2=$(switch_ms "$other" 0 6 "back from the game")
+ctl profile active 2 >/dev/null && ctl set button.0=10,02,00 button.1=10,01,00 >/dev/null &&
+  ctl profile active 0 >/dev/null || fail "swapping the buttons failed"
+sleep 1.5
+f1=$(first_report_ms "$game" "the game, first button differing")
+sleep 1.5
+f2=$(first_report_ms "$other" "back, first button differing")
+echo "$SESSION: focus change to first report on KWin (ms): native $to_game, back $back, again $again, back $back2; first button differing: $f1, back $f2"
+if [ -n "$SHOT_OUT" ] && [ "$SESSION" = protocol ]; then
+  activate "$game"
+  sleep 0.3
+  "$(dirname "$VARLO")/kwin_shot" "$WORK/shot.png" || echo "no screenshot"
+fi
+echo "$SESSION: passed"
+CHECK
+status=0
+bin=$(dirname "$varlo")
+for session in protocol script; do
+  mkdir -p "$work/$session/share/applications"
+  # KWin lets a program take screenshots when its desktop file asks for it.
+  printf '[Desktop Entry]\nType=Application\nName=kwin_shot\nExec=%s\nNoDisplay=true\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n' \
+    "$bin/kwin_shot" >"$work/$session/share/applications/kwin_shot.desktop"
+  if [ "$session" = protocol ]; then
+    sed "s#^Exec=varlo\$#Exec=$varlo#" "$here/../../packaging/varlo.desktop" \
+      >"$work/$session/share/applications/varlo.desktop"
+  fi
+  sealed "$work/$session" VARLO="$varlo" CLIENT="$client" WORK="$work" SESSION="$session" \
+    SHOT_OUT="$shot_out" XDG_CURRENT_DESKTOP=KDE -- \
+    timeout 120 "$work/kwin/kwin_wayland" --virtual --xwayland --socket wl-varlo \
+    --width 1920 --height 1080 --exit-with-session "bash ${DESK_TRACE:+-x} $work/check.sh" \
+    >"$work/kwin-$session.log" 2>&1 || true
+  cat "$work/$session.out" 2>/dev/null || echo "$session: the check did not run (see KWin's log)"
+  grep -q "^$session: passed" "$work/$session.out" 2>/dev/null || status=1
+done
+if [ -n "$shot_out" ] && [ -f "$work/shot.png" ]; then cp "$work/shot.png" "$shot_out"; fi
+exit $status
