@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 varlo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 client=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 shot_out=${3:-}
-for tool in gnome-shell Xwayland dbus-run-session dbus-daemon dbus-send gdbus python3; do
+for tool in gnome-shell Xwayland dbus-run-session dbus-daemon dbus-send gdbus python3 xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool missing (GNOME is an optional desk: apt-get install gnome-shell)"; exit 77; }
 done
 compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
@@ -165,6 +165,17 @@ ctl profile programs 2 set 0 gamewindow >/dev/null || fail "linking the game fai
 to_game=$(switch_ms "$game" 2 4 "the native game window in front")
 back=$(switch_ms "$other" 0 6 "another native window in front")
 again=$(switch_ms "$game" 2 4 "the native game window again")
+# The display of the switch shows now: an override-redirect window of XWayland (no window
+# manager gives it the focus).
+osd=""
+for _ in $(seq 20); do
+  osd=$(xwininfo -root -children 2>/dev/null | awk '/"Varlo OSD"/ {print $1; exit}')
+  [ -n "$osd" ] && break
+  sleep 0.05
+done
+[ -n "$osd" ] || fail "no on-screen display after the switch"
+xwininfo -id "$osd" | grep -q "Override Redirect State: yes" || fail "the display is a managed window"
+[ "$(focused)" = "$game" ] || fail "the on-screen display took the focus ($(focused) in front)"
 before=$(power_reports 6)
 sleep 2
 [ "$(power_reports 6)" = "$before" ] && [ "$(active)" = 2 ] ||
