@@ -24,6 +24,22 @@ public:
     virtual QString name() const = 0;
     // Whether the source is working (connected, subscribed or at least asked).
     virtual bool running() const = 0;
+
+protected:
+    // The source is gone: onLost is told once, and `lost()` stays true.
+    void Lose(const QString& why) {
+        if (lost_) {
+            return;
+        }
+        lost_ = true;
+        if (onLost) {
+            onLost(why);
+        }
+    }
+    bool lost() const { return lost_; }
+
+private:
+    bool lost_ = false;
 };
 
 } // namespace varlo

@@ -8,14 +8,14 @@ namespace varlo {
 
 GnomeFocusWatch::GnomeFocusWatch() {
     listener_ = std::make_unique<FocusListener>([this](int pid) {
-        if (running_ && onFront) {
+        if (running() && onFront) {
             onFront(pid);
         }
     });
     if (!listener_->registered()) {
         return;
     }
-    running_ = true;
+    started_ = true;
     receiver_ = std::make_unique<QObject>();
     QDBusMessage subscribe =
         QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
@@ -38,15 +38,5 @@ GnomeFocusWatch::GnomeFocusWatch() {
 }
 
 GnomeFocusWatch::~GnomeFocusWatch() = default;
-
-void GnomeFocusWatch::Lose(const QString& why) {
-    if (!running_) {
-        return;
-    }
-    running_ = false;
-    if (onLost) {
-        onLost(why);
-    }
-}
 
 } // namespace varlo

@@ -20,17 +20,15 @@ public:
     ~GnomeFocusWatch() override;
 
     QString name() const override { return QStringLiteral("GNOME Shell extension"); }
-    bool running() const override { return running_; }
+    bool running() const override { return started_ && !lost(); }
 
     static constexpr const char* kService = "io.github.varlo.FocusReporter";
     static constexpr const char* kPath = "/io/github/varlo/FocusReporter";
 
 private:
-    void Lose(const QString& why);
-
     std::unique_ptr<FocusListener> listener_;
     std::unique_ptr<QObject> receiver_; // the pending call's
-    bool running_ = false;
+    bool started_ = false;
 };
 
 } // namespace varlo

@@ -31,7 +31,7 @@ QByteArray KWinScriptFocusWatch::Script(const QString& busName) {
 
 KWinScriptFocusWatch::KWinScriptFocusWatch() {
     listener_ = std::make_unique<FocusListener>([this](int pid) {
-        if (running_ && onFront) {
+        if (running() && onFront) {
             onFront(pid);
         }
     });
@@ -44,7 +44,7 @@ KWinScriptFocusWatch::KWinScriptFocusWatch() {
     if (!script_.open() || script_.write(Script(listener_->busName())) < 0 || !script_.flush()) {
         return;
     }
-    running_ = true;
+    started_ = true;
     receiver_ = std::make_unique<QObject>();
     pluginName_ = QStringLiteral("varlo-focus-%1").arg(::getpid());
     Call(QStringLiteral("/Scripting"), kScripting, QStringLiteral("loadScript"),
@@ -84,16 +84,6 @@ void KWinScriptFocusWatch::Call(const QString& path, const QString& interface,
             }
             then(pending->reply());
         });
-}
-
-void KWinScriptFocusWatch::Lose(const QString& why) {
-    if (!running_) {
-        return;
-    }
-    running_ = false;
-    if (onLost) {
-        onLost(why);
-    }
 }
 
 } // namespace varlo

@@ -20,7 +20,7 @@ public:
     ~KWinScriptFocusWatch() override;
 
     QString name() const override { return QStringLiteral("KWin script"); }
-    bool running() const override { return running_; }
+    bool running() const override { return started_ && !lost(); }
 
     // The script for a listener at `busName` (tests read it).
     static QByteArray Script(const QString& busName);
@@ -28,13 +28,12 @@ public:
 private:
     void Call(const QString& path, const QString& interface, const QString& method,
               const QList<QVariant>& arguments, std::function<void(const QDBusMessage&)> then);
-    void Lose(const QString& why);
 
     std::unique_ptr<FocusListener> listener_;
     std::unique_ptr<QObject> receiver_;
     QTemporaryFile script_;
     QString pluginName_;
-    bool running_ = false;
+    bool started_ = false;
     bool loaded_ = false;
 };
 

@@ -169,20 +169,17 @@ void PlasmaWindowsWatch::OnReadable() {
         wl_display_read_events(display_);
     }
     if (wl_display_dispatch_pending(display_) < 0) {
-        Lose(QStringLiteral("the Wayland connection to KWin ended"));
+        Disconnected(QStringLiteral("the Wayland connection to KWin ended"));
         return;
     }
     wl_display_flush(display_);
 }
 
-void PlasmaWindowsWatch::Lose(const QString& why) {
-    if (!readable_ || !readable_->isEnabled()) {
-        return;
+void PlasmaWindowsWatch::Disconnected(const QString& why) {
+    if (readable_) {
+        readable_->setEnabled(false);
     }
-    readable_->setEnabled(false);
-    if (onLost) {
-        onLost(why);
-    }
+    Lose(why);
 }
 
 } // namespace varlo

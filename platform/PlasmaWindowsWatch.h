@@ -26,7 +26,7 @@ public:
     ~PlasmaWindowsWatch() override;
 
     QString name() const override { return QStringLiteral("Plasma window management"); }
-    bool running() const override { return manager_ != nullptr; }
+    bool running() const override { return manager_ != nullptr && !lost(); }
 
     // What KWin said (the protocol's listeners call these).
     void OnGlobal(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
@@ -42,7 +42,7 @@ private:
     };
     void OnReadable();
     void Report();
-    void Lose(const QString& why);
+    void Disconnected(const QString& why);
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;

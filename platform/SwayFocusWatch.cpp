@@ -117,9 +117,7 @@ void SwayFocusWatch::Close(const QString& why) {
     writable_->setEnabled(false);
     ::close(fd_);
     fd_ = -1;
-    if (onLost) {
-        onLost(why);
-    }
+    Lose(why);
 }
 
 } // namespace varlo

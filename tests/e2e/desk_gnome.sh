@@ -22,24 +22,11 @@ work=$(mktemp -d)
 system_bus=""
 cleanup() {
   [ -n "$system_bus" ] && kill "$system_bus" 2>/dev/null
-  [ -n "${KEEP:-}" ] || rm -rf "$work"
+  [ -n "${KEEP:-}" ] || rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
 # GNOME Shell wants a system bus: one of the check's own, with nothing on it.
-cat >"$work/system.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$work/system_bus_socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+bus_config system "unix:path=$work/system_bus_socket" >"$work/system.conf"
 system_bus=$(dbus-daemon --config-file="$work/system.conf" --fork --print-pid)
 # The extensions in the sealed data folder, switched on in the sealed settings (GLib's keyfile
 # backend: no dconf service on the check's bus).
@@ -59,7 +46,11 @@ fail() {
   echo "FAIL: $1" >&2
   exit 1
 }
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+# Waited for: Varlo saves on its way out, and the folder goes after it.
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
 trap cleanup EXIT
 gnome-shell --wayland --headless --virtual-monitor 1920x1080 --wayland-display wl-varlo \
   >"$WORK/shell.log" 2>&1 &
@@ -89,52 +80,25 @@ export DISPLAY="$display"
 auth=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1 || true)
 [ -n "$auth" ] && export XAUTHORITY="$auth"
 
-data="$WORK/data"
-trace="$WORK/trace"
-ctl() { "$(dirname "$VARLO")/varloctl" --data-dir "$data" "$@"; }
-power_reports() { grep -c " > 0c 01 0b 00 .. 01 .. 0$1 " "$trace" || true; }
-active() { ctl --json profile active | tr -dc 0-9; }
+DATA="$WORK/data"
+TRACE="$WORK/trace"
+. "$LIB_DESK"
+focus_window() { activate "$1"; }
 # Gives the focus to a window of a process; false while it has none.
 focus_on() {
   gdbus call --session --dest test.varlo.Activate --object-path /test/varlo/Activate \
     --method test.varlo.Activate.Activate "$1" 2>/dev/null | grep -q true
 }
 activate() { focus_on "$1" || fail "no window of process $1"; }
-switch_ms() {
-  local pid=$1 profile=$2 minutes=$3 what=$4 before start now
-  before=$(power_reports "$minutes")
-  start=$(date +%s%N)
-  activate "$pid"
-  while [ "$(power_reports "$minutes")" -le "$before" ]; do
-    now=$(date +%s%N)
-    [ $((now - start)) -lt 1000000000 ] || fail "$what: no report of profile $profile within a second"
-    sleep 0.005
-  done
-  now=$(date +%s%N)
-  [ "$(active)" = "$profile" ] || fail "$what: the window holds profile $(active), not $profile"
-  echo $(((now - start) / 1000000))
-}
-first_report_ms() {
-  local pid=$1 what=$2 before start
-  before=$(grep -c " > " "$trace" || true)
-  start=$(date +%s%N)
-  activate "$pid"
-  while [ "$(grep -c " > " "$trace" || true)" -le "$before" ]; do
-    [ $(($(date +%s%N) - start)) -lt 1000000000 ] || fail "$what: no report within a second"
-    sleep 0.005
-  done
-  echo $((($(date +%s%N) - start) / 1000000))
-}
 
-"$VARLO" --simulate --trace --data-dir "$data" 2>"$trace" &
+"$VARLO" --simulate --trace --data-dir "$DATA" 2>"$TRACE" &
 pids+=($!)
-for _ in $(seq 100); do grep -q "program in front is told by" "$trace" && break; sleep 0.1; done
-source=$(grep -o "told by the .*" "$trace" | head -1 || true)
+for _ in $(seq 100); do grep -q "program in front is told by" "$TRACE" && break; sleep 0.1; done
+source=$(grep -o "told by the .*" "$TRACE" | head -1 || true)
 echo "gnome: $source"
 [ "$source" = "told by the GNOME Shell extension" ] || fail "not the extension: $source"
 until ctl --json profile active >/dev/null 2>&1; do sleep 0.1; done
-ctl profile active 2 >/dev/null && ctl set power=4 >/dev/null || fail "set failed"
-ctl profile active 0 >/dev/null || fail "the switch back failed"
+set_profiles_apart
 mkdir -p games && cp "$CLIENT" games/GameWindow
 QT_QPA_PLATFORM=wayland "$CLIENT" other 2>/dev/null &
 other=$!
@@ -176,15 +140,11 @@ done
 [ -n "$osd" ] || fail "no on-screen display after the switch"
 xwininfo -id "$osd" | grep -q "Override Redirect State: yes" || fail "the display is a managed window"
 [ "$(focused)" = "$game" ] || fail "the on-screen display took the focus ($(focused) in front)"
-before=$(power_reports 6)
-sleep 2
-[ "$(power_reports 6)" = "$before" ] && [ "$(active)" = 2 ] ||
-  fail "the profile went back and forth while the game stayed in front"
+stays_on 2 6
 back2=$(switch_ms "$other" 0 6 "back from the game")
 to_x=$(switch_ms "$xgame" 2 4 "the XWayland game window in front")
 back3=$(switch_ms "$other" 0 6 "back from the XWayland game")
-ctl profile active 2 >/dev/null && ctl set button.0=10,02,00 button.1=10,01,00 >/dev/null &&
-  ctl profile active 0 >/dev/null || fail "swapping the buttons failed"
+set_profiles_apart buttons
 sleep 1.5
 f1=$(first_report_ms "$game" "the game, first button differing")
 sleep 1.5
@@ -200,6 +160,7 @@ echo "gnome: passed"
 CHECK
 status=0
 sealed "$work/s" VARLO="$varlo" CLIENT="$client" WORK="$work" SHOT_OUT="$shot_out" \
+  LIB_DESK="$here/lib_desk.sh" \
   XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile \
   DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system_bus_socket" -- \
   timeout 150 bash ${DESK_TRACE:+-x} "$work/check.sh" || status=$?

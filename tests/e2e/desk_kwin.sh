@@ -21,7 +21,7 @@ done
 compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
   { echo "SKIP: Qt's Wayland platform missing (qt6-wayland)"; exit 77; }
 work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work" 2>/dev/null || true' EXIT
 # The packaged binary carries a file capability that this machine refuses; a copy has none. It
 # must keep its name: KWin loads its own Qt platform only into a program called kwin_wayland.
 mkdir -p "$work/kwin"
@@ -36,13 +36,16 @@ fail() {
   echo "FAIL: $1" >&2
   exit 1
 }
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+# Waited for: Varlo saves on its way out, and the folder goes after it.
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
 trap cleanup EXIT
-data="$WORK/data-$SESSION"
-ctl() { "$(dirname "$VARLO")/varloctl" --data-dir "$data" "$@"; }
-trace="$WORK/trace-$SESSION"
-power_reports() { grep -c " > 0c 01 0b 00 .. 01 .. 0$1 " "$trace" || true; }
-active() { ctl --json profile active | tr -dc 0-9; }
+DATA="$WORK/data-$SESSION"
+TRACE="$WORK/trace-$SESSION"
+. "$LIB_DESK"
+focus_window() { activate "$1"; }
 # Makes the window of a process the active one, through a KWin script of the check's own.
 # (Called inside $(...) too: each script is named by the time, not by a counter of the shell.)
 activate() {
@@ -61,44 +64,18 @@ JS
     org.kde.kwin.Scripting.loadScript string:"$WORK/activate-$n.js" string:"activate-$n" >/dev/null
   dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null
 }
-switch_ms() {
-  local pid=$1 profile=$2 minutes=$3 what=$4 before start now
-  before=$(power_reports "$minutes")
-  start=$(date +%s%N)
-  activate "$pid"
-  while [ "$(power_reports "$minutes")" -le "$before" ]; do
-    now=$(date +%s%N)
-    [ $((now - start)) -lt 1000000000 ] || fail "$what: no report of profile $profile within a second"
-    sleep 0.005
-  done
-  now=$(date +%s%N)
-  [ "$(active)" = "$profile" ] || fail "$what: the window holds profile $(active), not $profile"
-  echo $(((now - start) / 1000000))
-}
-first_report_ms() {
-  local pid=$1 what=$2 before start
-  before=$(grep -c " > " "$trace" || true)
-  start=$(date +%s%N)
-  activate "$pid"
-  while [ "$(grep -c " > " "$trace" || true)" -le "$before" ]; do
-    [ $(($(date +%s%N) - start)) -lt 1000000000 ] || fail "$what: no report within a second"
-    sleep 0.005
-  done
-  echo $((($(date +%s%N) - start) / 1000000))
-}
 
-"$VARLO" --simulate --trace --data-dir "$data" 2>"$trace" &
+"$VARLO" --simulate --trace --data-dir "$DATA" 2>"$TRACE" &
 pids+=($!)
-for _ in $(seq 100); do grep -q "program in front is told by" "$trace" && break; sleep 0.1; done
-source=$(grep -o "told by the .*" "$trace" | head -1 || true)
+for _ in $(seq 100); do grep -q "program in front is told by" "$TRACE" && break; sleep 0.1; done
+source=$(grep -o "told by the .*" "$TRACE" | head -1 || true)
 echo "$SESSION: $source"
 case "$SESSION" in
   protocol) [ "$source" = "told by the Plasma window management" ] || fail "not the protocol: $source" ;;
   script) [ "$source" = "told by the KWin script" ] || fail "not the KWin script: $source" ;;
 esac
 until ctl --json profile active >/dev/null 2>&1; do sleep 0.1; done
-ctl profile active 2 >/dev/null && ctl set power=4 >/dev/null || fail "set failed"
-ctl profile active 0 >/dev/null || fail "the switch back failed"
+set_profiles_apart
 mkdir -p games && cp "$CLIENT" games/GameWindow
 QT_QPA_PLATFORM=wayland "$CLIENT" other 2>/dev/null &
 other=$!
@@ -124,13 +101,9 @@ for _ in $(seq 20); do
 done
 [ -n "$osd" ] || fail "no on-screen display after the switch"
 xwininfo -id "$osd" | grep -q "Override Redirect State: yes" || fail "the display is a managed window"
-before=$(power_reports 6)
-sleep 2
-[ "$(power_reports 6)" = "$before" ] && [ "$(active)" = 2 ] ||
-  fail "the profile went back and forth while the game stayed in front"
+stays_on 2 6
 back2=$(switch_ms "$other" 0 6 "back from the game")
-ctl profile active 2 >/dev/null && ctl set button.0=10,02,00 button.1=10,01,00 >/dev/null &&
-  ctl profile active 0 >/dev/null || fail "swapping the buttons failed"
+set_profiles_apart buttons
 sleep 1.5
 f1=$(first_report_ms "$game" "the game, first button differing")
 sleep 1.5
@@ -155,6 +128,7 @@ for session in protocol script; do
       >"$work/$session/share/applications/varlo.desktop"
   fi
   sealed "$work/$session" VARLO="$varlo" CLIENT="$client" WORK="$work" SESSION="$session" \
+    LIB_DESK="$here/lib_desk.sh" \
     SHOT_OUT="$shot_out" XDG_CURRENT_DESKTOP=KDE -- \
     timeout 120 "$work/kwin/kwin_wayland" --virtual --xwayland --socket wl-varlo \
     --width 1920 --height 1080 --exit-with-session "bash ${DESK_TRACE:+-x} $work/check.sh" \

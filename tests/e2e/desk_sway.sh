@@ -25,7 +25,7 @@ if [ "$(id -u)" = 0 ]; then
     { echo "SKIP: the build cannot be run by an unprivileged user (folder permissions)"; exit 77; }
 fi
 work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work" 2>/dev/null || true' EXIT
 cat >"$work/check.sh" <<'CHECK'
 set -euo pipefail
 cd "$WORK"
@@ -37,7 +37,11 @@ fail() {
   tail -5 "$WORK/sway.log" 2>/dev/null || true
   exit 1
 }
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+# Waited for: Varlo saves on its way out, and the folder goes after it.
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
 trap cleanup EXIT
 printf 'xwayland enable\noutput HEADLESS-1 resolution 1920x1080 position 0 0\n' >sway.conf
 WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c sway.conf \
@@ -55,9 +59,10 @@ for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
 DISPLAY=$(cat display)
 export DISPLAY
 
-ctl() { "$(dirname "$VARLO")/varloctl" --data-dir "$WORK/data" "$@"; }
-power_reports() { grep -c " > 0c 01 0b 00 .. 01 .. 0$1 " "$WORK/trace" || true; }
-active() { ctl --json profile active | tr -dc 0-9; }
+DATA="$WORK/data"
+TRACE="$WORK/trace"
+. "$LIB_DESK"
+focus_window() { swaymsg "[pid=$1] focus" >/dev/null; }
 tree() { swaymsg -t get_tree; }
 focused_pid() {
   tree | python3 -c '
@@ -87,29 +92,15 @@ print(walk(json.load(sys.stdin)) or "")' "$1")
   done
   return 1
 }
-# Focuses the window of a process and prints the milliseconds until profile $2 (power time $3)
-# reaches the mouse; fails after a second.
-switch_ms() {
-  local pid=$1 profile=$2 minutes=$3 what=$4 before start now
-  before=$(power_reports "$minutes")
-  start=$(date +%s%N)
-  swaymsg "[pid=$pid] focus" >/dev/null
-  while [ "$(power_reports "$minutes")" -le "$before" ]; do
-    now=$(date +%s%N)
-    [ $((now - start)) -lt 1000000000 ] || fail "$what: no report of profile $profile within a second"
-    sleep 0.005
-  done
-  now=$(date +%s%N)
-  [ "$(active)" = "$profile" ] || fail "$what: the window holds profile $(active), not $profile"
-  echo $(((now - start) / 1000000))
-}
 
-"$VARLO" --simulate --trace --data-dir "$WORK/data" 2>"$WORK/trace" &
+"$VARLO" --simulate --trace --data-dir "$DATA" 2>"$TRACE" &
 pids+=($!)
 varlo_pid=$(window_pid Varlo) || fail "the window did not appear in sway's tree"
-grep -q "platform" "$WORK/trace" && grep "platform" "$WORK/trace" | head -2
-ctl profile active 2 >/dev/null && ctl set power=4 >/dev/null || fail "set failed"
-ctl profile active 0 >/dev/null || fail "the switch back failed"
+for _ in $(seq 100); do grep -q "program in front is told by" "$TRACE" && break; sleep 0.1; done
+source=$(grep -o "told by the .*" "$TRACE" | head -1 || true)
+echo "sway: $source"
+[ "$source" = "told by the i3 IPC" ] || fail "not sway's IPC: $source"
+set_profiles_apart
 mkdir -p games && cp "$CLIENT" games/GameWindow
 QT_QPA_PLATFORM=wayland games/GameWindow game 2>/dev/null &
 pids+=($!)
@@ -145,32 +136,15 @@ again=$(switch_ms "$game" 2 4 "the native game window again")
 # The display shows now and must not have taken the focus.
 sleep 0.3
 [ "$(focused_pid)" = "$game" ] || fail "the on-screen display took the focus (pid $(focused_pid) in front)"
-before=$(power_reports 6)
-sleep 2
-[ "$(power_reports 6)" = "$before" ] && [ "$(active)" = 2 ] ||
-  fail "the profile went back and forth while the game stayed in front"
+stays_on 2 6
 back2=$(switch_ms "$other" 0 6 "back from the game")
 to_x=$(switch_ms "$xgame" 2 4 "the XWayland game window in front")
 echo "focus change to first report on sway (ms): native $to_game, back $back, native again $again, back $back2, XWayland $to_x"
 
-# From a focus change to the first report of any kind, when the first button slot differs
-# too (the switch's first report is then the buttons', not the power time's after the paced
-# button slots).
-first_report_ms() {
-  local pid=$1 what=$2 before start now
-  before=$(grep -c " > " "$WORK/trace" || true)
-  start=$(date +%s%N)
-  swaymsg "[pid=$pid] focus" >/dev/null
-  while [ "$(grep -c " > " "$WORK/trace" || true)" -le "$before" ]; do
-    now=$(date +%s%N)
-    [ $((now - start)) -lt 1000000000 ] || fail "$what: no report within a second"
-    sleep 0.005
-  done
-  echo $((($(date +%s%N) - start) / 1000000))
-}
-ctl profile active 2 >/dev/null && ctl set button.0=10,02,00 button.1=10,01,00 >/dev/null &&
-  ctl profile active 0 >/dev/null || fail "swapping the buttons failed"
-swaymsg "[pid=$other] focus" >/dev/null
+# When the first button slot differs too, the switch's first report is the buttons' (not the
+# power time's after the paced button slots).
+set_profiles_apart buttons
+focus_window "$other"
 sleep 1.5
 f1=$(first_report_ms "$game" "the native game, first button differing")
 sleep 1.5
@@ -226,7 +200,8 @@ else
 fi
 CHECK
 status=0
-sealed "$work" VARLO="$varlo" CLIENT="$client" WORK="$work" SHOT_OUT="$shot_out" -- \
+sealed "$work" VARLO="$varlo" CLIENT="$client" WORK="$work" SHOT_OUT="$shot_out" \
+  LIB_DESK="$here/lib_desk.sh" -- \
   bash "$work/check.sh" || status=$?
 if [ -n "$shot_out" ] && [ -f "$work/shot.png" ]; then cp "$work/shot.png" "$shot_out"; fi
 if [ -f "$work/failure.png" ]; then

@@ -20,7 +20,7 @@ for tool in xvfb-run openbox xdotool xwininfo xprop xlogo python3 dbus-run-sessi
   command -v "$tool" >/dev/null || { echo "SKIP: $tool missing (scripts/install-deps.sh installs it)"; exit 77; }
 done
 work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work" 2>/dev/null || true' EXIT
 cat >"$work/check.sh" <<'CHECK'
 set -euo pipefail
 cd "$WORK"
@@ -31,11 +31,16 @@ fail() {
   if [ -x "$SHOT" ]; then "$SHOT" "$WORK/failure.png" 2>/dev/null || true; fi
   exit 1
 }
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+# Waited for: Varlo saves on its way out, and the folder goes after it.
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
 trap cleanup EXIT
-ctl() { "$(dirname "$VARLO")/varloctl" --data-dir "$WORK/data" "$@"; }
-power_reports() { grep -c " > 0c 01 0b 00 .. 01 .. 0$1 " "$WORK/trace" || true; }
-active() { ctl --json profile active | tr -dc 0-9; }
+DATA="$WORK/data"
+TRACE="$WORK/trace"
+. "$LIB_DESK"
+focus_window() { xdotool windowactivate "$1" 2>/dev/null; }
 window_of() {
   local id
   for _ in $(seq 100); do
@@ -47,7 +52,7 @@ window_of() {
 }
 geometry() { xdotool getwindowgeometry --shell "$1" | sed "s/^/$2_/"; }
 start_varlo() {
-  "$VARLO" --simulate --trace --data-dir "$WORK/data" "$@" 2>"$WORK/trace" &
+  "$VARLO" --simulate --trace --data-dir "$DATA" "$@" 2>"$TRACE" &
   varlo_pid=$!
   pids+=($varlo_pid)
   main=$(window_of Varlo) || fail "the window did not appear"
@@ -55,20 +60,6 @@ start_varlo() {
 stop_varlo() {
   kill "$varlo_pid" 2>/dev/null || true
   wait "$varlo_pid" 2>/dev/null || true
-}
-switch_ms() {
-  local window=$1 profile=$2 minutes=$3 what=$4 before start now
-  before=$(power_reports "$minutes")
-  start=$(date +%s%N)
-  xdotool windowactivate "$window" 2>/dev/null
-  while [ "$(power_reports "$minutes")" -le "$before" ]; do
-    now=$(date +%s%N)
-    [ $((now - start)) -lt 1000000000 ] || fail "$what: no report of profile $profile within a second"
-    sleep 0.005
-  done
-  now=$(date +%s%N)
-  [ "$(active)" = "$profile" ] || fail "$what: the window holds profile $(active), not $profile"
-  echo $(((now - start) / 1000000))
 }
 
 openbox --config-file /dev/null >/dev/null 2>&1 &
@@ -116,8 +107,7 @@ xdotool key Escape
 
 # The program in front, told by the X server.
 ctl profile active 1 >/dev/null && ctl set power=2 >/dev/null || fail "set failed"
-ctl profile active 2 >/dev/null && ctl set power=4 >/dev/null || fail "set failed"
-ctl profile active 0 >/dev/null || fail "the switch back failed"
+set_profiles_apart
 mkdir -p games && cp "$CLIENT" games/GameWindow
 xlogo -name game-logo -geometry 200x200+100+100 &
 pids+=($!)
@@ -198,7 +188,7 @@ CHECK
 bin=$(dirname "$varlo")
 status=0
 sealed "$work" VARLO="$varlo" CLIENT="$client" WORK="$work" SHOT="$bin/screenshot" \
-  SHOT_OUT="$shot_out" SOURCE_TESTS="$(dirname "$here")" -- \
+  SHOT_OUT="$shot_out" SOURCE_TESTS="$(dirname "$here")" LIB_DESK="$here/lib_desk.sh" -- \
   xvfb-run -a -s "-screen 0 2560x1440x24" bash "$work/check.sh" || status=$?
 if [ "$status" = 0 ]; then
   sealed "$work" VARLO="$varlo" WORK="$work" QT_SCALE_FACTOR=1.5 -- \

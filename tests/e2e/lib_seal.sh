@@ -4,20 +4,17 @@
 #   sealed DIR [VAR=value...] -- command...
 # DIR holds the folders and the bus's configuration. As root, SEAL_USER (a user name) runs the
 # command as that user, with DIR handed to it (compositors that refuse root: sway).
-sealed() {
-  local dir=$1 vars=()
-  shift
-  while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do vars+=("$1"); shift; done
-  shift
-  mkdir -p "$dir/home" "$dir/config" "$dir/cache" "$dir/share" "$dir/runtime" "$dir/bus"
-  chmod 700 "$dir/runtime"
-  cat >"$dir/session.conf" <<CONF
+
+# A bus daemon's configuration: TYPE (session or system), listening at ADDRESS, open to the
+# check's own processes, with no service files (nothing is started on demand).
+bus_config() {
+  cat <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
-  <type>session</type>
+  <type>$1</type>
   <keep_umask/>
-  <listen>unix:dir=$dir/bus</listen>
+  <listen>$2</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -26,6 +23,16 @@ sealed() {
   </policy>
 </busconfig>
 CONF
+}
+
+sealed() {
+  local dir=$1 vars=()
+  shift
+  while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do vars+=("$1"); shift; done
+  shift
+  mkdir -p "$dir/home" "$dir/config" "$dir/cache" "$dir/share" "$dir/runtime" "$dir/bus"
+  chmod 700 "$dir/runtime"
+  bus_config session "unix:dir=$dir/bus" >"$dir/session.conf"
   local as=()
   if [ -n "${SEAL_USER:-}" ] && [ "$(id -u)" = 0 ]; then
     chown -R "$SEAL_USER" "$dir"
