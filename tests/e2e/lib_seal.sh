@@ -33,6 +33,11 @@ sealed() {
   mkdir -p "$dir/home" "$dir/config" "$dir/cache" "$dir/share" "$dir/runtime" "$dir/bus"
   chmod 700 "$dir/runtime"
   bus_config session "unix:dir=$dir/bus" >"$dir/session.conf"
+  # The sanitizers' settings of a sanitizer run go in (its suppressions among them).
+  local name
+  for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS; do
+    [ -n "${!name:-}" ] && vars=("$name=${!name}" "${vars[@]}")
+  done
   local as=()
   if [ -n "${SEAL_USER:-}" ] && [ "$(id -u)" = 0 ]; then
     chown -R "$SEAL_USER" "$dir"
