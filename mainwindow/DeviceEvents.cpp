@@ -162,7 +162,7 @@ void CVarloDlg::ShowOnScreenDisplay() {
     if (!osd_) {
         osd_ = std::make_unique<COSDDialog>();
         osd_->SetLines(line1, line2, line3);
-        osd_->ShowAtWorkAreaCorner();
+        osd_->ShowAtWorkAreaCorner(*this);
         SetTimer(ids::TIMER_OSD, 300);
     } else {
         osd_->SetLines(line1, line2, line3);
@@ -176,7 +176,7 @@ void CVarloDlg::ShowProfileOsd() {
     if (!osd_) {
         osd_ = std::make_unique<COSDDialog>();
         osd_->SetProfileName(Text(472), name);
-        osd_->ShowAtWorkAreaCorner();
+        osd_->ShowAtWorkAreaCorner(*this);
         SetTimer(ids::TIMER_OSD, 300);
     } else {
         osd_->SetProfileName(Text(472), name);

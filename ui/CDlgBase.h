@@ -52,6 +52,9 @@ public:
 
     // Size, title and controls (created once), centred; sub-dialogs register in openDialogs.
     virtual void InitDialog();
+    // Builds the controls again at the window's size (the scale changed): the old ones, their
+    // popups, focus and radio groups go first.
+    void RecreateControls();
     // Shows the window with its first frame drawn before it maps (and, on X11, handed to the
     // server with it), so that it never appears empty.
     void ShowWithFirstFrame();
