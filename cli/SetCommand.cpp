@@ -77,33 +77,6 @@ int lightingModeText(int mode) {
     return -1;
 }
 
-// A colour slot that may not be cleared: the rule the lighting page keeps.
-bool mustKeepSlot(const LightingSettings& l, int mode, int slot) {
-    const auto& selected = l.lighting1ColorSelected[static_cast<size_t>(mode)];
-    auto count = [&](int slots) {
-        int n = 0;
-        for (int i = 0; i < slots; ++i) {
-            n += selected[static_cast<size_t>(i)] != 0 ? 1 : 0;
-        }
-        return n;
-    };
-    if (selected[static_cast<size_t>(slot)] == 0) {
-        return false;
-    }
-    switch (mode) {
-    case 3:
-        return true;
-    case 2:
-        return count(7) == 1;
-    case 6:
-        return count(8) == 2;
-    case 7:
-        return count(2) == 2;
-    default:
-        return false;
-    }
-}
-
 class ProfileEditor {
 public:
     ProfileEditor(CliContext& context, ProfileRecord& profile) : c_(context), p_(profile) {}
@@ -238,8 +211,8 @@ private:
         } else if (k.starts_with("lighting.slot.")) {
             const int slot = indexAfter(e, "lighting.slot.", 7);
             const bool on = flagValue(e);
-            if (!on && mustKeepSlot(l, mode, slot)) {
-                invalid(e, toUtf8(c_.store.texts[mode == 6 ? 154 : 153]));
+            if (int notice = 0; !on && !MayClearLightingSlot(l, mode, slot, &notice)) {
+                invalid(e, toUtf8(c_.store.texts[notice]));
             }
             l.lighting1ColorSelected[static_cast<size_t>(mode)][static_cast<size_t>(slot)] =
                 on ? 1 : 0;

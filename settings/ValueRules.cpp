@@ -113,6 +113,29 @@ size_t SentLightingColourSlots(size_t mode) {
     }
 }
 
+bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int slot, int* noticeText) {
+    if (mode < 0 || mode >= LIGHTING_MODE_COUNT || slot < 0 || slot >= LIGHTING_SLOT_COUNT) {
+        return true;
+    }
+    const auto& selected = lighting.lighting1ColorSelected[static_cast<size_t>(mode)];
+    const size_t sent = SentLightingColourSlots(static_cast<size_t>(mode));
+    if (static_cast<size_t>(slot) >= sent || selected[static_cast<size_t>(slot)] == 0) {
+        return true; // neither shown nor sent, or not in use
+    }
+    const int needed = mode == 6 ? 2 : 1;
+    int inUse = 0;
+    for (size_t i = 0; i < sent; ++i) {
+        inUse += selected[i] != 0 ? 1 : 0;
+    }
+    if (inUse != needed) {
+        return true;
+    }
+    if (noticeText != nullptr) {
+        *noticeText = needed == 2 ? 154 : 153;
+    }
+    return false;
+}
+
 std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int index,
                                            size_t dpiStepCount) {
     std::vector<std::string> notices;

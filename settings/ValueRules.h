@@ -51,6 +51,11 @@ uint8_t SentLightingDirection(const LightingSettings& lighting, size_t mode);
 // How many colour slots (the first ones) the lighting report carries for a mode: the page
 // offers exactly those.
 size_t SentLightingColourSlots(size_t mode);
+// Whether colour slot `slot` of `mode` may be taken out of use, counting only the slots the
+// report carries (and the page shows): the last one in use stays (the last two of flow, mode
+// 6). When not, `noticeText` gets the text that states that rule (153: at least one colour,
+// 154: at least two).
+bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int slot, int* noticeText);
 
 // One sentence per field of profile `index` the mouse would not take, naming the file's key,
 // its text and the value sent instead. Lighting values are checked for the profile's mode; DPI
