@@ -151,8 +151,9 @@ private:
             int64_t mask = 0;
             if (e.value.empty() || e.value.size() > 2 ||
                 e.value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
-                !kDpiEnableMask.holds(mask = std::stoi(e.value, nullptr, 16))) {
-                invalid(e, "the mask is one hex byte with at least one level on (01..FF)");
+                !DpiMaskHolds(static_cast<uint8_t>(mask = std::stoi(e.value, nullptr, 16)))) {
+                invalid(e, "the mouse takes six levels: the mask is one hex byte with at least "
+                           "one level on (01..3F)");
             }
             dpi.dpiEnableMask = static_cast<uint8_t>(mask);
             const int levels = std::popcount(dpi.dpiEnableMask);
@@ -162,10 +163,11 @@ private:
             if (dpi.dpiEnableMask == 0) {
                 invalid(e, "the profile has no DPI level enabled; set dpi.mask first");
             }
-            dpi.currentDpiLevel =
-                static_cast<uint8_t>(numberIn(e, e.value, CurrentDpiLevelRange(dpi.dpiEnableMask)));
+            dpi.currentDpiLevel = static_cast<uint8_t>(
+                numberIn(e, e.value, CurrentDpiLevelRange(SentDpiEnableMask(dpi))));
         } else if (k.starts_with("dpi.level.")) {
-            const int level = indexAfter(e, "dpi.level.", DPI_LEVEL_COUNT - 1);
+            // Levels 7 and 8 never reach the mouse.
+            const int level = indexAfter(e, "dpi.level.", kSentDpiLevels - 1);
             dpi.dpiLevel[static_cast<size_t>(level)] =
                 static_cast<uint16_t>(numberIn(e, e.value, DpiStepRange(c_.dpiTable.dpiStepCount)));
         } else if (k.starts_with("dpi.color.")) {
