@@ -7,6 +7,7 @@
 #include "common/NumberParse.h"
 #include "common/Utf16.h"
 #include "macros/MacroLibraryFile.h"
+#include "macros/MacroPlayback.h"
 #include "settings/ConfigFile.h"
 #include "settings/DpiTable.h"
 #include "settings/ProfileSlotPath.h"
@@ -267,6 +268,8 @@ bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& p) {
         // More steps than slots would index past the step array everywhere they are used.
         b.macro.MacroActionNum =
             static_cast<uint32_t>(std::clamp<int64_t>(actionNum, 0, MACRO_ACTION_MAX));
+        // The file keeps no count: the steps give it, so the copy plays every step it lists.
+        b.macro.MacroCommandActionNum = CommandCountOf(b.macro);
     }
     return !file.failed();
 }

@@ -142,6 +142,16 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
     if (report.libraryLoaded && report.libraryRepairs.any()) {
         keepRepairedLibrary(store, library, libraryFile, report);
     }
+    if (const std::string counts =
+            DescribeCountRepairs(libraryFile.string(), report.libraryRepairs);
+        !counts.empty() && report.libraryLoaded) {
+        // Said once: the file gets the counts and ids the library now has.
+        store.notices.push_back(counts);
+        if (!report.libraryRepairs.any()) {
+            report.saved += WriteLibraryFile(libraryFile, library, MacroItemLocation::none(),
+                                             &store.fingerprints);
+        }
+    }
     if (!report.libraryLoaded &&
         std::filesystem::exists(std::filesystem::symlink_status(libraryFile, error))) {
         report.libraryDamaged = true;
