@@ -132,6 +132,10 @@ private:
             invalid(e, "a button takes KIND,P1,P2 in hex (optionally :LABEL) or macro:ID");
         }
         b.code = {hexByte(e, parts[0]), hexByte(e, parts[1]), hexByte(e, parts[2])};
+        if (b.code.kind == function_kind::Macro) {
+            // A macro button without a macro would play nothing, and then lose its function.
+            invalid(e, "a macro button is set with macro:ID (varloctl macro list shows the ids)");
+        }
         b.label = colon != std::string::npos ? fromUtf8(e.value.substr(colon + 1))
                                              : FunctionLabel(b.code, c_.store.texts);
         if (b.label.size() > kMaxNameLength) {
