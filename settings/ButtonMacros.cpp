@@ -94,8 +94,16 @@ bool SameSteps(const MacroKey& a, const MacroKey& b) {
     if (a.MacroActionNum != b.MacroActionNum) {
         return false;
     }
+    // A delay longer than the mouse waits plays as the longest it waits: a file that kept the
+    // longer one holds the same macro.
+    auto played = [](MacroAction step) {
+        return isDelayStep(step) && delayOf(step) > MACRO_DELAY_MAX
+                   ? (step & 0xFFU) | (makeDelay(MACRO_DELAY_MAX) & ~MacroAction{0xFF})
+                   : step;
+    };
     const auto n = static_cast<std::ptrdiff_t>(std::min(a.MacroActionNum, MACRO_ACTION_MAX));
-    return std::equal(a.steps.begin(), a.steps.begin() + n, b.steps.begin());
+    return std::equal(a.steps.begin(), a.steps.begin() + n, b.steps.begin(),
+                      [&](MacroAction x, MacroAction y) { return played(x) == played(y); });
 }
 
 ButtonMacroChanges KeepButtonMacros(ProfileRecord& profile, int profileIndex, MacroLibrary& library,

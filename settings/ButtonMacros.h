@@ -35,7 +35,8 @@ ButtonMacroChanges KeepButtonMacros(ProfileRecord& profile, int profileIndex, Ma
 std::vector<int> RefreshButtonCopies(std::array<ProfileRecord, PROFILE_COUNT>& profiles,
                                      const MacroLibrary& library);
 
-// Both hold the same steps (the count and every step in use).
+// Both hold the same steps (the count and every step in use; delays as long as the mouse waits
+// them).
 bool SameSteps(const MacroKey& a, const MacroKey& b);
 
 } // namespace varlo

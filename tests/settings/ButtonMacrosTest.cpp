@@ -177,3 +177,20 @@ TEST(ButtonMacros, CopiesFollowTheLibraryInEveryProfile) {
     EXPECT_EQ(profiles[1].buttons[0].macro.MacroCommandActionNum, 2);
     EXPECT_TRUE(SameSteps(profiles[4].buttons[1].macro, macroOf(u"", {A})));
 }
+
+TEST(ButtonMacros, ADelayLongerThanTheMouseWaitsIsTheSameMacro) {
+    // A library read with delays cut to 4095 ms, a profile file that kept 9000 ms.
+    MacroLibrary library;
+    MacroItemLocation at = MacroItemLocation::none();
+    library.AddMacroAtSelection(u"Wait", at);
+    MacroKey& wait = *library.ItemAt(at)->macro;
+    for (MacroAction step : {A, makeDelay(MACRO_DELAY_MAX), a}) {
+        wait.InsertAction(wait.MacroActionNum, step);
+    }
+    ProfileRecord profile;
+    profile.buttons[1] = button(1, macroOf(u"Wait", {A, makeDelay(9000), a}));
+    const ButtonMacroChanges changes = KeepButtonMacros(profile, 0, library, u"x.psf", texts());
+    EXPECT_TRUE(changes.sentences.empty());
+    EXPECT_FALSE(changes.libraryChanged);
+    EXPECT_EQ(profile.buttons[1].macroIndex, 1);
+}
