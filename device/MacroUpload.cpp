@@ -99,13 +99,13 @@ std::array<uint8_t, 3> EncodeMacroCommand(const MacroKey& macro, const PlayedCom
 
 void BuildMacroStaging(const MacroKey& macro, int slot, ImageBytes& staging) {
     staging.fill(0);
-    const MacroPlayback playback = PlaybackOf(macro);
+    const std::vector<PlayedCommand> commands = PlayedCommands(macro);
     staging[0] = 0x09;
     staging[1] = 0x90;
     staging[2] = static_cast<uint8_t>(slot & 0x0F);
-    staging[3] = static_cast<uint8_t>(playback.commands.size());
+    staging[3] = static_cast<uint8_t>(commands.size());
     size_t at = 4;
-    for (const PlayedCommand& command : playback.commands) {
+    for (const PlayedCommand& command : commands) {
         const std::array<uint8_t, 3> bytes = EncodeMacroCommand(macro, command);
         std::copy(bytes.begin(), bytes.end(), staging.begin() + static_cast<std::ptrdiff_t>(at));
         at += 3;

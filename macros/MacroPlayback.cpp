@@ -43,7 +43,15 @@ template <typename Counted> std::vector<int> pairKeys(const MacroKey& macro, Cou
 } // namespace
 
 bool KeyPlays(uint8_t code) {
-    return code >= 8 && deviceKeyCode(code) != 0 && keyName(code) != u"Undefined";
+    static const std::array<bool, 256> plays = [] {
+        std::array<bool, 256> table{};
+        for (int c = 8; c < 256; ++c) {
+            const auto key = static_cast<uint8_t>(c);
+            table[key] = deviceKeyCode(key) != 0 && keyName(key) != u"Undefined";
+        }
+        return table;
+    }();
+    return plays[code];
 }
 
 uint8_t CommandCountOf(const MacroKey& macro) {
@@ -59,58 +67,77 @@ bool MacroPlayback::anyUnmatched() const {
                        [](const StepNote& note) { return note.pairing != StepPairing::None; });
 }
 
-MacroPlayback PlaybackOf(const MacroKey& macro) {
-    MacroPlayback playback;
+namespace {
+// The commands the mouse plays, and with `notes` (one per step in use) what becomes of each step.
+std::vector<PlayedCommand> play(const MacroKey& macro, std::vector<StepNote>* notes) {
+    std::vector<PlayedCommand> commands;
     const uint32_t n = stepsInUse(macro);
-    playback.steps.resize(n);
+    if (notes != nullptr) {
+        notes->assign(n, StepNote{});
+    }
+    auto note = [notes](uint32_t i, StepPlay play) {
+        if (notes != nullptr) {
+            (*notes)[i].play = play;
+        }
+    };
     bool cutOff = false; // a step came after the 168th command: nothing more is played
     int lastDelayOfRun = -1;
     uint32_t delaysInRun = 0;
     auto closeRun = [&] {
-        if (lastDelayOfRun >= 0 && delaysInRun > 1) {
-            playback.steps[static_cast<size_t>(lastDelayOfRun)].runWait =
-                playback.commands.back().wait;
+        if (notes != nullptr && lastDelayOfRun >= 0 && delaysInRun > 1) {
+            (*notes)[static_cast<size_t>(lastDelayOfRun)].runWait = commands.back().wait;
         }
         lastDelayOfRun = -1;
         delaysInRun = 0;
     };
     for (uint32_t i = 0; i < n; ++i) {
         const MacroAction step = macro.GetAction(i);
-        StepNote& note = playback.steps[i];
         if (isDelayStep(step)) {
             if (cutOff) {
-                note.play = StepPlay::PastLimit;
-            } else if (playback.commands.empty()) {
-                note.play = StepPlay::BeforeFirst;
+                note(i, StepPlay::PastLimit);
+            } else if (commands.empty()) {
+                note(i, StepPlay::BeforeFirst);
             } else {
-                note.play = StepPlay::Wait;
-                playback.commands.back().wait += delayOf(step);
+                note(i, StepPlay::Wait);
+                commands.back().wait += delayOf(step);
                 lastDelayOfRun = static_cast<int>(i);
                 ++delaysInRun;
             }
             continue;
         }
-        if (cutOff || playback.commands.size() >= MACRO_COMMAND_MAX) {
+        if (cutOff || commands.size() >= MACRO_COMMAND_MAX) {
             if (!cutOff) {
                 closeRun();
             }
             cutOff = true;
-            note.play = StepPlay::PastLimit;
+            note(i, StepPlay::PastLimit);
             continue;
         }
         if (!KeyPlays(actionByte(step, 0))) {
             // The delays after it keep counting for the command before it: the mouse goes on
             // waiting.
-            note.play = StepPlay::NoDeviceCode;
+            note(i, StepPlay::NoDeviceCode);
             continue;
         }
         closeRun();
-        note.play = StepPlay::Command;
-        playback.commands.push_back({i, 0});
+        note(i, StepPlay::Command);
+        commands.push_back({i, 0});
     }
     if (!cutOff) {
         closeRun();
     }
+    return commands;
+}
+} // namespace
+
+std::vector<PlayedCommand> PlayedCommands(const MacroKey& macro) {
+    return play(macro, nullptr);
+}
+
+MacroPlayback PlaybackOf(const MacroKey& macro) {
+    MacroPlayback playback;
+    playback.commands = play(macro, &playback.steps);
+    const uint32_t n = stepsInUse(macro);
     const std::vector<int> partner =
         pairKeys(macro, [&](uint32_t i) { return playback.steps[i].play == StepPlay::Command; });
     for (uint32_t i = 0; i < n; ++i) {

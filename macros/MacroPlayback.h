@@ -47,6 +47,8 @@ struct MacroPlayback {
 };
 
 MacroPlayback PlaybackOf(const MacroKey& macro);
+// The commands alone (the upload's part of PlaybackOf).
+std::vector<PlayedCommand> PlayedCommands(const MacroKey& macro);
 
 // A key, mouse button, movement or wheel code the mouse plays as what the list names it: a
 // device code, and a name ("Undefined" would play a key the list does not show).
