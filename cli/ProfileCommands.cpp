@@ -121,8 +121,9 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
         if (toMouse) {
             context.startDevice();
         }
-        const ImportOutcome outcome =
-            ImportProfile(context.store, index, context.fileArgument(context.args.file));
+        const ImportOutcome outcome = ImportProfile(
+            context.store, index, context.fileArgument(context.args.file), context.library);
+        context.libraryChanged = context.libraryChanged || outcome.libraryChanged;
         context.reportNotices();
         if (!outcome.parsed) {
             throw CommandError{context.args.file + " is not a readable profile file; profile " +

@@ -77,33 +77,6 @@ int lightingModeText(int mode) {
     return -1;
 }
 
-// A colour slot that may not be cleared: the rule the lighting page keeps.
-bool mustKeepSlot(const LightingSettings& l, int mode, int slot) {
-    const auto& selected = l.lighting1ColorSelected[static_cast<size_t>(mode)];
-    auto count = [&](int slots) {
-        int n = 0;
-        for (int i = 0; i < slots; ++i) {
-            n += selected[static_cast<size_t>(i)] != 0 ? 1 : 0;
-        }
-        return n;
-    };
-    if (selected[static_cast<size_t>(slot)] == 0) {
-        return false;
-    }
-    switch (mode) {
-    case 3:
-        return true;
-    case 2:
-        return count(7) == 1;
-    case 6:
-        return count(8) == 2;
-    case 7:
-        return count(2) == 2;
-    default:
-        return false;
-    }
-}
-
 class ProfileEditor {
 public:
     ProfileEditor(CliContext& context, ProfileRecord& profile) : c_(context), p_(profile) {}
@@ -159,6 +132,10 @@ private:
             invalid(e, "a button takes KIND,P1,P2 in hex (optionally :LABEL) or macro:ID");
         }
         b.code = {hexByte(e, parts[0]), hexByte(e, parts[1]), hexByte(e, parts[2])};
+        if (b.code.kind == function_kind::Macro) {
+            // A macro button without a macro would play nothing, and then lose its function.
+            invalid(e, "a macro button is set with macro:ID (varloctl macro list shows the ids)");
+        }
         b.label = colon != std::string::npos ? fromUtf8(e.value.substr(colon + 1))
                                              : FunctionLabel(b.code, c_.store.texts);
         if (b.label.size() > kMaxNameLength) {
@@ -178,8 +155,9 @@ private:
             int64_t mask = 0;
             if (e.value.empty() || e.value.size() > 2 ||
                 e.value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
-                !kDpiEnableMask.holds(mask = std::stoi(e.value, nullptr, 16))) {
-                invalid(e, "the mask is one hex byte with at least one level on (01..FF)");
+                !DpiMaskHolds(static_cast<uint8_t>(mask = std::stoi(e.value, nullptr, 16)))) {
+                invalid(e, "the mouse takes six levels: the mask is one hex byte with at least "
+                           "one level on (01..3F)");
             }
             dpi.dpiEnableMask = static_cast<uint8_t>(mask);
             const int levels = std::popcount(dpi.dpiEnableMask);
@@ -189,10 +167,11 @@ private:
             if (dpi.dpiEnableMask == 0) {
                 invalid(e, "the profile has no DPI level enabled; set dpi.mask first");
             }
-            dpi.currentDpiLevel =
-                static_cast<uint8_t>(numberIn(e, e.value, CurrentDpiLevelRange(dpi.dpiEnableMask)));
+            dpi.currentDpiLevel = static_cast<uint8_t>(
+                numberIn(e, e.value, CurrentDpiLevelRange(SentDpiEnableMask(dpi))));
         } else if (k.starts_with("dpi.level.")) {
-            const int level = indexAfter(e, "dpi.level.", DPI_LEVEL_COUNT - 1);
+            // Levels 7 and 8 never reach the mouse.
+            const int level = indexAfter(e, "dpi.level.", kSentDpiLevels - 1);
             dpi.dpiLevel[static_cast<size_t>(level)] =
                 static_cast<uint16_t>(numberIn(e, e.value, DpiStepRange(c_.dpiTable.dpiStepCount)));
         } else if (k.starts_with("dpi.color.")) {
@@ -238,8 +217,8 @@ private:
         } else if (k.starts_with("lighting.slot.")) {
             const int slot = indexAfter(e, "lighting.slot.", 7);
             const bool on = flagValue(e);
-            if (!on && mustKeepSlot(l, mode, slot)) {
-                invalid(e, toUtf8(c_.store.texts[mode == 6 ? 154 : 153]));
+            if (int notice = 0; !on && !MayClearLightingSlot(l, mode, slot, &notice)) {
+                invalid(e, toUtf8(c_.store.texts[notice]));
             }
             l.lighting1ColorSelected[static_cast<size_t>(mode)][static_cast<size_t>(slot)] =
                 on ? 1 : 0;

@@ -185,7 +185,7 @@ void DeviceLink::ApplyToDevice() {
     }
     sentSomething_ = false;
     ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_,
-                      refreshMacroCopies_, services_.store.texts);
+                      refreshMacroCopies_, services_.store.texts, &services_.store.notices);
     refreshMacroCopies_ = false;
     std::vector<WireStep> steps;
     if (forgetImage_ && anyHandle()) {
@@ -222,7 +222,7 @@ void DeviceLink::ApplyToDevice() {
 void DeviceLink::PrepareDeviceImage() {
     SetAllImages(images_, services_.store.activeProfile(), services_.dpiTable);
     ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_,
-                      refreshMacroCopies_, services_.store.texts);
+                      refreshMacroCopies_, services_.store.texts, &services_.store.notices);
     refreshMacroCopies_ = false;
     std::vector<WireStep> steps;
     UploadMacros(false, steps);

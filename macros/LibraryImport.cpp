@@ -1,5 +1,7 @@
 #include "macros/LibraryImport.h"
 
+#include <algorithm>
+
 #include "macros/MacroLibraryFile.h"
 
 namespace varlo {
@@ -10,10 +12,24 @@ bool isFolder(const MacroItem* item) {
     return item != nullptr && !item->isFree() && item->isFolder != 0;
 }
 
+// What the import says of the macros it added: delays longer than the mouse waits (shortened),
+// and counts the file had other than the steps give.
+struct Said {
+    uint32_t shortened = 0;
+    int recounted = 0;
+    const std::vector<std::u16string>* recountedNames = nullptr;
+
+    void Added(MacroKey& macro, const std::u16string& name) {
+        shortened += macro.LimitDelays();
+        if (recountedNames != nullptr && std::find(recountedNames->begin(), recountedNames->end(),
+                                                   name) != recountedNames->end()) {
+            ++recounted;
+        }
+    }
+};
+
 // Adds a macro with the source's content at `at` (a folder adds inside); true when added.
-// Delays longer than the mouse waits are shortened and counted in `shortened`.
-bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation& at,
-              uint32_t& shortened) {
+bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation& at, Said& said) {
     const MacroItemLocation before = at;
     if (library.AddMacroAtSelection(source.name, at) != 0 || at == before) {
         return false;
@@ -21,7 +37,7 @@ bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation&
     MacroItem* added = library.ItemAt(at);
     if (added != nullptr && added->macro && source.macro) {
         CopyMacroContent(*added->macro, *source.macro);
-        shortened += added->macro->LimitDelays();
+        said.Added(*added->macro, source.name);
     }
     return true;
 }
@@ -33,8 +49,7 @@ bool addFolder(MacroLibrary& library, const std::u16string& name, MacroItemLocat
 
 // The macros of a source folder's children, up to its first free slot, into `folder`.
 int addMacroChildren(MacroLibrary& library, const MacroItem* children,
-                     const MacroItemLocation& folder, MacroItemLocation& last,
-                     uint32_t& shortened) {
+                     const MacroItemLocation& folder, MacroItemLocation& last, Said& said) {
     int added = 0;
     for (int slot = 0; children != nullptr && slot < FOLDER_SLOTS && !children[slot].isFree();
          ++slot) {
@@ -42,7 +57,7 @@ int addMacroChildren(MacroLibrary& library, const MacroItem* children,
             continue;
         }
         MacroItemLocation at = folder;
-        if (addMacro(library, children[slot], at, shortened)) {
+        if (addMacro(library, children[slot], at, said)) {
             last = at;
             ++added;
         }
@@ -62,10 +77,12 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     ImportResult result;
     MacroLibrary scratch;
     MacroItemLocation named;
-    if (!ReadLibraryFile(file, scratch, named, nullptr, LongDelays::Keep)) {
+    LibraryRepairs repairs;
+    if (!ReadLibraryFile(file, scratch, named, nullptr, LongDelays::Keep, &repairs)) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
+    Said said{0, 0, &repairs.recounted};
     const MacroItem* source = named.isValid() ? scratch.ItemAt(named) : nullptr;
     if (source == nullptr || source->isFree()) {
         result.status = ImportStatus::NoItem;
@@ -88,7 +105,9 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     if (source->isFolder == 0 && source->macro) {
         MacroKey& added = *library.ItemAt(at)->macro;
         CopyMacroContent(added, *source->macro);
-        result.delaysShortened = added.LimitDelays();
+        said.Added(added, source->name);
+        result.delaysShortened = said.shortened;
+        result.recounted = said.recounted;
     }
     library.selection = at;
     result.status = ImportStatus::Imported;
@@ -100,10 +119,12 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
     ImportResult result;
     MacroLibrary scratch;
     MacroItemLocation from;
-    if (!ReadLibraryFile(file, scratch, from, nullptr, LongDelays::Keep)) {
+    LibraryRepairs repairs;
+    if (!ReadLibraryFile(file, scratch, from, nullptr, LongDelays::Keep, &repairs)) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
+    Said said{0, 0, &repairs.recounted};
     if (from.stage != -1 && !from.isValid()) {
         result.status = ImportStatus::NoItem;
         return result;
@@ -152,7 +173,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
     for (const MacroItem* candidate : candidates) {
         MacroItemLocation at = target;
         if (candidate->isFolder == 0) {
-            if (addMacro(library, *candidate, at, result.delaysShortened)) {
+            if (addMacro(library, *candidate, at, said)) {
                 last = at;
                 ++result.added;
             }
@@ -178,7 +199,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
             }
             last = at;
             ++result.added;
-            result.added += addMacroChildren(library, children, at, last, result.delaysShortened);
+            result.added += addMacroChildren(library, children, at, last, said);
             continue;
         }
         at = MacroItemLocation::none();
@@ -192,7 +213,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
              ++slot) {
             MacroItemLocation inner = folder;
             if (children[slot].isFolder == 0) {
-                if (addMacro(library, children[slot], inner, result.delaysShortened)) {
+                if (addMacro(library, children[slot], inner, said)) {
                     last = inner;
                     ++result.added;
                 }
@@ -210,11 +231,13 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
             } else {
                 childAt.stage2Index = slot;
             }
-            result.added += addMacroChildren(library, scratch.ChildList(childAt), inner, last,
-                                             result.delaysShortened);
+            result.added +=
+                addMacroChildren(library, scratch.ChildList(childAt), inner, last, said);
         }
     }
     library.selection = last;
+    result.delaysShortened = said.shortened;
+    result.recounted = said.recounted;
     result.status = result.added > 0 ? ImportStatus::Imported : ImportStatus::NoRoom;
     return result;
 }

@@ -24,6 +24,9 @@ struct ImportResult {
     // Delay steps of the added macros that were longer than the mouse waits: they were shortened
     // to MACRO_DELAY_MAX (the manager says so, text 226).
     uint32_t delaysShortened = 0;
+    // Added macros whose file stored a command count other than their steps give: they play
+    // every step they list (the manager says so, text 482).
+    int recounted = 0;
 };
 
 // The target is `library.selection`; afterwards the selection is the last item added (or the

@@ -54,8 +54,8 @@ struct MacroKey {
     bool DeleteAction(uint32_t i);
     // Back to a new macro: no steps, repeat mode 2 once, every slot 0.
     void Clear();
-    // A button's copy of a library macro: name, identifier, repeat settings, command count and
-    // the steps in use.
+    // A button's copy of a library macro: name, identifier, repeat settings and the steps in
+    // use; the command count follows those steps.
     void CopyFrom(const MacroKey& source);
     // Every delay step in use that is longer than MACRO_DELAY_MAX becomes MACRO_DELAY_MAX (its
     // code byte stays): the list then shows what the mouse waits. Returns how many changed.

@@ -5,11 +5,13 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 
 #include "common/CStdioFileEx.h"
 #include "common/LineFields.h"
 #include "common/NumberParse.h"
 #include "common/Utf16.h"
+#include "macros/MacroPlayback.h"
 
 namespace varlo {
 
@@ -126,6 +128,26 @@ void placeMisplaced(MacroLibrary& library, std::vector<Misplaced>& misplaced,
 }
 } // namespace
 
+std::string DescribeCountRepairs(const std::string& file, const LibraryRepairs& repairs) {
+    std::string text;
+    if (!repairs.recounted.empty()) {
+        const size_t n = repairs.recounted.size();
+        text = std::to_string(n) + (n == 1 ? " macro (" : " macros (") +
+               toUtf8(repairs.recounted.front()) + (n > 1 ? ", ..." : "") +
+               ") stored a command count that disagrees with " + (n == 1 ? "its" : "their") +
+               " steps; the count of the steps is used, so the mouse plays every step listed";
+    }
+    if (repairs.renumbered > 0) {
+        text += (text.empty() ? "" : "; ") + std::to_string(repairs.renumbered) +
+                (repairs.renumbered == 1 ? " macro shared its id" : " macros shared their ids") +
+                " with one before; each got a new id";
+    } else if (repairs.counterRaised) {
+        text += (text.empty() ? "" : "; ") +
+                std::string("the id counter was below the ids in use; new macros now get new ids");
+    }
+    return text.empty() ? text : file + ": " + text;
+}
+
 std::u16string LocationText(const MacroItemLocation& location) {
     return u"stage=" + decimalText(location.stage) + u";stage0Index=" +
            decimalText(location.stage0Index) + u";stage1Index=" +
@@ -216,16 +238,48 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
 
 namespace {
 bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
-               LongDelays delays, std::vector<Misplaced>& misplaced);
+               LongDelays delays, std::vector<Misplaced>& misplaced,
+               std::vector<std::u16string>& recounted);
+
+// Buttons find a macro by its identifier, the first in the search order: a later macro with the
+// same one gets a new identifier, and new macros never take one in use.
+void repairIdentifiers(MacroLibrary& library, LibraryRepairs& repairs) {
+    std::vector<MacroItemLocation> macros;
+    library.ForEachItemInFileOrder([&macros](const MacroItem& item, const MacroItemLocation& at) {
+        if (item.isFolder == 0 && item.macro) {
+            macros.push_back(at);
+        }
+    });
+    int64_t highest = 0;
+    for (const MacroItemLocation& at : macros) {
+        highest = std::max<int64_t>(highest, library.ItemAt(at)->macro->MacroKeyIndex);
+    }
+    if (library.nextMacroKeyIndex <= highest) {
+        library.nextMacroKeyIndex = static_cast<int32_t>(std::min<int64_t>(highest + 1, INT32_MAX));
+        repairs.counterRaised = true;
+    }
+    std::unordered_set<uint32_t> seen;
+    for (const MacroItemLocation& at : macros) {
+        MacroKey& macro = *library.ItemAt(at)->macro;
+        if (seen.insert(macro.MacroKeyIndex).second) {
+            continue;
+        }
+        macro.MacroKeyIndex = static_cast<uint32_t>(library.nextMacroKeyIndex);
+        library.nextMacroKeyIndex += library.nextMacroKeyIndex < INT32_MAX ? 1 : 0;
+        ++repairs.renumbered;
+    }
+}
 } // namespace
 
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
                      MacroItemLocation& selectionLine, LongDelays delays, LibraryRepairs* repairs) {
     std::vector<Misplaced> misplaced;
-    const bool whole = readItems(file, destination, selectionLine, delays, misplaced);
-    // Only once every item the file places well is in: a misplaced one takes a free place.
     LibraryRepairs done;
+    const bool whole =
+        readItems(file, destination, selectionLine, delays, misplaced, done.recounted);
+    // Only once every item the file places well is in: a misplaced one takes a free place.
     placeMisplaced(destination, misplaced, done);
+    repairIdentifiers(destination, done);
     if (repairs != nullptr) {
         *repairs = done;
     }
@@ -234,7 +288,8 @@ bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
 
 namespace {
 bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
-               LongDelays delays, std::vector<Misplaced>& misplaced) {
+               LongDelays delays, std::vector<Misplaced>& misplaced,
+               std::vector<std::u16string>& recounted) {
     destination.ClearLibrary();
     Reader reader{file, {}};
     if (!reader.next() || reader.line != u"[MacroLibrary]") {
@@ -285,11 +340,15 @@ bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation&
             // More steps than slots would index past the step array everywhere they are used.
             macro->MacroActionNum =
                 static_cast<uint32_t>(std::clamp<int64_t>(fields[3], 0, MACRO_ACTION_MAX));
-            macro->MacroCommandActionNum = static_cast<uint8_t>(fields[4]);
             std::u16string_view steps;
             if (!reader.next() || !valueAfterEquals(reader.line, steps, 0, false) ||
                 !ParseAllAction(steps, *macro)) {
                 return false;
+            }
+            // The count always follows the steps: a file's other count would play a cut macro.
+            macro->MacroCommandActionNum = CommandCountOf(*macro);
+            if (fields[4] != macro->MacroCommandActionNum) {
+                recounted.push_back(item.name);
             }
             if (delays == LongDelays::Limit) {
                 macro->LimitDelays();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/FileFingerprints.h"
 #include "common/SaveResult.h"
@@ -32,7 +33,16 @@ struct LibraryRepairs {
     int moved = 0;
     int lost = 0;
     bool any() const { return moved + lost > 0; }
+    // Macros whose stored command count disagreed with their steps: each is read with the count
+    // of its steps (CommandCountOf). Nothing of the user's is lost.
+    std::vector<std::u16string> recounted;
+    // Macros that shared an identifier with one found before them (buttons find the first):
+    // they got new identifiers, and the counter was raised past every identifier in use.
+    int renumbered = 0;
+    bool counterRaised = false;
 };
+// One sentence for the count and identifier repairs of `file`, or empty when there were none.
+std::string DescribeCountRepairs(const std::string& file, const LibraryRepairs& repairs);
 
 // Clears `destination` and fills it from the file. Items read before a failure stay.
 // `selectionLine` receives the file's selection line. A missing file leaves everything untouched.

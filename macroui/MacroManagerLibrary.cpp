@@ -20,6 +20,8 @@
 namespace varlo {
 
 namespace {
+constexpr int kRecountedText = 482;
+
 QString filterOf(const QString& extension) {
     return QStringLiteral("%1 file(*.%1)|*.%1||").arg(extension);
 }
@@ -231,6 +233,9 @@ void CMacroManagerDlg::ImportFile(bool wholeLibrary) {
     SyncCurrentMacro();
     if (result.delaysShortened > 0) {
         Notice(226); // longer delays arrived as the longest the mouse waits
+    }
+    if (result.recounted > 0) {
+        Notice(kRecountedText); // the file's count would have played fewer steps
     }
 }
 

@@ -220,6 +220,8 @@ private:
     // back and the copies kept beside are said in a notice.
     SaveResult SaveDataFolder(bool follow);
     void FollowReadBack(const DataFolderSave& result, int activeBefore);
+    // The library changed: every profile's macro copies follow it (saved with the next save).
+    void RefreshProfilesCopies();
     void SayTheirsKept(const std::vector<std::string>& sentences, bool notice);
     void ShowOnScreenDisplay();
     void HideWindow();

@@ -226,7 +226,8 @@ void ProfileBar::ImportInto(int profile) {
                  .replace(QStringLiteral("%2"), fileName))) {
         return;
     }
-    const ImportOutcome outcome = ImportProfile(w_.Store(), profile, file.toStdString());
+    const ImportOutcome outcome =
+        ImportProfile(w_.Store(), profile, file.toStdString(), &w_.Library());
     if (!outcome.parsed) {
         unreadable(); // gone or changed since it was read
         return;

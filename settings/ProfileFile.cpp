@@ -7,6 +7,8 @@
 #include "common/NumberParse.h"
 #include "common/Utf16.h"
 #include "macros/MacroLibraryFile.h"
+#include "macros/MacroPlayback.h"
+#include "settings/ButtonMacros.h"
 #include "settings/ConfigFile.h"
 #include "settings/DpiTable.h"
 #include "settings/ProfileSlotPath.h"
@@ -267,6 +269,8 @@ bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& p) {
         // More steps than slots would index past the step array everywhere they are used.
         b.macro.MacroActionNum =
             static_cast<uint32_t>(std::clamp<int64_t>(actionNum, 0, MACRO_ACTION_MAX));
+        // The file keeps no count: the steps give it, so the copy plays every step it lists.
+        b.macro.MacroCommandActionNum = CommandCountOf(b.macro);
     }
     return !file.failed();
 }
@@ -327,7 +331,8 @@ SaveResult SaveAllProfiles(SettingsStore& store) {
     return result;
 }
 
-ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesystem::path& file) {
+ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesystem::path& file,
+                            MacroLibrary* library) {
     ImportOutcome outcome;
     if (index < 0 || index >= PROFILE_COUNT) {
         return outcome;
@@ -339,6 +344,18 @@ ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesyst
     }
     noteCut(store, index, file, candidate);
     outcome.parsed = true;
+    if (library != nullptr) {
+        // Identifiers are another library's: each button keeps the macro it played there.
+        const ButtonMacroChanges changes = KeepButtonMacros(
+            candidate, index, *library, fromUtf8(file.filename().string()), store.texts);
+        store.notices.insert(store.notices.end(), changes.sentences.begin(),
+                             changes.sentences.end());
+        if (changes.libraryChanged) {
+            outcome.libraryChanged = true;
+            outcome.saved += WriteLibraryFile(store.configFile("MacroLibraryFile.mlf"), *library,
+                                              MacroItemLocation::none(), &store.fingerprints);
+        }
+    }
     profile = std::move(candidate);
     noteOutOfRangeValues(store, index);
     outcome.saved += SaveCurrentProfileIndex(store);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/SaveResult.h"
+#include "macros/MacroLibrary.h"
 #include "settings/SettingsStore.h"
 
 namespace varlo {
@@ -32,13 +33,17 @@ bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved = nullpt
 SaveResult SaveAllProfiles(SettingsStore& store);
 
 // Reads a chosen file into profile `index`, then saves the configuration and all profiles.
-// A file that does not parse changes nothing (`parsed` false).
+// A file that does not parse changes nothing (`parsed` false). With a library, each macro
+// button keeps the macro it played where the file came from (KeepButtonMacros): copies the
+// library lacks are added to it and the library file written first; store.notices says what.
 struct ImportOutcome {
     bool parsed = false;
+    bool libraryChanged = false;
     SaveResult saved;
     explicit operator bool() const { return parsed && static_cast<bool>(saved); }
 };
-ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesystem::path& file);
+ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesystem::path& file,
+                            MacroLibrary* library = nullptr);
 SaveResult ExportProfile(const SettingsStore& store, int index, const std::filesystem::path& file);
 
 } // namespace varlo

@@ -4,7 +4,11 @@
 #include <iterator>
 
 #include "common/AtomicFile.h"
+#include "common/Utf16.h"
 #include "macros/MacroLibraryFile.h"
+#include "settings/ButtonMacros.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileSlotPath.h"
 #include "settings/TextLimits.h"
 
 namespace varlo {
@@ -96,6 +100,36 @@ void keepRepairedLibrary(SettingsStore& store, const MacroLibrary& library,
             WriteLibraryFile(libraryFile, library, MacroItemLocation::none(), &store.fingerprints);
     }
 }
+
+// Buttons whose macro this library lacks, or has with other steps, keep what they play: their
+// copies join the library (in a folder named for the profile's file), and both files are
+// written, so that the next start finds them in line.
+void KeepProfilesMacros(SettingsStore& store, MacroLibrary& library,
+                        const std::filesystem::path& libraryFile, StartupReport& report) {
+    bool libraryChanged = false;
+    std::vector<int> changedProfiles;
+    for (int index = 0; index < PROFILE_COUNT; ++index) {
+        const std::filesystem::path file = ProfileSlotFile(store, index);
+        const ButtonMacroChanges changes =
+            KeepButtonMacros(store.profiles[static_cast<size_t>(index)], index, library,
+                             fromUtf8(file.filename().string()), store.texts);
+        for (const std::string& sentence : changes.sentences) {
+            store.notices.push_back(sentence);
+        }
+        libraryChanged = libraryChanged || changes.libraryChanged;
+        if (changes.profileChanged) {
+            changedProfiles.push_back(index);
+        }
+    }
+    // The library first: a profile file never names a macro its library does not hold yet.
+    if (libraryChanged) {
+        report.saved +=
+            WriteLibraryFile(libraryFile, library, MacroItemLocation::none(), &store.fingerprints);
+    }
+    for (int index : changedProfiles) {
+        report.saved += SaveProfileFile(store, index);
+    }
+}
 } // namespace
 
 StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable& dpiTable,
@@ -142,6 +176,16 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
     if (report.libraryLoaded && report.libraryRepairs.any()) {
         keepRepairedLibrary(store, library, libraryFile, report);
     }
+    if (const std::string counts =
+            DescribeCountRepairs(libraryFile.string(), report.libraryRepairs);
+        !counts.empty() && report.libraryLoaded) {
+        // Said once: the file gets the counts and ids the library now has.
+        store.notices.push_back(counts);
+        if (!report.libraryRepairs.any()) {
+            report.saved += WriteLibraryFile(libraryFile, library, MacroItemLocation::none(),
+                                             &store.fingerprints);
+        }
+    }
     if (!report.libraryLoaded &&
         std::filesystem::exists(std::filesystem::symlink_status(libraryFile, error))) {
         report.libraryDamaged = true;
@@ -161,6 +205,7 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
 
     report.config = LoadConfiguration(store);
     report.saved += report.config.saved;
+    KeepProfilesMacros(store, library, libraryFile, report);
     report.dpiTableBuilt = BuildDpiTable(dpiTable, store.sensorId);
     return report;
 }

@@ -8,6 +8,7 @@
 #include "device/DeviceImage.h"
 #include "dialogs/CAddProfileDlg.h"
 #include "dialogs/CEditProfileDlg.h"
+#include "macros/MacroLibraryFile.h"
 #include "mainwindow/ProfileBar.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
@@ -478,5 +479,57 @@ TEST_F(ProfileBarTest, ImportAsksFirstAndSendsWhatDiffersOnlyIntoTheActiveProfil
             EXPECT_EQ(mouse.firmware(MouseUnit::Wired).motionWake, 0);
         }
         EXPECT_TRUE(notices.empty());
+    }
+}
+
+TEST_F(ProfileBarTest, AMacroButtonPlaysItsWholeMacroAfterEveryLoad) {
+    // Library macro 1: A down, A up, B down, B up. Profile 1's button 3 plays it; its file keeps
+    // the copy's steps but no count.
+    MacroKey pair;
+    for (uint8_t code : {0x41, 0x42}) {
+        pair.InsertAction(pair.MacroActionNum, makeAction(code, 0, 0, 0));
+        pair.InsertAction(pair.MacroActionNum, makeAction(code, 0x80, 0, 0));
+    }
+    {
+        MacroLibrary library;
+        MacroItemLocation at = MacroItemLocation::none();
+        library.AddMacroAtSelection(u"Pair", at);
+        MacroKey& added = *library.ItemAt(at)->macro;
+        const uint32_t id = added.MacroKeyIndex;
+        added.CopyFrom(pair);
+        added.MacroKeyIndex = id;
+        added.name = u"Pair";
+        std::filesystem::create_directories(folder.path() / "config");
+        ASSERT_TRUE(WriteLibraryFile(folder.path() / "config" / "MacroLibraryFile.mlf", library,
+                                     MacroItemLocation::none()));
+    }
+    const std::vector<uint8_t> played = {0x30, 0x00, 0x04, 0xB0, 0x00, 0x04,
+                                         0x30, 0x00, 0x05, 0xB0, 0x00, 0x05};
+    StartWithList(5, {0, 1, 2, 3, 4}, 0, [&pair](SettingsStore& store) {
+        ButtonAssignment& button = store.profiles[1].buttons[3];
+        button = {u"Macro: Pair", {0x90, 0x21, 1}, 1, {}};
+        button.macro.CopyFrom(pair);
+        button.macro.MacroKeyIndex = 1;
+    });
+    // A switch, in this window and in the next one: the mouse gets all four commands.
+    std::vector<uint8_t> chunk = {0x01}; // slot 1, then the commands
+    chunk.insert(chunk.end(), played.begin(), played.end());
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the first window" : "the next window");
+        Mark();
+        Choose(OpenProfileMenu(), 2);
+        Settle(120);
+        ASSERT_EQ(window->Store().activeProfileIndex(), 1);
+        const std::vector<Sent1> sent = Commands();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), Sent1{0x0E, chunk}), sent.end());
+        EXPECT_EQ(mouse.firmware(MouseUnit::Wired).macroSlots.at(1), played);
+        ExpectMouseHoldsTheActiveProfile();
+        Choose(OpenProfileMenu(), 1);
+        Settle(120);
+        window->OnTimer(ids::TIMER_SAVE);
+        window.reset();
+        ResetUiGlobals();
+        mouse.unplug(MouseUnit::Wired);
+        Start();
     }
 }
