@@ -135,13 +135,15 @@ void saveLibrary(CliContext& context) {
         context.reportNotices();
     }
     context.libraryChanged = true;
-    CliContext::requireSaved(WriteLibraryFile(context.store.configFile("MacroLibraryFile.mlf"),
-                                              *context.library, MacroItemLocation::none()));
+    context.SaveChanges();
 }
 
-void reportImport(const ImportResult& result, const std::string& file) {
+void reportImport(CliContext& context, const ImportResult& result, const std::string& file) {
     switch (result.status) {
     case ImportStatus::Imported:
+        if (result.namesMended > 0) {
+            context.store.notices.push_back(DescribeReplacedNames(file, result.namesMended));
+        }
         return;
     case ImportStatus::Unreadable:
         throw CommandError{file + " is not a macro file that can be read; nothing was imported."};
@@ -239,7 +241,7 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         library.selection = context.args.assignments.empty()
                                 ? MacroItemLocation::none()
                                 : folderLocation(library, context.args.assignments.front());
-        reportImport(ImportMacroFile(library, context.fileArgument(context.args.file)),
+        reportImport(context, ImportMacroFile(library, context.fileArgument(context.args.file)),
                      context.args.file);
         saveLibrary(context);
         const MacroItem* added = library.ItemAt(library.selection);
@@ -260,7 +262,7 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         library.selection = MacroItemLocation::none();
         const ImportResult result =
             ImportLibraryFile(library, context.fileArgument(context.args.file));
-        reportImport(result, context.args.file);
+        reportImport(context, result, context.args.file);
         saveLibrary(context);
         if (context.json) {
             context.print(Json{{"added", result.added}});
@@ -280,9 +282,10 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
 
     macro->add_subcommand("save", "write the library back to its file")->callback([&context] {
         context.load();
-        const auto path = context.store.configFile("MacroLibraryFile.mlf");
-        CliContext::requireSaved(
-            WriteLibraryFile(path, *context.library, MacroItemLocation::none()));
+        context.rewriteLibrary = true;
+        // Inside the window its save writes the library, as the macro manager's does.
+        context.libraryChanged = context.host != nullptr;
+        context.SaveChanges();
     });
 }
 

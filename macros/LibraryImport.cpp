@@ -62,7 +62,10 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     ImportResult result;
     MacroLibrary scratch;
     MacroItemLocation named;
-    if (!ReadLibraryFile(file, scratch, named, nullptr, LongDelays::Keep)) {
+    LibraryRepairs read;
+    const bool readable = ReadLibraryFile(file, scratch, named, nullptr, LongDelays::Keep, &read);
+    result.namesMended = read.namesMended;
+    if (!readable) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
@@ -100,7 +103,10 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
     ImportResult result;
     MacroLibrary scratch;
     MacroItemLocation from;
-    if (!ReadLibraryFile(file, scratch, from, nullptr, LongDelays::Keep)) {
+    LibraryRepairs read;
+    const bool readable = ReadLibraryFile(file, scratch, from, nullptr, LongDelays::Keep, &read);
+    result.namesMended = read.namesMended;
+    if (!readable) {
         result.status = ImportStatus::Unreadable;
         return result;
     }

@@ -24,6 +24,9 @@ struct ImportResult {
     // Delay steps of the added macros that were longer than the mouse waits: they were shortened
     // to MACRO_DELAY_MAX (the manager says so, text 226).
     uint32_t delaysShortened = 0;
+    // Names of the file that held a line break or another control character: read with a
+    // space for each.
+    int namesMended = 0;
 };
 
 // The target is `library.selection`; afterwards the selection is the last item added (or the

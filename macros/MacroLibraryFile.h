@@ -10,6 +10,10 @@
 
 namespace varlo {
 
+// The longest library (and .mkf, .mbf) file read: about 12,000 macros of whole steps; a
+// library the mouse's users keep is a few hundred kilobytes.
+inline constexpr uint64_t kLibraryFileLimit = uint64_t{64} << 20;
+
 // The whole library as the file holds it; `selectionLine` is written as the selection line.
 std::string LibraryFileBytes(const MacroLibrary& library, const MacroItemLocation& selectionLine);
 // Replaces the file with the whole library. The library file of the data folder is recorded in
@@ -32,6 +36,9 @@ struct LibraryRepairs {
     int moved = 0;
     int lost = 0;
     bool any() const { return moved + lost > 0; }
+    // Names broken over lines, or holding another control character, by an earlier version:
+    // read with a space for each (no place changed for them).
+    int namesMended = 0;
 };
 
 // Clears `destination` and fills it from the file. Items read before a failure stay.

@@ -186,7 +186,10 @@ public:
     void connectionMade() override;
     void batteryDisplay(int level, int chargeState, int animationStep) override;
     void statusRead() override;
-    void saveFailed(const SaveResult& result) override;
+    // What the link saves at once (a factory reset, another sensor) goes through the window's
+    // own save; its notices show once the link's work has returned.
+    SaveResult saveNow() override { return SaveNowThenSay(); }
+    void saveFailed(const SaveResult& result);
     void reportRefused() override;
 
     // Message numbers of the window's own posted work.

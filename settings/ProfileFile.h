@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/SaveResult.h"
 #include "settings/SettingsStore.h"
@@ -10,6 +11,9 @@
 namespace varlo {
 
 class CStdioFileEx;
+
+// The longest profile file read: 105 lines with every name and text at its longest (about 6 MB).
+inline constexpr uint64_t kProfileFileLimit = uint64_t{8} << 20;
 
 // The 105 lines of the file.
 std::string ProfileFileBytes(const ProfileRecord& profile);
@@ -19,10 +23,19 @@ SaveResult WriteProfileFile(const ProfileRecord& profile, const std::filesystem:
                             FileFingerprints* prints = nullptr);
 // Reads into `profile`; fields the file does not hold (three macro bytes) keep their values.
 // On failure `profile` may be partly filled: callers read into a copy. A file read whole is
-// recorded in `prints`.
+// recorded in `prints`. A text broken over lines, or holding a control character, by an
+// earlier version is read with a space for each (ReplaceControlCharacters); `mended` gets the
+// fields.
 bool ReadProfileFile(const std::filesystem::path& path, ProfileRecord& profile,
-                     FileFingerprints* prints = nullptr);
-bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& profile);
+                     FileFingerprints* prints = nullptr,
+                     std::vector<std::string>* mended = nullptr);
+bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& profile,
+                     std::vector<std::string>* mended = nullptr);
+
+// What a file gave profile `index` that Varlo does not keep as it is: the fields whose control
+// characters the read made spaces (`mended`), and over-long texts, cut now; a notice names them.
+void TidyReadTexts(SettingsStore& store, int index, const std::filesystem::path& path,
+                   ProfileRecord& profile, const std::vector<std::string>& mended);
 
 // Profile `index` to its slot file (ProfileSlotFile).
 SaveResult SaveProfileFile(SettingsStore& store, int index);
@@ -31,12 +44,11 @@ SaveResult SaveProfileFile(SettingsStore& store, int index);
 bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved = nullptr);
 SaveResult SaveAllProfiles(SettingsStore& store);
 
-// Reads a chosen file into profile `index`, then saves the configuration and all profiles.
-// A file that does not parse changes nothing (`parsed` false).
+// Reads a chosen file into profile `index`; the caller saves it with the rest of the data folder
+// (its guarded save). A file that does not parse changes nothing (`parsed` false).
 struct ImportOutcome {
     bool parsed = false;
-    SaveResult saved;
-    explicit operator bool() const { return parsed && static_cast<bool>(saved); }
+    explicit operator bool() const { return parsed; }
 };
 ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesystem::path& file);
 SaveResult ExportProfile(const SettingsStore& store, int index, const std::filesystem::path& file);
