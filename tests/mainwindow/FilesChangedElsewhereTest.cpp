@@ -9,6 +9,8 @@
 #include "WindowFixture.h"
 #include <QMenu>
 
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/GuardedSave.h"
@@ -312,6 +314,30 @@ TEST_F(FilesChangedElsewhere, AnOversizeFileInPlaceOfAProfileIsKeptAsideUnread) 
     EXPECT_EQ(OnDisk(ProfileFile(2), PS_ProfileName),
               window->Store().profiles[2].settingValue(PS_ProfileName));
     EXPECT_TRUE(Noticed(ProfileFile(2)));
+}
+
+// config.ini is a FIFO: nothing can be read or written there. The window says so and neither
+// shows nor writes anything; the FIFO is never opened (a read would wait for a writer forever).
+TEST_F(FilesChangedElsewhere, AConfigThatIsNoFileStopsTheWindowBeforeItWritesAnything) {
+    PrepareFiles([](SettingsStore&) {});
+    const auto config = folder.path() / "config" / "config.ini";
+    std::filesystem::remove(config);
+    ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+    std::map<std::string, std::filesystem::file_time_type> before;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "config")) {
+        before[entry.path().filename().string()] = entry.last_write_time();
+    }
+    settleAfterStart = false;
+    Start();
+    EXPECT_NE(window->Startup().refused.find("config.ini is a FIFO, not a file"), std::string::npos)
+        << window->Startup().refused;
+    EXPECT_FALSE(window->isVisible());
+    window.reset();
+    std::map<std::string, std::filesystem::file_time_type> after;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "config")) {
+        after[entry.path().filename().string()] = entry.last_write_time();
+    }
+    EXPECT_EQ(after, before);
 }
 
 } // namespace
