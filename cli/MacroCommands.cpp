@@ -153,8 +153,7 @@ void saveLibrary(CliContext& context) {
         context.reportNotices();
     }
     context.libraryChanged = true;
-    CliContext::requireSaved(WriteLibraryFile(context.store.configFile("MacroLibraryFile.mlf"),
-                                              *context.library, MacroItemLocation::none()));
+    context.SaveChanges();
 }
 
 void reportImport(CliContext& context, const ImportResult& result, const std::string& file) {
@@ -166,6 +165,9 @@ void reportImport(CliContext& context, const ImportResult& result, const std::st
                          << (result.recounted == 1 ? " macro stored" : " macros stored")
                          << " a command count that disagrees with its steps; the count of the "
                             "steps is used\n";
+        }
+        if (result.namesMended > 0) {
+            context.store.notices.push_back(DescribeReplacedNames(file, result.namesMended));
         }
         return;
     case ImportStatus::Unreadable:
@@ -315,9 +317,10 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
 
     macro->add_subcommand("save", "write the library back to its file")->callback([&context] {
         context.load();
-        const auto path = context.store.configFile("MacroLibraryFile.mlf");
-        CliContext::requireSaved(
-            WriteLibraryFile(path, *context.library, MacroItemLocation::none()));
+        context.rewriteLibrary = true;
+        // Inside the window its save writes the library, as the macro manager's does.
+        context.libraryChanged = context.host != nullptr;
+        context.SaveChanges();
     });
 }
 

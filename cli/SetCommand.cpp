@@ -138,6 +138,10 @@ private:
         }
         b.label = colon != std::string::npos ? fromUtf8(e.value.substr(colon + 1))
                                              : FunctionLabel(b.code, c_.store.texts);
+        if (HoldsControlCharacter(b.label)) {
+            // Not the value itself: a line break in it would break the message as well.
+            throw CommandError{e.key + ": " + DescribeControlCharacterRefused("the label")};
+        }
         if (b.label.size() > kMaxNameLength) {
             // Not the value itself: it may be megabytes.
             throw CommandError{e.key + ": the label is longer than " +

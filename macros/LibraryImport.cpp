@@ -78,7 +78,10 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     MacroLibrary scratch;
     MacroItemLocation named;
     LibraryRepairs repairs;
-    if (!ReadLibraryFile(file, scratch, named, nullptr, LongDelays::Keep, &repairs)) {
+    const bool readable =
+        ReadLibraryFile(file, scratch, named, nullptr, LongDelays::Keep, &repairs);
+    result.namesMended = repairs.namesMended;
+    if (!readable) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
@@ -120,7 +123,9 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
     MacroLibrary scratch;
     MacroItemLocation from;
     LibraryRepairs repairs;
-    if (!ReadLibraryFile(file, scratch, from, nullptr, LongDelays::Keep, &repairs)) {
+    const bool readable = ReadLibraryFile(file, scratch, from, nullptr, LongDelays::Keep, &repairs);
+    result.namesMended = repairs.namesMended;
+    if (!readable) {
         result.status = ImportStatus::Unreadable;
         return result;
     }

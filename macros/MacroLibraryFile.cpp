@@ -21,8 +21,32 @@ constexpr size_t kAllActionDigits = MACRO_ACTION_MAX * 8;
 struct Reader {
     CStdioFileEx& file;
     std::u16string line;
+    std::optional<std::u16string> pending = {};
 
-    bool next() { return file.ReadString(line); }
+    bool next() {
+        if (pending) {
+            line = std::move(*pending);
+            pending.reset();
+            return true;
+        }
+        return file.ReadString(line);
+    }
+    // After a name line: the lines that follow it without any '=' are that name, broken by line
+    // breaks an earlier version let into it (every other line has an '='). Joined with the
+    // break kept, for the caller to make a space of and say so.
+    void joinBrokenName() {
+        std::u16string following;
+        while (file.ReadString(following)) {
+            if (following.find(u'=') != std::u16string::npos) {
+                pending = std::move(following);
+                return;
+            }
+            line += u'\n';
+            if (following != u"\n") {
+                line += following;
+            }
+        }
+    }
     // The decimal value after the first '='; false when there is no line, no '=', or (unless
     // `emptyIsZero`) nothing after it. An empty number is 0, as everywhere in the files.
     bool nextDecimal(int64_t& value, bool emptyIsZero = false) {
@@ -218,7 +242,7 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
                      MacroItemLocation& selectionLine, FileFingerprints* prints, LongDelays delays,
                      LibraryRepairs* repairs) {
     CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::kReadFlags)) {
+    if (!file.Open(path, CStdioFileEx::kReadFlags, kLibraryFileLimit)) {
         if (prints != nullptr && file.failure().error == ENOENT) {
             // No file yet: one that appears later is another program's.
             prints->Record(path, Fingerprint::Absent(),
@@ -239,7 +263,7 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
 namespace {
 bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
                LongDelays delays, std::vector<Misplaced>& misplaced,
-               std::vector<std::u16string>& recounted);
+               std::vector<std::u16string>& recounted, int& namesMended);
 
 // Buttons find a macro by its identifier, the first in the search order: a later macro with the
 // same one gets a new identifier, and new macros never take one in use.
@@ -275,8 +299,8 @@ bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
                      MacroItemLocation& selectionLine, LongDelays delays, LibraryRepairs* repairs) {
     std::vector<Misplaced> misplaced;
     LibraryRepairs done;
-    const bool whole =
-        readItems(file, destination, selectionLine, delays, misplaced, done.recounted);
+    const bool whole = readItems(file, destination, selectionLine, delays, misplaced,
+                                 done.recounted, done.namesMended);
     // Only once every item the file places well is in: a misplaced one takes a free place.
     placeMisplaced(destination, misplaced, done);
     repairIdentifiers(destination, done);
@@ -289,7 +313,7 @@ bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
 namespace {
 bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
                LongDelays delays, std::vector<Misplaced>& misplaced,
-               std::vector<std::u16string>& recounted) {
+               std::vector<std::u16string>& recounted, int& namesMended) {
     destination.ClearLibrary();
     Reader reader{file, {}};
     if (!reader.next() || reader.line != u"[MacroLibrary]") {
@@ -309,10 +333,13 @@ bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation&
     for (;;) {
         MacroItem item;
         std::u16string_view name;
+        reader.joinBrokenName();
         if (!valueAfterEquals(reader.line, name, 0, true)) {
             return false;
         }
         item.name = std::u16string(name);
+        // Nothing with a control character goes on to be written somewhere.
+        namesMended += ReplaceControlCharacters(item.name) ? 1 : 0;
         MacroItemLocation location;
         if (!reader.next() || !ParseLocation(reader.line, location)) {
             return false;

@@ -11,6 +11,10 @@
 
 namespace varlo {
 
+// The longest library (and .mkf, .mbf) file read: about 12,000 macros of whole steps; a
+// library the mouse's users keep is a few hundred kilobytes.
+inline constexpr uint64_t kLibraryFileLimit = uint64_t{64} << 20;
+
 // The whole library as the file holds it; `selectionLine` is written as the selection line.
 std::string LibraryFileBytes(const MacroLibrary& library, const MacroItemLocation& selectionLine);
 // Replaces the file with the whole library. The library file of the data folder is recorded in
@@ -40,6 +44,9 @@ struct LibraryRepairs {
     // they got new identifiers, and the counter was raised past every identifier in use.
     int renumbered = 0;
     bool counterRaised = false;
+    // Names broken over lines, or holding another control character, by an earlier version:
+    // read with a space for each (no place changed for them).
+    int namesMended = 0;
 };
 // One sentence for the count and identifier repairs of `file`, or empty when there were none.
 std::string DescribeCountRepairs(const std::string& file, const LibraryRepairs& repairs);

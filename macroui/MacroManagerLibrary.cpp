@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "common/Utf16.h"
 #include "dialogs/CAttentionDlg.h"
 #include "macros/LibraryImport.h"
 #include "macros/MacroLibraryFile.h"
@@ -88,6 +89,10 @@ void CMacroManagerDlg::NewItem(bool folder) {
         Notice(242);
         return;
     }
+    if (HoldsControlCharacter(*name)) {
+        Notice(427); // a line break would break the library's file
+        return;
+    }
     const MacroItemLocation before = library_.selection;
     MacroItemLocation at = before;
     const int taken =
@@ -121,6 +126,10 @@ void CMacroManagerDlg::RenameItem() {
     }
     if (name->empty()) {
         Notice(242);
+        return;
+    }
+    if (HoldsControlCharacter(*name)) {
+        Notice(427);
         return;
     }
     if (library_.NameExistsAmongSiblings(*name, library_.selection)) {

@@ -100,6 +100,10 @@ void CVarloDlg::Initialise() {
     library_ = std::move(bundle->library);
     table_ = bundle->table;
     startupReport_ = std::move(bundle->report);
+    if (!startupReport_.refused.empty()) {
+        // A file of the folder is no file at all: the window neither shows nor saves anything.
+        return;
+    }
     Step("language");
     Step("library");
     Step("configuration");

@@ -161,6 +161,7 @@ public:
     std::function<void()> afterStatus;
     // Saves what is pending now; a failure is said once and stays pending.
     SaveResult SaveNow() override;
+    void LibraryChanged() override { libraryUnsaved = true; }
     void SayFailedSave(const SaveResult& result) override { saveFailed(result); }
     // The same for a caller that answers someone else first (a varloctl command): the notices
     // the save has show once it has returned, never while the caller waits.
@@ -193,7 +194,10 @@ public:
     void connectionMade() override;
     void batteryDisplay(int level, int chargeState, int animationStep) override;
     void statusRead() override;
-    void saveFailed(const SaveResult& result) override;
+    // What the link saves at once (a factory reset, another sensor) goes through the window's
+    // own save; its notices show once the link's work has returned.
+    SaveResult saveNow() override { return SaveNowThenSay(); }
+    void saveFailed(const SaveResult& result);
     void reportRefused() override;
 
     // Message numbers of the window's own posted work.

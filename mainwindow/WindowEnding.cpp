@@ -87,8 +87,8 @@ SaveResult CVarloDlg::SaveOptionsWith(const std::function<void(VarloOptions&)>& 
         if (toggled) {
             change(options);
         }
-        const GuardedSave save =
-            SaveUnlessChangedElsewhere(store_.fingerprints, file, VarloOptionsBytes(options));
+        const GuardedSave save = SaveUnlessChangedElsewhere(
+            store_.fingerprints, file, VarloOptionsBytes(options), {kVarloOptionsLimit});
         saved += save.saved;
         if (save.outcome == SaveOutcome::TheirsNewer) {
             options = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);

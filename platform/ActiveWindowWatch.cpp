@@ -6,6 +6,8 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include "desktop/WindowProperties.h"
+
 namespace varlo {
 
 namespace {
@@ -16,6 +18,16 @@ constexpr int kFrameDepth = 4;
 
 xcb_connection_t* xcb(void* connection) {
     return static_cast<xcb_connection_t*>(connection);
+}
+
+// What the reply holds, for the checks of desktop/WindowProperties; nothing when there is none.
+PropertyValue valueOf(xcb_get_property_reply_t* reply) {
+    if (reply == nullptr) {
+        return {};
+    }
+    return {reply->type, reply->format,
+            std::string_view(static_cast<const char*>(xcb_get_property_value(reply)),
+                             static_cast<size_t>(xcb_get_property_value_length(reply)))};
 }
 } // namespace
 
@@ -88,10 +100,7 @@ uint32_t ActiveWindowWatch::ActiveWindow() {
     xcb_connection_t* c = xcb(connection_);
     const auto cookie = xcb_get_property(c, 0, root_, activeAtom_, XCB_ATOM_WINDOW, 0, 1);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    uint32_t window = 0;
-    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
-        window = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    }
+    const uint32_t window = ActiveWindowIn(valueOf(reply));
     std::free(reply);
     return window;
 }
@@ -133,11 +142,7 @@ int ActiveWindowWatch::NetWmPidOf(uint32_t window) {
     xcb_connection_t* c = xcb(connection_);
     const auto cookie = xcb_get_property(c, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    int pid = 0;
-    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
-        const uint32_t value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        pid = value > 0 && value <= 0x3FFFFFFFu ? static_cast<int>(value) : 0;
-    }
+    int pid = ProcessIdIn(valueOf(reply));
     std::free(reply);
     return pid;
 }

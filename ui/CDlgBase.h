@@ -171,6 +171,9 @@ public:
     void AnnounceChange(const CControlBase* control) const;
     // The focus mark shows once the keyboard moved the focus (the pointer's look is unchanged).
     bool focusMarkShown = false;
+    // What a person enters here is applied when the dialog ends (a notice only tells: false).
+    // Nothing else may change what such a dialog edits while it runs.
+    bool holdsInput = true;
     // The accessible interfaces made for the controls (AccessibleHost), by control.
     std::map<const CControlBase*, unsigned> accessibleChildIds;
 

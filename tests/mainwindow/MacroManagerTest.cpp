@@ -444,6 +444,13 @@ TEST_F(MacroManagerTest, NewRenameAndDeleteItems) {
         ClickIn(manager, 58, 342);
         name(QStringLiteral("Copy"));
         ClickIn(manager, 58, 342);
+        // A name with a tab in it (pasted: the key moves the focus) is refused too.
+        TakeNotices(1);
+        WhenShown<CMacroKeyOrFolderNameDlg>([](CMacroKeyOrFolderNameDlg& dialog) {
+            dialog.edit->setText(QStringLiteral("Two\tlines"));
+            QTest::keyClick(dialog.edit, Qt::Key_Return);
+        });
+        ClickIn(manager, 58, 342);
         // Rename: the same name is a cancel, a sibling's name is refused, a new one taken.
         WhenShown<CMacroKeyRenameDlg>([](CMacroKeyRenameDlg& dialog) {
             EXPECT_EQ(dialog.edit->text(), QStringLiteral("Mail"));
@@ -453,6 +460,12 @@ TEST_F(MacroManagerTest, NewRenameAndDeleteItems) {
         TakeNotices(1);
         WhenShown<CMacroKeyRenameDlg>([](CMacroKeyRenameDlg& dialog) {
             dialog.edit->setText(QStringLiteral("Games"));
+            ClickIn(dialog, 194, 82);
+        });
+        command(1, 4);
+        TakeNotices(1);
+        WhenShown<CMacroKeyRenameDlg>([](CMacroKeyRenameDlg& dialog) {
+            dialog.edit->setText(QStringLiteral("Mail\nX"));
             ClickIn(dialog, 194, 82);
         });
         command(1, 4);
@@ -474,7 +487,8 @@ TEST_F(MacroManagerTest, NewRenameAndDeleteItems) {
         ClickIn(manager, 134, 342); // nothing selected
     });
     EXPECT_EQ(dialogNotices,
-              (std::vector<QString>{window->Text(242), window->Text(241), window->Text(241),
+              (std::vector<QString>{window->Text(242), window->Text(241), window->Text(427),
+                                    window->Text(241), window->Text(427),
                                     Named(258, {u"Profile 1"}), window->Text(233)}));
     std::vector<std::u16string> names;
     ReadBack()->ForEachItemInFileOrder(

@@ -275,6 +275,61 @@ TEST_F(ProfileBarTest, RenamingRefusesAnEmptyNameOnly) {
     EXPECT_NE(std::find(file.begin(), file.end(), "ProfileName= "), file.end());
 }
 
+// A name pasted with a tab or a line break would break the profile's file: refused with a
+// notice that says why, the dialog stays for another name.
+TEST_F(ProfileBarTest, RenamingRefusesANameHoldingAControlCharacter) {
+    StartWithList(3, {0, 1, 2, 3, 4});
+    WhenShown<CEditProfileDlg>([this](CEditProfileDlg& dialog) {
+        dialog.nameEdit->setText(QStringLiteral("Mid\tX"));
+        TakeNotices(1);
+        QTest::keyClick(dialog.nameEdit, Qt::Key_Return);
+        EXPECT_TRUE(dialog.IsModalRunning());
+        dialog.nameEdit->setText(QStringLiteral("Mid X"));
+        ClickIn(dialog, 294, 120);
+    });
+    Action(3, 2);
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(426)});
+    EXPECT_FALSE(window->Text(426).isEmpty());
+    EXPECT_EQ(window->Store().profiles[2].settingValue(PS_ProfileName), u"Mid X");
+}
+
+// The import while another program changed two other files: their edits stay in the files (the
+// window had no change of its own to them), only the imported profile's file is written.
+TEST_F(ProfileBarTest, AnImportWritesOnlyItsProfileAndKeepsAnotherProgramsEdits) {
+    StartWithList(3, {0, 1, 2, 3, 4});
+    const auto config = folder.path() / "config";
+    ProfileRecord made = window->Store().profiles[1];
+    made.setProfileName(u"Imported");
+    const auto source = folder.path() / "import.psf";
+    ASSERT_TRUE(WriteProfileFile(made, source));
+    window->Profiles().chooseFile = [&](bool, const FileDialogRequest&) {
+        return QString::fromStdString(source.string());
+    };
+    for (const char* file : {"default3.psf", "config.ini"}) {
+        auto lines = test::readLines(config / file);
+        for (std::string& line : lines) {
+            if (line.starts_with("ProfileName=") || line.starts_with("DataChange=")) {
+                line = line.substr(0, line.find('=') + 1) + "Theirs";
+            }
+        }
+        test::writeLines(config / file, lines);
+    }
+    const auto untouched = std::filesystem::last_write_time(config / "default4.psf");
+    AnswerQuestion(Answer::Ok);
+    Action(3, 0);
+    Settle(120);
+    EXPECT_EQ(window->Store().profiles[2].settingValue(PS_ProfileName), u"Imported");
+    for (const char* file : {"default3.psf", "config.ini"}) {
+        const auto lines = test::readLines(config / file);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.ends_with("=Theirs");
+        })) << file;
+    }
+    EXPECT_EQ(window->Store().profiles[3].settingValue(PS_ProfileName), u"Theirs");
+    EXPECT_EQ(std::filesystem::last_write_time(config / "default4.psf"), untouched);
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(ProfileBarTest, ExportProposesTheProfilesNameAsTheFileName) {
     StartWithList(3, {0, 1, 2, 3, 4}, 0, [](SettingsStore& store) {
         store.profiles[1].setProfileName(u"Games/Shooters");

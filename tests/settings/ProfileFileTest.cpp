@@ -2,6 +2,7 @@
 #include "SettingsFixture.h"
 #include "common/Utf16.h"
 #include "settings/ConfigFile.h"
+#include "settings/DataFolderSave.h"
 #include "support/Utf16File.h"
 
 using namespace varlo;
@@ -205,6 +206,7 @@ TEST_F(ProfileFile, ImportAndExportMoveAProfileBetweenSlots) {
     store.appSettings.setCurrentProfile(2);
     ASSERT_TRUE(ExportProfile(store, 2, folder / "shared.psf"));
     ASSERT_TRUE(ImportProfile(store, 4, folder / "shared.psf"));
+    ASSERT_TRUE(SaveSettingsFiles(store).saved);
     EXPECT_EQ(store.profiles[4], store.profiles[2]);
     ProfileRecord onDisk;
     ASSERT_TRUE(ReadProfileFile(config("default4.psf"), onDisk));
