@@ -33,9 +33,10 @@ declare -A seed=(
   [ProfileFile]="$seeds/data/config/default0.psf"
   [LanguageFile]="$seeds/data/config/Lan_EN.txt"
   [SelectionFile]="$seeds/data/config/LanSetting.ini"
+  [MousePictureFile]="$seeds/data/mouse-picture.txt"
 )
 for target in TextFile ConfigFile ProfileFile LibraryFile LanguageFile SelectionFile \
-  DeviceReports ReportDescriptor BmpFile; do
+  DeviceReports ReportDescriptor BmpFile MousePictureFile; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   if [[ $target == LibraryFile ]]; then

@@ -188,6 +188,8 @@ public:
     void statusRead() override;
     void saveFailed(const SaveResult& result) override;
     void reportRefused() override;
+    void saveLater() override;
+    void notice(const std::string& sentence) override;
 
     // Message numbers of the window's own posted work.
     static constexpr UINT MSG_RUN_PROGRESS = 0x7001;
