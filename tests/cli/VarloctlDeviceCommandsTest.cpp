@@ -317,14 +317,19 @@ TEST_F(VarloctlDevice, WhatTheMouseRefusedIsSentByTheNextProcess) {
                                "again at the next apply or start"),
               std::string::npos)
         << refused.err;
+    // What the mouse holds after a refusal is not known: the next process sends all of it.
     auto next = run({"--trace", "apply"});
     ASSERT_EQ(next.exitCode, 0) << next.err;
-    bool rateSent = false;
+    std::vector<int> order;
     for (const auto& line : traceLines(next.err)) {
-        rateSent =
-            rateSent || (line.direction == '>' && line.bytes[2] == 0x07 && line.bytes[7] == 1);
+        if (line.direction == '>') {
+            order.push_back(line.bytes[2]);
+        }
+        if (line.direction == '>' && line.bytes[2] == 0x07) {
+            EXPECT_EQ(line.bytes[7], 1); // 1000 Hz
+        }
     }
-    EXPECT_TRUE(rateSent) << next.err;
+    EXPECT_EQ(order, (std::vector<int>{0x20, 4, 4, 4, 4, 4, 4, 4, 4, 5, 6, 7, 9, 10, 8, 11, 12}));
     // Taken now: the process after that sends only its status request.
     EXPECT_EQ(traceLines(run({"--trace", "apply"}).err).size(), 2U);
 }

@@ -157,10 +157,11 @@ TEST_F(MousePictureLink, WhatTheMouseRefusedIsSentByTheNextStart) {
     ASSERT_TRUE(first->session->link().SaveSettings()); // as varloctl does before it ends
     first.reset();
 
+    // What the mouse holds after a refusal is not known: the next start sends it all.
     mark();
     auto second = start();
-    const std::vector<uint8_t> sent = commandsOf(traceSinceMark());
-    EXPECT_NE(std::find(sent.begin(), sent.end(), 0x07), sent.end());
+    EXPECT_EQ(commandsOf(traceSinceMark()),
+              (std::vector<uint8_t>{0x20, 4, 4, 4, 4, 4, 4, 4, 4, 5, 6, 7, 9, 10, 8, 11, 12}));
     EXPECT_EQ(mouse.firmware(MouseUnit::Wired).reportInterval, 1);
     EXPECT_EQ(test::DifferencesFrom(mouse.firmware(MouseUnit::Wired), second->store.activeProfile(),
                                     second->table, second->library, second->store.texts),

@@ -56,6 +56,7 @@ TEST_F(MouseReportsTest, ASensorALaterPollFindsGetsItsDpiStepsOnTheMouse) {
 TEST_F(MouseReportsTest, APushIsSavedWhenTheProgramEndsRightAfterIt) {
     StartCountingPushes();
     window->onEndProgram = [] {};
+    window->OnTimer(ids::TIMER_SAVE); // the start's own delayed save is long done
     Mark();
     PressDpiButton(4, 4);                // level 4, 250 Hz
     EXPECT_TRUE(CommandBytes().empty()); // nothing goes back: the mouse chose it
