@@ -35,10 +35,11 @@ declare -A seed=(
   [ProfileFile]="$seeds/data/config/default0.psf"
   [LanguageFile]="$seeds/data/config/Lan_EN.txt"
   [SelectionFile]="$seeds/data/config/LanSetting.ini"
+  [MousePictureFile]="$seeds/data/mouse-picture.txt"
 )
 for target in TextFile ConfigFile ProfileFile LibraryFile LanguageFile SelectionFile \
-  DeviceReports ReportDescriptor BmpFile SocketFrames VarloConf AutostartEntry MacroImport \
-  ProcEntries WindowProperties Arguments; do
+  DeviceReports ReportDescriptor BmpFile MousePictureFile SocketFrames VarloConf AutostartEntry \
+  MacroImport ProcEntries WindowProperties Arguments; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   if [[ $target == LibraryFile ]]; then

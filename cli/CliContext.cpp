@@ -6,6 +6,7 @@
 
 #include "common/NumberParse.h"
 #include "common/Utf16.h"
+#include "device/ProfilePicture.h"
 #include "device/hid/HidrawBackend.h"
 #include "settings/ConfigFile.h"
 #include "settings/DataFolderSave.h"
@@ -52,6 +53,14 @@ void CliContext::load() {
     if (!startup.saved) {
         throw CommandError{startup.saved.describe()};
     }
+    bool unreadable = false;
+    if (!LoadMousePicture(store.dataFolder, &unreadable) && !unreadable) {
+        // The folder's first picture, of a mouse as it left the factory, kept from now on: a
+        // change this command saves without the mouse still reaches it later. A folder that
+        // cannot be written keeps none (the next run takes the same picture).
+        static_cast<void>(SaveMousePicture(
+            store.dataFolder, PictureOfANewMouse(store.sensorId, dpiTable, *library, store.texts)));
+    }
 }
 
 void CliContext::reportNotices() {
@@ -74,6 +83,7 @@ void CliContext::startDevice() {
     load();
     loadedSettings_ = store.appSettings.pairs;
     loadedProfiles_ = store.profiles;
+    loadedActive_ = store.activeProfileIndex();
     if (device.simulate) {
         auto virtualClock = std::make_unique<VirtualClock>();
         std::unique_ptr<VirtualMouse> mouse;
@@ -153,19 +163,32 @@ void CliContext::finishDevice() {
     if (!session->saveFailures) {
         throw CommandError{session->saveFailures.describe()};
     }
-    if (store.appSettings.pairs != loadedSettings_ || store.profiles != loadedProfiles_ ||
-        libraryChanged) {
-        SaveChanges();
+    DeviceLink& link = session->link();
+    const bool changed = store.appSettings.pairs != loadedSettings_ ||
+                         store.profiles != loadedProfiles_ || libraryChanged;
+    SaveResult saved;
+    if (changed) {
+        saved = SaveFiles();
         session->settle(); // what a read-back scheduled
     }
-    // What the user asked for is saved and goes out again at the next apply; the mouse did not
-    // take it now.
-    if (const int refused = session->link().refusedReports(); refused > 0) {
-        const std::string reason = session->link().lastRefusalReason();
-        throw CommandError{"the mouse refused " + std::to_string(refused) +
-                           (refused == 1 ? " report" : " reports") +
-                           (reason.empty() ? "" : " (" + reason + ")") +
-                           "; the profile is saved and is sent again at the next apply"};
+    // What the mouse took or refused is kept whether or not the files changed.
+    saved += link.SavePicture();
+    if (const int refused = link.refusedReports(); refused > 0) {
+        const std::string reason = link.lastRefusalReason();
+        throw CommandError{
+            "the mouse refused " + std::to_string(refused) +
+            (refused == 1 ? " report" : " reports") + (reason.empty() ? "" : " (" + reason + ")") +
+            (saved ? "; the settings are saved, and what it did not take is sent again at the "
+                     "next apply or start"
+                   : "\n" + saved.describe())};
+    }
+    requireSaved(saved);
+    const int active = store.activeProfileIndex();
+    if (changed && !link.connected() &&
+        (active != loadedActive_ ||
+         store.activeProfile() != loadedProfiles_[static_cast<size_t>(active)])) {
+        *err << "varloctl: no mouse is connected: the change is only saved; the mouse gets it "
+                "when Varlo or varloctl next runs with it plugged in\n";
     }
 }
 
@@ -178,19 +201,20 @@ SaveResult CliContext::SaveFiles() {
     if (libraryChanged || rewriteLibrary) {
         result += SaveLibraryFile(store, *library, true, rewriteLibrary);
     }
-    for (const std::string& sentence : result.theirsKept) {
-        *err << "varloctl: " << sentence << '\n';
-    }
-    reportNotices();
     // Another program's newer version was read back: the mouse gets what the files now say.
     const int active = store.activeProfileIndex();
     if (session && (active != activeBefore || result.profileReloaded[static_cast<size_t>(active)] ||
                     result.libraryReloaded)) {
-        if (result.libraryReloaded) {
-            session->link().setRefreshMacroCopies();
+        if (result.libraryReloaded && session->link().FollowLibrary()) {
+            // The profiles' copies follow the library read back: their files too.
+            result += SaveSettingsFiles(store);
         }
         session->link().ScheduleWholeProfile(); // sent when the session settles next
     }
+    for (const std::string& sentence : result.theirsKept) {
+        *err << "varloctl: " << sentence << '\n';
+    }
+    reportNotices();
     return result.saved;
 }
 

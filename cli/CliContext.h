@@ -115,6 +115,7 @@ private:
     bool loaded_ = false;
     std::array<TextSetting, APP_SETTING_COUNT> loadedSettings_;
     std::array<ProfileRecord, PROFILE_COUNT> loadedProfiles_;
+    int loadedActive_ = 0;
 };
 
 std::string utf8(const std::u16string& text);

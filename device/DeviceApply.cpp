@@ -1,15 +1,13 @@
-// Settings to the mouse: which report groups differ, the reports they make with the mouse's
-// pacing between them, the macro upload, and the factory reset.
+// Settings to the mouse: every report of the active profile whose bytes the mouse does not hold
+// (as far as it said so) goes out, in the protocol's order; the worker paces only those. Also
+// the macro upload, the library's macros followed by every profile, and the factory reset.
 #include "device/DeviceLink.h"
 
+#include "device/ProfilePicture.h"
+#include "settings/ButtonMacros.h"
 #include "settings/ReportRates.h"
 
 namespace varlo {
-
-namespace {
-// The mouse needs this pause after each stored report before it takes the next.
-constexpr int64_t kPacingMs = 60;
-} // namespace
 
 void DeviceLink::ScheduleApply(ReportGroup group) {
     MarkDirty(group);
@@ -44,111 +42,74 @@ void DeviceLink::MarkDirty(ReportGroup group) {
     }
 }
 
-void DeviceLink::queueReport(std::vector<WireStep>& steps, const Report& report) {
-    steps.push_back(WireStep::send(report, preferredHandle()));
-    sentSomething_ = true;
-    steps.push_back(WireStep::wait(kPacingMs));
-}
-
-void DeviceLink::SendButtonReports(std::vector<WireStep>& steps) {
-    if (!anyHandle()) {
+void DeviceLink::SendIfDiffers(std::vector<WireStep>& steps, size_t entry, HeldBytes bytes,
+                               const Report& report) {
+    const HeldBytes* expected = picture_.expected(entry);
+    if (expected != nullptr && *expected == bytes) {
         return;
     }
-    GroupImage& group = images_.buttons;
-    BuildButtonsImage(services_.store.activeProfile(), group.pending);
-    std::array<bool, BUTTON_COUNT> changed{};
-    for (size_t slot = 0; slot < BUTTON_COUNT; ++slot) {
-        changed[slot] = forgetImage_ || group.differs(2 + 3 * slot, 4 + 3 * slot);
-    }
-    group.commit();
-    for (size_t slot = 0; slot < BUTTON_COUNT; ++slot) {
-        if (changed[slot]) {
-            const size_t at = 2 + 3 * slot;
-            steps.push_back(
-                WireStep::send(makeFrame(CMD_BUTTON, 0x01,
-                                         {static_cast<uint8_t>(slot), group.pending[at],
-                                          group.pending[at + 1], group.pending[at + 2]}),
-                               preferredHandle()));
-            sentSomething_ = true;
-        }
-        steps.push_back(WireStep::wait(kPacingMs));
+    const uint32_t tag = picture_.Sending(entry, std::move(bytes));
+    steps.push_back(WireStep::send(report, preferredHandle(), tag));
+    sentSomething_ = true;
+}
+
+namespace {
+HeldBytes leading(const ImageBytes& image, size_t count) {
+    return HeldBytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(count));
+}
+} // namespace
+
+void DeviceLink::SendButtonReports(std::vector<WireStep>& steps) {
+    ImageBytes image{};
+    BuildButtonsImage(services_.store.activeProfile(), image);
+    for (int slot = 0; slot < BUTTON_COUNT; ++slot) {
+        const size_t at = 2 + 3 * static_cast<size_t>(slot);
+        const HeldBytes code{image[at], image[at + 1], image[at + 2]};
+        SendIfDiffers(
+            steps, MousePicture::ButtonEntry(slot), code,
+            makeFrame(CMD_BUTTON, 0x01, {static_cast<uint8_t>(slot), code[0], code[1], code[2]}));
     }
 }
 
 void DeviceLink::SendMainReports(std::vector<WireStep>& steps) {
-    if (!anyHandle()) {
-        return;
-    }
     const ProfileRecord& profile = services_.store.activeProfile();
-    auto compare = [this](GroupImage& group, size_t last) {
-        const bool changed = forgetImage_ || group.differs(0, last);
-        group.commit();
-        return changed;
-    };
-    BuildPollingImage(profile, images_.polling.pending);
-    const bool polling = compare(images_.polling, 0);
-    BuildLiftOffImage(profile, images_.liftOff.pending);
-    const bool liftOff = compare(images_.liftOff, 0);
-    BuildDebounceImage(profile, images_.debounce.pending);
-    const bool debounce = compare(images_.debounce, 0);
-    BuildDpiImage(profile, services_.dpiTable, images_.dpi.pending);
-    const bool dpi = compare(images_.dpi, 16);
-    BuildDpiColoursImage(profile, images_.dpiColours.pending);
-    const bool colours = compare(images_.dpiColours, 23);
-    BuildLightingImage(profile, images_.lighting.pending);
-    const bool lighting = compare(images_.lighting, images_.lighting.pending[0]);
-
-    const ImageBytes& image = images_.dpi.lastSent;
-    if (dpi) {
-        queueReport(steps, makeFrame(CMD_DPI, 0x01, 18, image.data(), 18));
-    }
-    if (colours) {
-        queueReport(steps,
-                    makeFrame(CMD_DPI_COLOURS, 0x01, 24, images_.dpiColours.lastSent.data(), 24));
-    }
-    if (polling) {
-        queueReport(steps, makeFrame(CMD_REPORT_RATE, 0x01, {images_.polling.lastSent[0]}));
-    }
-    if (liftOff) {
-        queueReport(steps, makeFrame(CMD_LIFT_OFF, 0x01, {images_.liftOff.lastSent[0], 0x00}));
-    }
-    if (debounce) {
-        queueReport(steps, makeFrame(CMD_DEBOUNCE, 0x01, {images_.debounce.lastSent[0]}));
-    }
-    if (lighting) {
-        const ImageBytes& light = images_.lighting.lastSent;
-        // Byte 6 on carries the image from its length byte on.
-        Report report = makeFrame(CMD_LIGHTING, 0x01, light[0], light.data() + 1, 24);
-        queueReport(steps, report);
-    }
+    ImageBytes image{};
+    BuildDpiImage(profile, services_.dpiTable, image);
+    SendIfDiffers(steps, MousePicture::Dpi, leading(image, 18),
+                  makeFrame(CMD_DPI, 0x01, 18, image.data(), 18));
+    BuildDpiColoursImage(profile, image);
+    SendIfDiffers(steps, MousePicture::DpiColours, leading(image, 24),
+                  makeFrame(CMD_DPI_COLOURS, 0x01, 24, image.data(), 24));
+    BuildPollingImage(profile, image);
+    SendIfDiffers(steps, MousePicture::Rate, leading(image, 1),
+                  makeFrame(CMD_REPORT_RATE, 0x01, {image[0]}));
+    BuildLiftOffImage(profile, image);
+    SendIfDiffers(steps, MousePicture::LiftOff, leading(image, 1),
+                  makeFrame(CMD_LIFT_OFF, 0x01, {image[0], 0x00}));
+    BuildDebounceImage(profile, image);
+    SendIfDiffers(steps, MousePicture::Debounce, leading(image, 1),
+                  makeFrame(CMD_DEBOUNCE, 0x01, {image[0]}));
+    BuildLightingImage(profile, image);
+    // Byte 6 on carries the image from its length byte on.
+    SendIfDiffers(steps, MousePicture::Lighting, leading(image, 1 + size_t{image[0]}),
+                  makeFrame(CMD_LIGHTING, 0x01, image[0], image.data() + 1, 24));
 }
 
 void DeviceLink::SendPowerReport(std::vector<WireStep>& steps) {
-    if (!anyHandle()) {
-        return;
-    }
-    BuildPowerImage(services_.store.activeProfile(), images_.power.pending);
-    const bool changed = forgetImage_ || images_.power.differs(0, 1);
-    images_.power.commit();
-    if (changed) {
-        queueReport(steps, makeFrame(CMD_POWER, 0x01,
-                                     {images_.power.lastSent[0], images_.power.lastSent[1]}));
-    }
+    ImageBytes image{};
+    BuildPowerImage(services_.store.activeProfile(), image);
+    SendIfDiffers(steps, MousePicture::Power, leading(image, 2),
+                  makeFrame(CMD_POWER, 0x01, {image[0], image[1]}));
 }
 
 void DeviceLink::SendMotionWakeReport(std::vector<WireStep>& steps) {
-    if (!anyHandle()) {
-        return;
-    }
-    BuildMotionWakeImage(services_.store.activeProfile(), images_.motionWake.pending);
-    const bool changed = forgetImage_ || images_.motionWake.differs(0, 0);
-    images_.motionWake.commit();
-    if (changed) {
-        queueReport(steps, makeFrame(CMD_MOTION_WAKE, 0x01, {images_.motionWake.lastSent[0]}));
-    }
+    ImageBytes image{};
+    BuildMotionWakeImage(services_.store.activeProfile(), image);
+    SendIfDiffers(steps, MousePicture::MotionWake, leading(image, 1),
+                  makeFrame(CMD_MOTION_WAKE, 0x01, {image[0]}));
 }
 
-void DeviceLink::UploadMacros(bool send, std::vector<WireStep>& steps) {
+void DeviceLink::UploadMacros(std::vector<WireStep>& steps) {
     const ProfileRecord& profile = services_.store.activeProfile();
     for (const ButtonAssignment& button : profile.buttons) {
         if (button.code.kind != function_kind::Macro) {
@@ -157,21 +118,19 @@ void DeviceLink::UploadMacros(bool send, std::vector<WireStep>& steps) {
         const int slot = button.code.param1 & 0x0F;
         ImageBytes staging{};
         BuildMacroStaging(button.macro, slot, staging);
-        ImageBytes& image = macroSlotImage_[static_cast<size_t>(slot)];
-        const bool changed =
-            forgetImage_ ||
-            !std::equal(staging.begin(), staging.begin() + MACRO_STAGING_COMPARED, image.begin());
-        image = staging;
-        if (send && changed) {
-            for (const Report& report : MacroChunkReports(image, slot)) {
-                steps.push_back(WireStep::send(report, preferredHandle()));
-                if (anyHandle()) {
-                    sentSomething_ = true;
-                }
-                steps.push_back(WireStep::wait(kPacingMs));
-            }
+        HeldBytes compared = leading(staging, MACRO_STAGING_COMPARED);
+        const size_t entry = MousePicture::MacroEntry(slot);
+        const HeldBytes* expected = picture_.expected(entry);
+        if (expected != nullptr && *expected == compared) {
+            continue; // two buttons of one macro share its slot; an unchanged one stays
         }
-        steps.push_back(WireStep::wait(kPacingMs));
+        const uint32_t tag = picture_.Sending(entry, std::move(compared));
+        const std::vector<Report> chunks = MacroChunkReports(staging, slot);
+        for (size_t k = 0; k < chunks.size(); ++k) {
+            steps.push_back(
+                WireStep::send(chunks[k], preferredHandle(), tag, k + 1 == chunks.size()));
+        }
+        sentSomething_ = true;
     }
 }
 
@@ -183,30 +142,19 @@ void DeviceLink::ApplyToDevice() {
         return;
     }
     sentSomething_ = false;
-    ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_,
-                      refreshMacroCopies_, services_.store.texts, &services_.store.notices);
-    refreshMacroCopies_ = false;
+    ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_, false,
+                      services_.store.texts, &services_.store.notices);
     std::vector<WireStep> steps;
-    if (forgetImage_ && anyHandle()) {
-        dirty_.buttonsDirty = dirty_.mainDirty = dirty_.powerDirty = dirty_.motionWakeDirty = true;
-    }
-    if (dirty_.buttonsDirty) {
+    if (anyHandle()) {
+        // Whatever marked the apply, every report is compared: one the mouse refused earlier,
+        // or a change made while it was away, goes out with this one.
         SendButtonReports(steps);
-    }
-    if (dirty_.mainDirty) {
         SendMainReports(steps);
-    }
-    if (dirty_.powerDirty) {
         SendPowerReport(steps);
-    }
-    if (dirty_.motionWakeDirty) {
         SendMotionWakeReport(steps);
+        UploadMacros(steps);
     }
     dirty_.clear();
-    UploadMacros(true, steps);
-    if (anyHandle()) {
-        forgetImage_ = false; // kept until a mouse is there to receive everything
-    }
     worker_.submit(std::move(steps));
     if (sentSomething_ && !suppressProgress_) {
         watchdogCount_ = 0;
@@ -218,51 +166,87 @@ void DeviceLink::ApplyToDevice() {
     services_.listener.refreshPages();
 }
 
-void DeviceLink::PrepareDeviceImage() {
-    SetAllImages(images_, services_.store.activeProfile(), services_.dpiTable);
-    ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_,
-                      refreshMacroCopies_, services_.store.texts, &services_.store.notices);
-    refreshMacroCopies_ = false;
-    std::vector<WireStep> steps;
-    UploadMacros(false, steps);
-    worker_.submit(std::move(steps));
+void DeviceLink::LoadPicture() {
+    bool unreadable = false;
+    if (std::optional<MousePicture> kept =
+            LoadMousePicture(services_.store.dataFolder, &unreadable)) {
+        picture_ = std::move(*kept);
+        pictureWritten_ = picture_.Text();
+    } else if (unreadable) {
+        picture_.ForgetAll(); // nothing of it is trusted: everything goes out
+    } else {
+        // A folder that never kept a picture (its first run, or an earlier version's): the mouse
+        // is taken to be as it left the factory, so the profile's own settings go out.
+        picture_ = PictureOfANewMouse(services_.store.sensorId, services_.dpiTable,
+                                      services_.library, services_.store.texts);
+    }
+    ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_, false,
+                      services_.store.texts, &services_.store.notices);
+}
+
+SaveResult DeviceLink::SavePicture() {
+    std::string text = picture_.Text();
+    if (pictureWritten_ == text) {
+        return {};
+    }
+    SaveResult saved = SaveMousePicture(services_.store.dataFolder, picture_);
+    if (saved) {
+        pictureWritten_ = std::move(text);
+    }
+    return saved;
+}
+
+bool DeviceLink::FollowLibrary() {
+    const bool changed =
+        !RefreshButtonCopies(services_.store.profiles, services_.library, services_.store.texts)
+             .empty();
+    if (changed) {
+        savePending_ = true;
+    }
+    return changed;
 }
 
 void DeviceLink::ForgetDeviceImage() {
-    forgetImage_ = true;
+    picture_.ForgetAll();
+    savePending_ = true; // the next start trusts nothing either
 }
 
-void DeviceLink::OnSendFailed(int error) {
+void DeviceLink::OnSent(const SendOutcome& outcome) {
+    picture_.Sent(outcome.tag, outcome.taken, outcome.last);
+    if (outcome.taken) {
+        return;
+    }
     ++refusedReports_;
-    lastRefusalError_ = error;
+    lastRefusalError_ = outcome.error;
     services_.listener.reportRefused();
-    // The mouse may hold anything now; the next apply (a change, a scan) sends it all again
-    // instead of trusting an image it never received.
-    forgetImage_ = true;
-    dirty_.buttonsDirty = true;
-    dirty_.mainDirty = true;
-    dirty_.powerDirty = true;
-    dirty_.motionWakeDirty = true;
+    // The mouse may hold anything now; the next apply (a change, a scan, the next start) sends
+    // it all again instead of trusting what it took before.
+    ForgetDeviceImage();
 }
 
 void DeviceLink::SendFactoryReset() {
-    worker_.submit({WireStep::send(makeFrame(CMD_FACTORY_RESET, 0x01, {0xFF}), preferredHandle())});
+    if (std::shared_ptr<HidDevice> handle = preferredHandle()) {
+        worker_.submit({WireStep::send(makeFrame(CMD_FACTORY_RESET, 0x01, {0xFF}), handle)});
+    }
 }
 
 SaveResult DeviceLink::FactoryReset() {
     SendFactoryReset();
+    // Its slots are empty and its settings its own: nothing of the picture holds any more.
+    ForgetDeviceImage();
     SettingsStore& store = services_.store;
     const int index = store.activeProfileIndex();
     const std::u16string name = store.activeProfile().settingValue(PS_ProfileName);
     store.ResetProfileToDefaults(index);
     store.activeProfile().setProfileName(name);
-    // The mouse holds its defaults now; a version of the files that another program wrote
-    // meanwhile and the save reads back is sent from there as a change.
-    PrepareDeviceImage();
+    // Through the owner's save: a version of the files that another program wrote meanwhile
+    // and the save reads back is what the apply below sends.
     SaveResult saved = services_.listener.saveNow();
     services_.listener.refreshPages();
     watchdogCount_ = 0;
     services_.listener.showProgress();
+    suppressProgress_ = true; // the reset's own progress speaks for the reports that follow it
+    ApplyToDevice();
     return saved;
 }
 

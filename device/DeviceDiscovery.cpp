@@ -141,10 +141,6 @@ void DeviceLink::OnDeviceArrival() {
     const bool wasConnected = connected_;
     ScanDevices();
     watchdogCount_ = 19;
-    if (connected_ && lostSinceSent_) {
-        lostSinceSent_ = false;
-        ForgetDeviceImage(); // the apply the scan started sends every group and macro
-    }
     if (connected_ && firstConnectionPending_) {
         firstConnectionPending_ = false;
         ReadDeviceStatus();
@@ -164,7 +160,9 @@ void DeviceLink::OnDeviceRemoval() {
     watchdogCount_ = 19;
     if (!connected_) {
         firstConnectionPending_ = true;
-        lostSinceSent_ = true;
+        // When it comes back it may hold anything (another computer, another program): the
+        // apply of that scan sends every report and macro, and so does the next start.
+        ForgetDeviceImage();
         services_.listener.connectionLost();
     }
 }

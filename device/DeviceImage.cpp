@@ -15,12 +15,6 @@ void putColour(ImageBytes& image, size_t at, Colour colour) {
 }
 } // namespace
 
-bool GroupImage::differs(size_t first, size_t last) const {
-    return !std::equal(pending.begin() + static_cast<std::ptrdiff_t>(first),
-                       pending.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-                       lastSent.begin() + static_cast<std::ptrdiff_t>(first));
-}
-
 void BuildButtonsImage(const ProfileRecord& profile, ImageBytes& image) {
     image.fill(0);
     for (int slot = 0; slot < BUTTON_COUNT; ++slot) {
@@ -130,23 +124,6 @@ void BuildPowerImage(const ProfileRecord& profile, ImageBytes& image) {
 void BuildMotionWakeImage(const ProfileRecord& profile, ImageBytes& image) {
     image.fill(0);
     image[0] = SentSetting(profile, PS_MotionWakeup);
-}
-
-void SetAllImages(DeviceImage& images, const ProfileRecord& profile, const DpiTable& table) {
-    BuildButtonsImage(profile, images.buttons.pending);
-    BuildDpiImage(profile, table, images.dpi.pending);
-    BuildDpiColoursImage(profile, images.dpiColours.pending);
-    BuildPollingImage(profile, images.polling.pending);
-    BuildLiftOffImage(profile, images.liftOff.pending);
-    BuildDebounceImage(profile, images.debounce.pending);
-    BuildLightingImage(profile, images.lighting.pending);
-    BuildPowerImage(profile, images.power.pending);
-    BuildMotionWakeImage(profile, images.motionWake.pending);
-    for (GroupImage* group :
-         {&images.buttons, &images.dpi, &images.dpiColours, &images.polling, &images.liftOff,
-          &images.debounce, &images.lighting, &images.power, &images.motionWake}) {
-        group->commit();
-    }
 }
 
 } // namespace varlo

@@ -1,4 +1,4 @@
-// What the mouse is believed to hold, group by group, and the images of the active profile.
+// The images of a profile: the bytes each report of it carries, and the groups a change marks.
 #pragma once
 
 #include <array>
@@ -10,27 +10,6 @@
 namespace varlo {
 
 using ImageBytes = std::array<uint8_t, 1024>;
-
-struct GroupImage {
-    ImageBytes pending{};
-    ImageBytes lastSent{};
-
-    // Compares bytes [first, last] of pending with lastSent, then copies pending over.
-    bool differs(size_t first, size_t last) const;
-    void commit() { lastSent = pending; }
-};
-
-struct DeviceImage {
-    GroupImage buttons;
-    GroupImage dpi;
-    GroupImage dpiColours;
-    GroupImage polling;
-    GroupImage liftOff;
-    GroupImage debounce;
-    GroupImage lighting;
-    GroupImage power;
-    GroupImage motionWake;
-};
 
 // The five report groups a change can mark.
 struct DirtyFlags {
@@ -59,8 +38,5 @@ void BuildDebounceImage(const ProfileRecord& profile, ImageBytes& image);
 void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image);
 void BuildPowerImage(const ProfileRecord& profile, ImageBytes& image);
 void BuildMotionWakeImage(const ProfileRecord& profile, ImageBytes& image);
-
-// Every image of the profile into `pending` and `lastSent` alike.
-void SetAllImages(DeviceImage& images, const ProfileRecord& profile, const DpiTable& table);
 
 } // namespace varlo

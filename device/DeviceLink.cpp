@@ -2,8 +2,12 @@
 // what the mouse tells back (status, pushes, the watchdog).
 #include "device/DeviceLink.h"
 
+#include <algorithm>
+
+#include "common/Utf16.h"
 #include "device/StatusReply.h"
 #include "settings/ReportRates.h"
+#include "settings/ValueRules.h"
 
 namespace varlo {
 
@@ -49,10 +53,10 @@ DeviceLink::DeviceLink(const DeviceLinkServices& services)
                   }
               });
           },
-          [this, alive = std::weak_ptr<int>(alive_)](const Report&, int error) {
-              services_.poster.post([this, alive, error] {
+          [this, alive = std::weak_ptr<int>(alive_)](const SendOutcome& outcome) {
+              services_.poster.post([this, alive, outcome] {
                   if (alive.lock()) {
-                      OnSendFailed(error);
+                      OnSent(outcome);
                   }
               });
           }) {}
@@ -133,17 +137,63 @@ void DeviceLink::ChangeSensor(uint16_t sensorId) {
     BuildDpiTable(services_.dpiTable, sensorId);
     static_cast<void>(services_.listener.saveNow()); // a failure is the owner's to say
     services_.listener.sensorChanged();
+    // The mouse still holds the old sensor's step codes: the new ones go out.
+    services_.listener.startApplyTimer();
 }
 
 void DeviceLink::OnPush(const InputPush& push) {
-    ProfileRecord& profile = services_.store.activeProfile();
-    profile.dpi.currentDpiLevel = static_cast<uint8_t>(push.level - 1);
+    // The mouse says what it holds now: its level and rate, nothing else.
+    if (const HeldBytes* dpi = picture_.held(MousePicture::Dpi)) {
+        HeldBytes level = *dpi;
+        level[0] = static_cast<uint8_t>((push.level << 4) | (level[0] & 0x0F));
+        picture_.Hold(MousePicture::Dpi, std::move(level));
+    }
+    picture_.Hold(MousePicture::Rate, {push.rateCode});
     const ReportRate& rate = ReportRateOfInterval(push.rateCode);
+
+    // The profile keeps what the mouse can hold; another level is said, and sent.
+    ProfileRecord& profile = services_.store.activeProfile();
+    const ValueRange levels = CurrentDpiLevelRange(SentDpiEnableMask(profile.dpi));
+    const int64_t reported = int64_t{push.level} - 1;
+    profile.dpi.currentDpiLevel = static_cast<uint8_t>(levels.nearest(reported));
+    if (!levels.holds(reported)) {
+        std::u16string sentence = services_.store.texts[483];
+        if (sentence.empty()) {
+            sentence = u"The mouse reported DPI level %1, which it cannot hold; it is set to "
+                       u"level %2.";
+        }
+        auto put = [&sentence](std::u16string_view marker, int value) {
+            if (const size_t at = sentence.find(marker); at != std::u16string::npos) {
+                sentence.replace(at, marker.size(), fromUtf8(std::to_string(value)));
+            }
+        };
+        put(u"%1", push.level);
+        put(u"%2", profile.dpi.currentDpiLevel + 1);
+        services_.listener.notice(toUtf8(sentence));
+    }
     profile.pollingRate = {rate.index, 0, 0};
     profile.pollingRateName = rate.menuName;
     services_.listener.showOsd();
     services_.listener.refreshPages();
-    PrepareDeviceImage();
+    // Saved as any change is, so that the next start knows the level and rate the mouse has.
+    savePending_ = true;
+    services_.listener.saveLater();
+    ApplyIfPushedFieldsDiffer();
+}
+
+void DeviceLink::ApplyIfPushedFieldsDiffer() {
+    const ProfileRecord& profile = services_.store.activeProfile();
+    ImageBytes image{};
+    BuildDpiImage(profile, services_.dpiTable, image);
+    const HeldBytes* dpi = picture_.expected(MousePicture::Dpi);
+    const bool dpiDiffers = dpi != nullptr && !std::equal(dpi->begin(), dpi->end(), image.begin());
+    BuildPollingImage(profile, image);
+    const HeldBytes* rate = picture_.expected(MousePicture::Rate);
+    const bool rateDiffers = rate != nullptr && (*rate)[0] != image[0];
+    // An unknown DPI picture stays unknown: the next apply sends it anyway.
+    if (dpiDiffers || rateDiffers) {
+        services_.listener.startApplyTimer();
+    }
 }
 
 void DeviceLink::WatchdogTick() {

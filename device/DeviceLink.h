@@ -15,6 +15,7 @@
 #include "device/DeviceWorker.h"
 #include "device/InputReader.h"
 #include "device/MacroUpload.h"
+#include "device/MousePicture.h"
 #include "device/TaskQueue.h"
 #include "device/hid/HidBackend.h"
 #include "macros/MacroLibrary.h"
@@ -44,6 +45,11 @@ public:
     virtual SaveResult saveNow() { return {}; }
     // The mouse did not take a report (the next apply sends everything again).
     virtual void reportRefused() {}
+    // The mouse changed a setting itself (a push): saved like any other change, by the owner's
+    // save timer (timer 70, as startSaveTimer, with no apply behind it).
+    virtual void saveLater() {}
+    // Something the user should read (the mouse reported a value it cannot hold).
+    virtual void notice(const std::string& /*sentence*/) {}
     // Every watchdog tick: the battery gauge and its text.
     virtual void batteryDisplay(int /*level*/, int /*chargeState*/, int /*animationStep*/) {}
 };
@@ -77,23 +83,34 @@ public:
     void OnDeviceArrival();
     void OnDeviceRemoval();
 
-    // Settings to the mouse.
+    // Settings to the mouse. Every apply compares every report of the active profile with
+    // the picture of the mouse and sends those that differ or are unknown; `group` only says
+    // what changed (a slider still dragged marks its group without starting the timer).
     void ScheduleApply(ReportGroup group);
-    // The group needs sending, without starting the apply timer (a slider still dragged).
     void MarkDirty(ReportGroup group);
     // The active profile is another one as a whole (a profile switch, an import into the active
-    // profile): every report group (buttons, main, power, motion wake-up) is scheduled, and the
-    // apply sends only the reports whose image differs from what the mouse holds (and the macros
-    // that differ, as every apply does).
+    // profile): the apply timer starts, and the apply sends what differs.
     void ScheduleWholeProfile();
     void ApplyToDevice();
-    void PrepareDeviceImage();
+    // At start: the picture the data folder keeps (what the mouse last took or reported), or,
+    // in a folder that has none yet, that of a new mouse. (The start-up load has already had
+    // every profile's macro buttons follow the library.)
+    void LoadPicture();
+    // The picture to the data folder's mouse-picture.txt, only when it changed since. The
+    // program's own state: written atomically, never guarded against another program's edit.
+    SaveResult SavePicture();
+    // The library changed (the manager closed, a command, the file): every profile's buttons
+    // take the macros they name as the library now has them (RefreshButtonCopies: copies and
+    // "Macro: name" labels), saved with the next save; the apply sends what that changed of the
+    // active profile. Returns whether a profile changed.
+    bool FollowLibrary();
     void SendFactoryReset();
     // The whole factory reset: command, active profile to defaults (name kept), saved (the
-    // owner's saveNow), image. Returns the files that could not be written.
+    // owner's saveNow), and then every report of it (the mouse's own defaults are not known).
+    // Returns the files that could not be written.
     SaveResult FactoryReset();
-    // Forget what the mouse is believed to hold, so that the next apply sends every group it
-    // covers and every macro.
+    // Forget what the mouse is believed to hold, so that the next apply sends every report and
+    // every macro.
     void ForgetDeviceImage();
 
     // What comes back.
@@ -129,11 +146,8 @@ public:
     std::string lastRefusalReason() const { return HidErrorText(lastRefusalError_); }
     // A status request is on its way; applies wait for its answer.
     bool statusPending() const { return statusPending_ > 0; }
-    void setRefreshMacroCopies() { refreshMacroCopies_ = true; }
-    const std::array<ImageBytes, MACRO_SLOT_IMAGES>& macroSlotImages() const {
-        return macroSlotImage_;
-    }
-    const DeviceImage& deviceImage() const { return images_; }
+    // What the mouse is believed to hold.
+    const MousePicture& picture() const { return picture_; }
 
 private:
     struct ReaderState {
@@ -150,7 +164,7 @@ private:
     void StartReader(ReaderState& side, uint16_t product);
     void OnReaderEnded(bool wired);
     void OnPush(const InputPush& push);
-    void OnSendFailed(int error);
+    void OnSent(const SendOutcome& outcome);
     void OnStatusDone(const std::optional<Report>& reply);
     void ParseStatus(const Report& reply);
     void ChangeSensor(uint16_t sensorId);
@@ -159,12 +173,16 @@ private:
         return wiredHandle_ ? wiredHandle_ : receiverHandle_;
     }
     bool anyHandle() const { return wiredHandle_ || receiverHandle_; }
-    void queueReport(std::vector<WireStep>& steps, const Report& report);
+    // The report of `entry` is queued when `bytes` is not what the mouse holds (or will).
+    void SendIfDiffers(std::vector<WireStep>& steps, size_t entry, HeldBytes bytes,
+                       const Report& report);
     void SendButtonReports(std::vector<WireStep>& steps);
     void SendMainReports(std::vector<WireStep>& steps);
     void SendPowerReport(std::vector<WireStep>& steps);
     void SendMotionWakeReport(std::vector<WireStep>& steps);
-    void UploadMacros(bool send, std::vector<WireStep>& steps);
+    void UploadMacros(std::vector<WireStep>& steps);
+    // A pushed field the profile stores differently (a level the mouse cannot hold) goes out.
+    void ApplyIfPushedFieldsDiffer();
     // Posts to the owner; dropped once the link is gone.
     void postToOwner(std::function<void()> task);
 
@@ -177,9 +195,6 @@ private:
     bool receiverPresent_ = false;
     bool connected_ = false;
     bool firstConnectionPending_ = true;
-    // The mouse was lost: when it comes back it may hold anything (another computer, another
-    // program), so it gets the whole active profile, not only what differs.
-    bool lostSinceSent_ = false;
     ReaderState wiredReader_;
     ReaderState receiverReader_;
     std::shared_ptr<HidDevice> wiredHandle_;
@@ -187,20 +202,19 @@ private:
     int watchdogCount_ = 0;
     int batteryAnimation_ = 0;
 
-    DeviceImage images_;
+    MousePicture picture_;
+    // The text last written to the data folder (none yet: written at the next save).
+    std::optional<std::string> pictureWritten_;
     DirtyFlags dirty_;
     bool sentSomething_ = false;
     bool suppressProgress_ = false;
     bool savePending_ = false;
-    bool forgetImage_ = false;
     int refusedReports_ = 0;
     int lastRefusalError_ = 0;
     int statusPending_ = 0;
     bool applyDeferred_ = false;
 
     MacroSlotTable slotTable_;
-    bool refreshMacroCopies_ = false;
-    std::array<ImageBytes, MACRO_SLOT_IMAGES> macroSlotImage_{};
 
     int batteryLevel_ = 10;
     int chargeState_ = 0;

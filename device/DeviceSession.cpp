@@ -7,7 +7,8 @@ constexpr auto kWorkerLimit = std::chrono::seconds(30);
 }
 
 DeviceSession::DeviceSession(SettingsStore& store, MacroLibrary& library, DpiTable& dpiTable,
-                             HidBackend& backend, Clock& clock) {
+                             HidBackend& backend, Clock& clock)
+    : store_(store) {
     link_ = std::make_unique<DeviceLink>(
         DeviceLinkServices{store, library, dpiTable, backend, clock, queue_, *this});
 }
@@ -19,7 +20,7 @@ DeviceSession::~DeviceSession() {
 
 void DeviceSession::start() {
     link_->RegisterDeviceEvents();
-    link_->PrepareDeviceImage();
+    link_->LoadPicture();
     link_->ScanDevices();
     if (link_->connected() && link_->firstConnectionPending()) {
         link_->clearFirstConnectionPending();

@@ -54,8 +54,11 @@ public:
     void connectionLost() override { ++connectionLosses; }
     void statusRead() override;
     SaveResult saveNow() override;
+    // Said with the load's notices (varloctl prints them on standard error).
+    void notice(const std::string& sentence) override { store_.notices.push_back(sentence); }
 
 private:
+    SettingsStore& store_;
     TaskQueue queue_;
     bool applyPending_ = false;
     std::unique_ptr<DeviceLink> link_;

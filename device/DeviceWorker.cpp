@@ -1,10 +1,12 @@
 #include "device/DeviceWorker.h"
 
+#include <cerrno>
+
 namespace varlo {
 
 DeviceWorker::DeviceWorker(Clock& clock, std::function<void(const std::optional<Report>&)> onStatus,
-                           std::function<void(const Report&, int error)> onSendFailed)
-    : clock_(clock), onStatus_(std::move(onStatus)), onSendFailed_(std::move(onSendFailed)),
+                           std::function<void(const SendOutcome&)> onSent)
+    : clock_(clock), onStatus_(std::move(onStatus)), onSent_(std::move(onSent)),
       thread_([this] { run(); }) {}
 
 DeviceWorker::~DeviceWorker() {
@@ -110,8 +112,8 @@ std::optional<Report> DeviceWorker::readStatus(HidDevice* device) {
     const Report request = makeFrame(CMD_STATUS, 0x00, 0, nullptr, 0);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!sendStamped(*device, request)) {
-            if (onSendFailed_) {
-                onSendFailed_(request, device->lastError());
+            if (onSent_) {
+                onSent_({0, true, false, device->lastError()});
             }
             return std::nullopt;
         }
@@ -131,22 +133,29 @@ std::optional<Report> DeviceWorker::readStatus(HidDevice* device) {
     return std::nullopt;
 }
 
+void DeviceWorker::waitForPace() {
+    const int64_t now = clock_.nowMs();
+    if (now < pacedUntil_) {
+        clock_.sleepMs(pacedUntil_ - now);
+    }
+}
+
 void DeviceWorker::perform(const WireStep& step) {
+    waitForPace();
     switch (step.kind) {
-    case WireStep::Kind::Wait:
-        clock_.sleepMs(step.ms);
-        return;
-    case WireStep::Kind::Send:
+    case WireStep::Kind::Send: {
+        SendOutcome outcome{step.tag, step.last, false, ENODEV};
         if (step.device) {
-            // Not retried here; the owner makes the next apply send everything again.
-            if (!sendStamped(*step.device, step.report) && onSendFailed_) {
-                onSendFailed_(step.report, step.device->lastError());
-            }
-        } else {
-            std::lock_guard lock(mutex_);
-            ++sequence_;
+            // Not retried here; the owner decides what goes out next.
+            outcome.taken = sendStamped(*step.device, step.report);
+            outcome.error = outcome.taken ? 0 : step.device->lastError();
+            pacedUntil_ = clock_.nowMs() + kPacingMs;
+        }
+        if (onSent_) {
+            onSent_(outcome);
         }
         return;
+    }
     case WireStep::Kind::Status:
         onStatus_(readStatus(step.device.get()));
         return;

@@ -20,29 +20,45 @@
 namespace varlo {
 
 struct WireStep {
-    enum class Kind { Send, Wait, Status };
-    Kind kind = Kind::Wait;
+    enum class Kind { Send, Status };
+    Kind kind = Kind::Send;
     Report report{};
-    int64_t ms = 0;
-    // Send: null when no handle is open (the report still takes its sequence number).
     std::shared_ptr<HidDevice> device;
+    // Send: the picture entry the report is for (0: none), and whether it is the last report
+    // of that entry (a macro's last chunk; every other report is).
+    uint32_t tag = 0;
+    bool last = true;
 
-    static WireStep send(const Report& report, std::shared_ptr<HidDevice> device) {
-        return {Kind::Send, report, 0, std::move(device)};
+    static WireStep send(const Report& report, std::shared_ptr<HidDevice> device, uint32_t tag = 0,
+                         bool last = true) {
+        return {Kind::Send, report, std::move(device), tag, last};
     }
-    static WireStep wait(int64_t ms) { return {Kind::Wait, {}, ms, nullptr}; }
     static WireStep status(std::shared_ptr<HidDevice> device) {
-        return {Kind::Status, {}, 0, std::move(device)};
+        return {Kind::Status, {}, std::move(device), 0, true};
     }
+};
+
+// What became of one report: its tag and last flag, whether the mouse took it, and the errno
+// the system gave when it did not.
+struct SendOutcome {
+    uint32_t tag = 0;
+    bool last = true;
+    bool taken = false;
+    int error = 0;
 };
 
 class DeviceWorker {
 public:
+    // The pause the mouse needs after each report it stores before it takes the next one (or a
+    // status request). Only reports that go out are paced.
+    static constexpr int64_t kPacingMs = 60;
+
     // `onStatus` ends every status step: with the reply when the mouse answered, empty when it
-    // did not (refused, failed, or "not ready" twice). `onSendFailed` gets each settings report
-    // the device did not take, with the errno the system gave. Both run on the worker thread.
+    // did not (refused, failed, or "not ready" twice). `onSent` gets the outcome of every
+    // report, and of a status request the mouse did not take (tag 0). Both run on the worker
+    // thread.
     DeviceWorker(Clock& clock, std::function<void(const std::optional<Report>&)> onStatus,
-                 std::function<void(const Report&, int error)> onSendFailed);
+                 std::function<void(const SendOutcome&)> onSent);
     ~DeviceWorker();
     DeviceWorker(const DeviceWorker&) = delete;
     DeviceWorker& operator=(const DeviceWorker&) = delete;
@@ -60,6 +76,7 @@ public:
 private:
     void run();
     void perform(const WireStep& step);
+    void waitForPace();
     // Request and reply, with one retry when the mouse is not ready yet.
     std::optional<Report> readStatus(HidDevice* device);
     bool sendStamped(HidDevice& device, Report report);
@@ -69,13 +86,15 @@ private:
 
     Clock& clock_;
     std::function<void(const std::optional<Report>&)> onStatus_;
-    std::function<void(const Report&, int error)> onSendFailed_;
+    std::function<void(const SendOutcome&)> onSent_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<WireStep> queue_;
     bool busy_ = false;
     bool stopping_ = false;
     uint8_t sequence_ = 1;
+    // Worker thread only: no report or status request goes out before this time.
+    int64_t pacedUntil_ = 0;
     WireTrace trace_;
     int64_t traceStart_ = 0;
     std::thread thread_;

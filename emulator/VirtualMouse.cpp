@@ -65,6 +65,8 @@ struct VirtualMouse::Core {
         int generation = 0;
         VirtualFirmware firmware;
         int lastSequence = -1;
+        // Open handles of its feature interface; a program that opens it anew counts afresh.
+        int featureHandles = 0;
         bool replyPending = false;
         std::array<uint8_t, REPORT_SIZE> reply{};
         int unplugAfter = -1;
@@ -141,6 +143,9 @@ public:
           info_(std::move(info)) {
         std::lock_guard lock(core_->mutex);
         ++core_->handles;
+        if (interface_ == kVendorFeature && core_->units[unitIndex(unit_)].featureHandles++ == 0) {
+            core_->units[unitIndex(unit_)].lastSequence = -1;
+        }
         if (interface_ == kVendorInput) {
             reader_ = std::make_shared<VirtualMouse::Core::Reader>();
             reader_->unit = unit_;
@@ -151,6 +156,9 @@ public:
     ~VirtualHandle() override {
         std::lock_guard lock(core_->mutex);
         --core_->handles;
+        if (interface_ == kVendorFeature) {
+            --core_->units[unitIndex(unit_)].featureHandles;
+        }
         std::erase(core_->readers, reader_);
     }
 
@@ -479,7 +487,15 @@ void VirtualMouse::pressDpiButton(MouseUnit unit, uint8_t level, uint8_t rateCod
     report[push::kind] = push::changedKind;
     report[push::rateCode] = rateCode;
     report[push::level] = level;
-    pushRaw(unit, report);
+    std::lock_guard lock(core_->mutex);
+    Core::Unit& u = core_->units[unitIndex(unit)];
+    if (!u.plugged) {
+        return;
+    }
+    // The mouse plays what its buttons chose, and says so.
+    u.firmware.dpi[0] = static_cast<uint8_t>((level << 4) | (u.firmware.dpi[0] & 0x0F));
+    u.firmware.reportInterval = rateCode;
+    core_->deliver(unit, report);
 }
 
 void VirtualMouse::pushRaw(MouseUnit unit, const std::vector<uint8_t>& bytes) {

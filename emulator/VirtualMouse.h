@@ -74,7 +74,8 @@ public:
     // The next `count` status answers say "not ready" (length 0).
     void setNotReadyAnswers(int count);
 
-    // The mouse's own buttons: pushes input report 5 (level counted from 1, interval code).
+    // The mouse's own buttons: it takes the level (counted from 1) and the report interval, and
+    // pushes input report 5 with them.
     void pressDpiButton(MouseUnit unit, uint8_t level, uint8_t rateCode);
     // Any bytes as an input report, for malformed and short pushes.
     void pushRaw(MouseUnit unit, const std::vector<uint8_t>& bytes);

@@ -148,7 +148,7 @@ void CVarloDlg::Initialise() {
     }
     link_->RegisterDeviceEvents();
     Step("device-events");
-    link_->PrepareDeviceImage();
+    link_->LoadPicture();
     Step("device-image");
     link_->ScanDevices();
     if (link_->connected() && link_->firstConnectionPending()) {

@@ -199,6 +199,8 @@ public:
     SaveResult saveNow() override { return SaveNowThenSay(); }
     void saveFailed(const SaveResult& result);
     void reportRefused() override;
+    void saveLater() override;
+    void notice(const std::string& sentence) override;
 
     // Message numbers of the window's own posted work.
     static constexpr UINT MSG_RUN_PROGRESS = 0x7001;
@@ -224,8 +226,6 @@ private:
     // back and the copies kept beside are said in a notice.
     SaveResult SaveDataFolder(bool follow);
     void FollowReadBack(const DataFolderSave& result, int activeBefore);
-    // The library changed: every profile's macro copies follow it (saved with the next save).
-    void RefreshProfilesCopies();
     void SayTheirsKept(const std::vector<std::string>& sentences, bool notice);
     void ShowOnScreenDisplay();
     void HideWindow();

@@ -2,6 +2,8 @@
 // the on-screen display, refused reports, the factory reset.
 #include "mainwindow/CVarloDlg.h"
 
+#include <cstdio>
+
 #include "dialogs/CFirmwareResetDlg.h"
 #include "mainwindow/COSDDialog.h"
 #include "mainwindow/DpiPage.h"
@@ -68,6 +70,22 @@ void CVarloDlg::startApplyTimer() {
 void CVarloDlg::startSaveTimer() {
     ++applies_; // every apply ends here, its reports queued
     SetTimer(ids::TIMER_SAVE, 10000);
+}
+
+void CVarloDlg::saveLater() {
+    SetTimer(ids::TIMER_SAVE, 10000);
+}
+
+void CVarloDlg::notice(const std::string& sentence) {
+    std::fprintf(stderr, "varlo: %s\n", sentence.c_str());
+    if (ending_) {
+        return;
+    }
+    // Shown once the device's news is handled, not inside it.
+    if (laterNotices_.empty()) {
+        PostMessage(MSG_LATER_NOTICES);
+    }
+    laterNotices_.push_back(QString::fromStdString(sentence));
 }
 
 void CVarloDlg::startWatchdogTimer() {

@@ -1,6 +1,7 @@
 #include "mainwindow/ProfileBar.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "dialogs/CAddProfileDlg.h"
 #include "dialogs/CAttentionDlg.h"
@@ -179,6 +180,18 @@ QString ProfileBar::ProfileName(int profile) const {
         w_.Store().profiles[static_cast<size_t>(profile)].settingValue(PS_ProfileName));
 }
 
+void ProfileBar::ShowNext(int profile) {
+    // The list as it is now (the window went on while a dialog ran).
+    ProfileShowList list = ReadProfileShowList(w_.Store().appSettings);
+    if (list.shows(profile)) {
+        return;
+    }
+    auto* at = std::find(list.order.begin() + list.count, list.order.end(), profile);
+    std::rotate(list.order.begin() + list.count, at, at + 1);
+    ++list.count;
+    WriteProfileShowList(w_.Store().appSettings, list);
+}
+
 bool ProfileBar::Ask(const QString& question) {
     // The skin's notice dialog: its OK goes on; its close button and Escape change nothing.
     CAttentionDlg dialog(w_.Text(150), question, &w_, w_.Texts());
@@ -316,18 +329,30 @@ void ProfileBar::RunOperation(int operation, int profile) {
             w_.ShowNotice(w_.Text(145));
             return;
         }
-        const int hidden = list.order[static_cast<size_t>(list.count)];
+        // New takes a profile the bar does not show, never the active one while another is
+        // free: the active one is what the pages show and the mouse holds.
+        const int active = store.activeProfileIndex();
+        const int* free = std::find_if(list.order.begin() + list.count, list.order.end(),
+                                       [active](int candidate) { return candidate != active; });
+        const int hidden = free != list.order.end() ? *free : active;
+        if (hidden == active &&
+            !Ask(w_.Text(484).replace(QStringLiteral("%1"), ProfileName(active)))) {
+            return;
+        }
         // The show list the dialog counts on is the sound one.
         WriteProfileShowList(store.appSettings, list);
         const uint16_t sensorId = store.sensorId;
         CAddProfileDlg dialog(&w_, w_.Texts());
         if (const std::optional<std::u16string> name = dialog.Ask()) {
             // The bar shows one profile more: the hidden one, from its defaults.
-            store.appSettings.setProfileShowCount(store.appSettings.profileShowCount() + 1);
+            ShowNext(hidden);
             ProfileRecord& added = store.profiles[static_cast<size_t>(hidden)];
             ResetProfileToDefaults(added, 0, sensorId, w_.Texts());
             added.setProfileName(*name);
             SaveAndRefresh();
+            if (hidden == store.activeProfileIndex()) {
+                w_.ScheduleWholeProfile(); // what the pages now show reaches the mouse
+            }
         }
         return;
     }

@@ -49,6 +49,8 @@ private:
     // An operation of the action menu runs a moment later, as the menus go.
     void OnActionChosen(int profile, int operation);
     void SaveAndRefresh();
+    // A profile the bar does not show becomes the next one it shows.
+    void ShowNext(int profile);
     QString ProfileName(int profile) const;
     // A yes/no question in the notice dialog; true when the user chose OK.
     bool Ask(const QString& question);

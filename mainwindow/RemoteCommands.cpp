@@ -66,6 +66,7 @@ struct RemoteCommands::Command {
     std::unique_ptr<cli::CliContext> context;
     int status = 0;
     int refusedBefore = 0;
+    bool saveFailed = false; // then nothing is promised of the next start
     int waitedMs = 0;
     bool watching = false;
     std::function<void()> onPush;
@@ -166,15 +167,17 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
     command.status = cli::RunCommandLine(request.arguments, *command.context);
     current_ = nullptr;
 
+    // Every profile's buttons follow the library the command changed.
+    if (command.context->libraryChanged) {
+        link().FollowLibrary();
+    }
     // What the command changed reaches the pages, the mouse and the files as a click's change.
     const int active = settings.activeProfileIndex();
-    if (active != activeBefore ||
-        settings.activeProfile() != profilesBefore[static_cast<size_t>(active)]) {
+    const bool activeChanged =
+        active != activeBefore ||
+        settings.activeProfile() != profilesBefore[static_cast<size_t>(active)];
+    if (activeChanged) {
         window_.ScheduleWholeProfile();
-    }
-    if (command.context->libraryChanged) {
-        link().setRefreshMacroCopies();
-        window_.ScheduleApply(ReportGroup::Buttons);
     }
     // The command wrote none of the folder's files: they are saved now, by the window's own
     // save, which writes only what changed and never over another program's newer version.
@@ -198,6 +201,10 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
         if (const SaveResult saved = window_.SaveNowThenSay(); !saved) {
             command.err << "varloctl: " << saved.describe() << '\n';
             command.status = 1;
+            command.saveFailed = true;
+        } else if (activeChanged && !link().connected()) {
+            command.err << "varloctl: no mouse is connected: the change is only saved, and "
+                           "Varlo sends it when the mouse is plugged in\n";
         }
     }
     command.out.flush();
@@ -242,7 +249,10 @@ void RemoteCommands::CheckFinished() {
             command.err << "varloctl: the mouse refused " << refused
                         << (refused == 1 ? " report" : " reports")
                         << (reason.empty() ? "" : " (" + reason + ")")
-                        << "; the profile is saved and is sent again at the next apply\n";
+                        << (command.saveFailed
+                                ? "; what it did not take is sent again at the next apply\n"
+                                : "; the settings are saved, and what it did not take is sent "
+                                  "again at the next apply or start\n");
             command.status = 1;
         }
         command.err.flush();

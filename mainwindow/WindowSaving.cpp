@@ -6,7 +6,6 @@
 
 #include "macros/MacroLibraryFile.h"
 #include "mainwindow/CVarloDlg.h"
-#include "settings/ButtonMacros.h"
 
 namespace varlo {
 
@@ -23,7 +22,10 @@ SaveResult CVarloDlg::SaveDataFolder(bool follow) {
         FollowReadBack(result, activeBefore);
     }
     SayTheirsKept(result.theirsKept, follow);
-    return result.saved;
+    // What the mouse took, or that it refused something, outlives the program.
+    SaveResult saved = result.saved;
+    saved += link_->SavePicture();
+    return saved;
 }
 
 void CVarloDlg::FollowReadBack(const DataFolderSave& result, int activeBefore) {
@@ -31,22 +33,12 @@ void CVarloDlg::FollowReadBack(const DataFolderSave& result, int activeBefore) {
         return;
     }
     const int active = store_.activeProfileIndex();
-    if (result.libraryReloaded) {
-        link_->setRefreshMacroCopies();
-        RefreshProfilesCopies();
-    }
-    bool playsMacro = false;
-    for (const ButtonAssignment& button : store_.activeProfile().buttons) {
-        playsMacro = playsMacro || button.code.kind == function_kind::Macro;
-    }
+    // Every profile's buttons follow the library they name; their files get the new copies.
+    const bool copiesChanged = result.libraryReloaded && link_->FollowLibrary();
     // The mouse is brought in line as after a user's change: only what differs is sent.
-    if (active != activeBefore || result.profileReloaded[static_cast<size_t>(active)]) {
-        for (ReportGroup group : {ReportGroup::Buttons, ReportGroup::Main, ReportGroup::Power,
-                                  ReportGroup::MotionWake}) {
-            ScheduleApply(group);
-        }
-    } else if (result.libraryReloaded && playsMacro) {
-        ScheduleApply(ReportGroup::Buttons);
+    if (active != activeBefore || result.profileReloaded[static_cast<size_t>(active)] ||
+        copiesChanged) {
+        ScheduleWholeProfile();
     }
     RefreshPages();
 }
@@ -86,25 +78,14 @@ void CVarloDlg::RunMacroManager(const std::function<bool()>& run) {
         libraryUnsaved = true;
         startSaveTimer();
     }
-    link_->setRefreshMacroCopies();
-    RefreshProfilesCopies();
-    bool playsMacro = false;
-    for (const ButtonAssignment& button : Profile().buttons) {
-        playsMacro = playsMacro || button.code.kind == function_kind::Macro;
-    }
-    if (playsMacro) {
+    // Every profile's buttons play the library's macros as they now are (labels too); the
+    // active profile's changed macros reach the mouse now, the files at the save the apply
+    // starts.
+    if (link_->FollowLibrary()) {
         MarkDirty(ReportGroup::Buttons);
         link_->ApplyToDevice();
     }
     RefreshPages();
-}
-
-void CVarloDlg::RefreshProfilesCopies() {
-    // Every profile's files follow the library at once: a profile loaded later (a switch, the
-    // next start) must not find steps its macro no longer has.
-    if (!RefreshButtonCopies(store_.profiles, *library_).empty()) {
-        startSaveTimer();
-    }
 }
 
 } // namespace varlo

@@ -177,29 +177,37 @@ ButtonMacroChanges KeepButtonMacros(ProfileRecord& profile, int profileIndex, Ma
     return changes;
 }
 
+bool RefreshButtonCopies(ProfileRecord& profile, const MacroLibrary& library,
+                         const TextTable& texts) {
+    bool changed = false;
+    for (ButtonAssignment& button : profile.buttons) {
+        const MacroItem* item = button.code.kind == function_kind::Macro && button.macroIndex != 0
+                                    ? library.ItemAt(FindMacroByIndex(library, button.macroIndex))
+                                    : nullptr;
+        if (item == nullptr) {
+            continue;
+        }
+        const MacroKey& source = *item->macro;
+        const MacroKey& copy = button.macro;
+        if (!SameSteps(source, copy) || source.name != copy.name ||
+            source.MacroKeyLoopType != copy.MacroKeyLoopType ||
+            source.MacroKeyLoopNum != copy.MacroKeyLoopNum) {
+            button.macro.CopyFrom(source);
+            changed = true;
+        }
+        if (std::u16string label = texts[190] + item->name; label != button.label) {
+            button.label = std::move(label);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 std::vector<int> RefreshButtonCopies(std::array<ProfileRecord, PROFILE_COUNT>& profiles,
-                                     const MacroLibrary& library) {
+                                     const MacroLibrary& library, const TextTable& texts) {
     std::vector<int> changed;
     for (int p = 0; p < PROFILE_COUNT; ++p) {
-        bool any = false;
-        for (ButtonAssignment& button : profiles[static_cast<size_t>(p)].buttons) {
-            const MacroItem* item =
-                button.code.kind == function_kind::Macro && button.macroIndex != 0
-                    ? library.ItemAt(FindMacroByIndex(library, button.macroIndex))
-                    : nullptr;
-            if (item == nullptr) {
-                continue;
-            }
-            const MacroKey& source = *item->macro;
-            const MacroKey& copy = button.macro;
-            if (!SameSteps(source, copy) || source.name != copy.name ||
-                source.MacroKeyLoopType != copy.MacroKeyLoopType ||
-                source.MacroKeyLoopNum != copy.MacroKeyLoopNum) {
-                button.macro.CopyFrom(source);
-                any = true;
-            }
-        }
-        if (any) {
+        if (RefreshButtonCopies(profiles[static_cast<size_t>(p)], library, texts)) {
             changed.push_back(p);
         }
     }

@@ -29,11 +29,17 @@ struct ButtonMacroChanges {
 ButtonMacroChanges KeepButtonMacros(ProfileRecord& profile, int profileIndex, MacroLibrary& library,
                                     const std::u16string& folderName, const TextTable& texts);
 
-// The library changed (the macro manager, a file read back): every button whose macro the
-// library has takes its steps, so that no profile file keeps steps its macro no longer has.
-// Returns the profiles that changed.
+// A button's macro is the library macro it names: every macro button whose identifier the
+// library has takes that macro's steps, name and repeat mode, and its label says the macro's
+// name ("Macro: name", text 190). Run after KeepButtonMacros at a load or an import (so no
+// button loses what it played) and whenever the library changes (the macro manager, a command,
+// a file read back), so that no profile keeps steps or a name its macro no longer has. A button
+// whose identifier the library does not have keeps its own copy. Returns whether it changed.
+bool RefreshButtonCopies(ProfileRecord& profile, const MacroLibrary& library,
+                         const TextTable& texts);
+// The same for every profile; returns the profiles that changed.
 std::vector<int> RefreshButtonCopies(std::array<ProfileRecord, PROFILE_COUNT>& profiles,
-                                     const MacroLibrary& library);
+                                     const MacroLibrary& library, const TextTable& texts);
 
 // Both hold the same steps (the count and every step in use; delays as long as the mouse waits
 // them).

@@ -407,6 +407,8 @@ ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesyst
         store.notices.insert(store.notices.end(), changes.sentences.begin(),
                              changes.sentences.end());
         outcome.libraryChanged = changes.libraryChanged;
+        // Then its buttons play this library's macros as they are here (copies and labels).
+        static_cast<void>(RefreshButtonCopies(candidate, *library, store.texts));
     }
     profile = std::move(candidate);
     noteOutOfRangeValues(store, index);

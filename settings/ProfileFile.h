@@ -49,7 +49,8 @@ SaveResult SaveAllProfiles(SettingsStore& store);
 // (its guarded save). A file that does not parse changes nothing (`parsed` false). With a
 // library, each macro button keeps the macro it played where the file came from
 // (KeepButtonMacros): copies the library lacks are added to it (`libraryChanged`: the caller
-// saves the library too); store.notices says what.
+// saves the library too); store.notices says what. Then its macro buttons follow the library
+// (RefreshButtonCopies).
 struct ImportOutcome {
     bool parsed = false;
     bool libraryChanged = false;

@@ -7,6 +7,7 @@
 #include "common/FileCheck.h"
 #include "common/GuardedSave.h"
 #include "common/Utf16.h"
+#include "device/MousePicture.h"
 #include "macros/MacroLibraryFile.h"
 #include "settings/ButtonMacros.h"
 #include "settings/ProfileFile.h"
@@ -104,22 +105,24 @@ void keepRepairedLibrary(SettingsStore& store, const MacroLibrary& library,
 }
 
 // Buttons whose macro this library lacks, or has with other steps, keep what they play: their
-// copies join the library (in a folder named for the profile's file), and both files are
-// written, so that the next start finds them in line.
+// copies join the library (in a folder named for the profile's file). Then every macro button
+// follows the library macro it names (its copy and label), and the files are written, so that
+// the next start finds them in line.
 void KeepProfilesMacros(SettingsStore& store, MacroLibrary& library,
                         const std::filesystem::path& libraryFile, StartupReport& report) {
     bool libraryChanged = false;
     std::vector<int> changedProfiles;
     for (int index = 0; index < PROFILE_COUNT; ++index) {
         const std::filesystem::path file = ProfileSlotFile(store, index);
-        const ButtonMacroChanges changes =
-            KeepButtonMacros(store.profiles[static_cast<size_t>(index)], index, library,
-                             fromUtf8(file.filename().string()), store.texts);
+        ProfileRecord& profile = store.profiles[static_cast<size_t>(index)];
+        const ButtonMacroChanges changes = KeepButtonMacros(
+            profile, index, library, fromUtf8(file.filename().string()), store.texts);
         for (const std::string& sentence : changes.sentences) {
             store.notices.push_back(sentence);
         }
         libraryChanged = libraryChanged || changes.libraryChanged;
-        if (changes.profileChanged) {
+        const bool followed = RefreshButtonCopies(profile, library, store.texts);
+        if (changes.profileChanged || followed) {
             changedProfiles.push_back(index);
         }
     }
@@ -251,7 +254,8 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
         return false;
     };
     const auto inDataFolder = [&](std::string_view target) {
-        return withoutCopySuffix(target) == "varlo.conf";
+        const std::string_view name = withoutCopySuffix(target);
+        return name == "varlo.conf" || name == kMousePictureFileName;
     };
     report.staleTemporariesRemoved =
         RemoveStaleTemporaries(store.dataFolder / "config", kStaleTemporaryAge, inConfig) +

@@ -308,3 +308,45 @@ TEST_F(VarloctlDevice, SetRefusesWhatTheMouseDoesNotTake) {
         EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     }
 }
+
+// A report the mouse refused is remembered in the data folder: the next process sends it and
+// says nothing it did not do.
+TEST_F(VarloctlDevice, WhatTheMouseRefusedIsSentByTheNextProcess) {
+    auto refused = run({"--sim-fail-writes", "40", "set", "rate=1000"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("; the settings are saved, and what it did not take is sent "
+                               "again at the next apply or start"),
+              std::string::npos)
+        << refused.err;
+    // What the mouse holds after a refusal is not known: the next process sends all of it.
+    auto next = run({"--trace", "apply"});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    std::vector<int> order;
+    for (const auto& line : traceLines(next.err)) {
+        if (line.direction == '>') {
+            order.push_back(line.bytes[2]);
+        }
+        if (line.direction == '>' && line.bytes[2] == 0x07) {
+            EXPECT_EQ(line.bytes[7], 1); // 1000 Hz
+        }
+    }
+    EXPECT_EQ(order, (std::vector<int>{0x20, 4, 4, 4, 4, 4, 4, 4, 4, 5, 6, 7, 9, 10, 8, 11, 12}));
+    // Taken now: the process after that sends only its status request.
+    EXPECT_EQ(traceLines(run({"--trace", "apply"}).err).size(), 2U);
+}
+
+// A set with no mouse says the change is only saved; the next run with the mouse sends it.
+TEST(VarloctlNoMouse, ASetIsOnlySavedAndTheNextRunWithTheMouseSendsIt) {
+    TempFolder folder;
+    const std::string data = (folder / "d").string();
+    auto set = runVarloctl({"--data-dir", data, "set", "motion-wakeup=0"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_NE(set.err.find("no mouse is connected: the change is only saved"), std::string::npos)
+        << set.err;
+    auto apply = runVarloctl({"--data-dir", data, "--simulate", "--trace", "apply"});
+    ASSERT_EQ(apply.exitCode, 0) << apply.err;
+    const auto lines = traceLines(apply.err);
+    ASSERT_EQ(lines.size(), 3U) << apply.err;
+    EXPECT_EQ(std::vector<int>(lines[2].bytes.begin() + 2, lines[2].bytes.begin() + 8),
+              (std::vector<int>{0x0C, 0x00, 0x02, 0x01, 0x01, 0x00}));
+}

@@ -117,11 +117,15 @@ TEST_F(DeviceFaults, GarbagePushesChangeNothing) {
     mouse.pushRaw(MouseUnit::Wired, {0x05});
     mouse.pushRaw(MouseUnit::Wired, std::vector<uint8_t>(64, 0xFF));
     mouse.pushRaw(MouseUnit::Wired, {0x05, 0x06, 0x00, 0x02});
-    mouse.pressDpiButton(MouseUnit::Wired, 0, 4); // level 0: stored as 255, as the mouse said
+    mouse.pressDpiButton(MouseUnit::Wired, 0, 4); // level 0: no level the mouse has
     ASSERT_TRUE(session->waitFor([&] { return session->osdShown == 1; }, std::chrono::seconds(5)));
-    EXPECT_EQ(active().dpi.currentDpiLevel, 255);
+    // Stored as the nearest level it can hold, said, and sent so that the mouse plays it.
+    EXPECT_EQ(active().dpi.currentDpiLevel, 0);
     EXPECT_EQ(active().pollingRateName, u"250Hz");
     EXPECT_EQ(active().buttons, before.buttons);
+    EXPECT_EQ(store.notices, (std::vector<std::string>{"The mouse reported DPI level 0, which "
+                                                       "it cannot hold; it is set to level 1."}));
+    EXPECT_EQ(mouse.firmware(MouseUnit::Wired).dpi[0] >> 4, 1);
 }
 
 TEST_F(DeviceFaults, AThousandPlugCyclesLeaveNothingBehind) {

@@ -2,6 +2,7 @@
 #include "macros/MacroLibraryFile.h"
 #include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
+#include "support/MouseHolds.h"
 
 #include <functional>
 #include <mutex>
@@ -54,17 +55,19 @@ TEST_F(DeviceProtocol, OneButtonChangeSendsOneReportForItsDeviceSlot) {
     ASSERT_EQ(entries.size(), 1U);
     EXPECT_EQ(std::vector<uint8_t>(entries[0].bytes.begin(), entries[0].bytes.begin() + 11),
               (std::vector<uint8_t>{0x0C, 0x01, 0x04, 0x00, 2, 0x01, 4, 4, 0x10, 0x02, 0x00}));
-    EXPECT_EQ(entries[0].ms - before, 4 * 60); // after the pauses of slots 0..3
-    EXPECT_EQ(clock.nowMs() - before, 8 * 60); // a pause after every slot
+    EXPECT_EQ(entries[0].ms - before, 0); // slots that did not change are not waited for
+    EXPECT_EQ(clock.nowMs() - before, 0); // nor is anything after the last report
     EXPECT_EQ(mouse.firmware(MouseUnit::Wired).buttons[4], (std::array<uint8_t, 3>{0x10, 2, 0}));
     EXPECT_EQ(session->progressShown, 1);
 
+    // The next report still keeps the mouse's pause after the one before.
     active().buttons[4].code = {0x00, 0x00, 0x00};
     link().ScheduleApply(ReportGroup::Buttons);
     session->settle();
-    const auto reports = sent();
-    ASSERT_EQ(reports.size(), 1U);
-    EXPECT_EQ(reports[0][7], 3);
+    entries = traceSinceMark();
+    ASSERT_EQ(entries.size(), 1U);
+    EXPECT_EQ(entries[0].bytes[7], 3);
+    EXPECT_EQ(entries[0].ms - before, 60);
 }
 
 TEST_F(DeviceProtocol, FullApplySendsEveryGroupInOrderSixtyMillisecondsApart) {
@@ -97,8 +100,8 @@ TEST_F(DeviceProtocol, FullApplySendsEveryGroupInOrderSixtyMillisecondsApart) {
     EXPECT_TRUE(sent().empty());
 }
 
-TEST_F(DeviceProtocol, AWholeProfileSendsEveryGroupThatDiffersAndNothingElse) {
-    // A switch (or an import into the active profile) schedules every group; the images decide.
+TEST_F(DeviceProtocol, AWholeProfileSendsEveryReportThatDiffersAndOnlyTheyArePaced) {
+    // A switch (or an import into the active profile) starts the apply; the images decide.
     struct Case {
         const char* name;
         std::function<void(ProfileRecord&)> edit;
@@ -116,6 +119,20 @@ TEST_F(DeviceProtocol, AWholeProfileSendsEveryGroupThatDiffersAndNothingElse) {
              p.pollingRate = {0, 0, 0};
          },
          {4, 7}},
+        {"the last button slot alone",
+         [](ProfileRecord& p) {
+             p.buttons[7].code = {0x00, 0x00, 0x00};
+         },
+         {4}},
+        {"three button slots and the wake-up",
+         [](ProfileRecord& p) {
+             p.buttons[0].code = {0x10, 0x02, 0x00};
+             p.buttons[1].code = {0x10, 0x01, 0x00};
+             p.buttons[6].code = {0x10, 0x04, 0x00};
+             p.setMotionWakeup(0);
+         },
+         {4, 4, 4, 12}},
+        {"the lighting speed", [](ProfileRecord& p) { p.lighting.lighting1Speed[7] = 0; }, {8}},
         {"nothing", [](ProfileRecord&) {}, {}},
     };
     startWith({MouseUnit::Wired});
@@ -123,21 +140,27 @@ TEST_F(DeviceProtocol, AWholeProfileSendsEveryGroupThatDiffersAndNothingElse) {
         SCOPED_TRACE(c.name);
         store.profiles[1] = store.profiles[0];
         c.edit(store.profiles[1]);
-        mark();
-        store.appSettings.setCurrentProfile(1);
-        link().ScheduleWholeProfile();
-        session->settle();
-        EXPECT_EQ(commands(sent()), c.commands);
-        const VirtualFirmware held = mouse.firmware(MouseUnit::Wired);
-        EXPECT_EQ(held.power[0], store.profiles[1].settingNumber(PS_PowerDownTime));
-        EXPECT_EQ(held.power[1], store.profiles[1].settingNumber(PS_MoveLightingOnOffMode));
-        EXPECT_EQ(held.motionWake, store.profiles[1].settingNumber(PS_MotionWakeup));
-        store.appSettings.setCurrentProfile(0);
-        link().ScheduleWholeProfile();
-        session->settle();
-        EXPECT_EQ(commands(sent()), c.commands);
-        EXPECT_EQ(mouse.firmware(MouseUnit::Wired).power, (std::array<uint8_t, 2>{6, 1}));
-        EXPECT_EQ(mouse.firmware(MouseUnit::Wired).motionWake, 1);
+        for (int profile : {1, 0}) {
+            // Long after the last report: nothing of its pause is left.
+            clock.advance(1000);
+            mark();
+            const int64_t before = clock.nowMs();
+            store.appSettings.setCurrentProfile(profile);
+            link().ScheduleWholeProfile();
+            session->settle();
+            const auto entries = traceSinceMark();
+            std::vector<uint8_t> sentCommands;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                sentCommands.push_back(entries[i].bytes[2]);
+                // The first at once, each next one the mouse's pause after the one before.
+                EXPECT_EQ(entries[i].ms - before, static_cast<int64_t>(60 * i)) << "report " << i;
+            }
+            EXPECT_EQ(sentCommands, c.commands) << "to profile " << profile;
+            EXPECT_EQ(test::DifferencesFrom(mouse.firmware(MouseUnit::Wired), active(), table,
+                                            *library, store.texts),
+                      std::vector<std::string>{})
+                << "to profile " << profile;
+        }
     }
 }
 
@@ -317,7 +340,7 @@ TEST_F(DeviceProtocol, MacrosAreUploadedOnceAndResentWhenEdited) {
 
     macro.InsertAction(3, makeAction(0x43, 0x80, 0, 0));
     macro.MacroCommandActionNum = 3;
-    link().setRefreshMacroCopies();
+    EXPECT_TRUE(link().FollowLibrary());
     link().ScheduleApply(ReportGroup::Buttons);
     session->settle();
     reports = sent();
@@ -325,7 +348,7 @@ TEST_F(DeviceProtocol, MacrosAreUploadedOnceAndResentWhenEdited) {
     EXPECT_EQ(mouse.firmware(MouseUnit::Wired).macroSlots[1].size(), 9U);
 }
 
-TEST_F(DeviceProtocol, FactoryResetKeepsTheNameAndSendsTheCommand) {
+TEST_F(DeviceProtocol, FactoryResetKeepsTheNameAndSendsTheCommandThenTheDefaults) {
     startWith({MouseUnit::Wired});
     mark();
     active().setProfileName(u"Mine");
@@ -333,12 +356,19 @@ TEST_F(DeviceProtocol, FactoryResetKeepsTheNameAndSendsTheCommand) {
     EXPECT_TRUE(link().FactoryReset());
     session->settle();
     const auto reports = sent();
-    ASSERT_EQ(reports.size(), 1U);
+    ASSERT_FALSE(reports.empty());
     EXPECT_EQ(std::vector<uint8_t>(reports[0].begin(), reports[0].begin() + 8),
               (std::vector<uint8_t>{0x0C, 0x01, 0x0F, 0x00, 2, 0x01, 1, 0xFF}));
+    // What the mouse's own defaults are is not known: every report of the reset profile
+    // follows, in the protocol's order.
+    EXPECT_EQ(commands(reports),
+              (std::vector<uint8_t>{0x0F, 4, 4, 4, 4, 4, 4, 4, 4, 5, 6, 7, 9, 10, 8, 11, 12}));
     EXPECT_EQ(active().settingValue(PS_ProfileName), u"Mine");
     EXPECT_EQ(active().dpi.dpiLevel[0], 0x07);
     EXPECT_EQ(mouse.firmware(MouseUnit::Wired).factoryResets, 1);
+    EXPECT_EQ(test::DifferencesFrom(mouse.firmware(MouseUnit::Wired), active(), table, *library,
+                                    store.texts),
+              std::vector<std::string>{});
     EXPECT_EQ(session->progressShown, 1);
 }
 
@@ -413,8 +443,9 @@ TEST_P(DeviceSensorChange, TheMouseHoldsTheNewSensorsDpiAfterTheFirstConnection)
     const auto held = mouse.firmware(MouseUnit::Wired).dpi;
     EXPECT_TRUE(std::equal(held.begin(), held.begin() + 17, expected.begin()));
     // And the link's picture of the mouse agrees, so later applies send only differences.
-    EXPECT_TRUE(
-        std::equal(held.begin(), held.begin() + 17, link().deviceImage().dpi.lastSent.begin()));
+    const HeldBytes* believed = link().picture().held(MousePicture::Dpi);
+    ASSERT_NE(believed, nullptr);
+    EXPECT_TRUE(std::equal(held.begin(), held.begin() + 17, believed->begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(SensorCodes, DeviceSensorChange,

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "WindowFixture.h"
+#include "device/MacroUpload.h"
 #include "macros/KeyTables.h"
 #include "macros/MacroLibraryFile.h"
 #include "macros/MacroStepText.h"
@@ -19,6 +20,7 @@
 #include "macroui/CMacroManagerDlg.h"
 #include "macroui/MacroManagerPopups.h"
 #include "mainwindow/ButtonPage.h"
+#include "mainwindow/ProfileBar.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
 #include "platform/KeyboardHook.h"
@@ -965,4 +967,73 @@ TEST_F(MacroManagerTest, TheStepListShowsWhatTheMousePlaysAndEditsKeepItSo) {
     EXPECT_EQ(firmware.macroSlots.at(1),
               (std::vector<uint8_t>{0x30, 0xFA, 0x07, 0xB0, 0x00, 0x07, 0xB0, 0x00, 0x05, 0x30,
                                     0x00, 0x06}));
+}
+
+namespace {
+// The library's Reload (id 1) as a button plays it: its own copy of the steps.
+ButtonAssignment PlaysReload(const MacroLibrary& library) {
+    return {
+        u"Macro: Reload", {0x90, 0, 0}, 1, *library.ItemAt(FindMacroByIndex(library, 1))->macro};
+}
+} // namespace
+
+// A macro edited while another profile is active: that profile's button plays the edited steps
+// once it is switched to, and its file keeps them.
+TEST_F(MacroManagerTest, AMacroEditedWhileAnotherProfileIsActiveIsWhatThatProfilePlays) {
+    WriteLibrary();
+    const auto library = ReadBack();
+    PrepareFiles(
+        [&library](SettingsStore& store) { store.profiles[1].buttons[3] = PlaysReload(*library); });
+    Start();
+    InManager([this](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 0, true);
+        ClickRow(manager, manager.tree, 1); // Reload: R down, 40 ms, R up
+        ClickRow(manager, manager.steps, 1);
+        ClickIn(manager, 299, 342); // the delay goes
+        EXPECT_EQ(manager.currentMacro->MacroActionNum, 2U);
+    });
+    EXPECT_EQ(window->Store().profiles[1].buttons[3].macro.MacroActionNum, 2U);
+    Mark();
+    window->Profiles().SwitchTo(1);
+    Settle(200);
+    EXPECT_EQ(mouse.firmware(MouseUnit::Wired).macroSlots[1],
+              (std::vector<uint8_t>{0x30, 0x00, 0x15, 0xB0, 0x00, 0x15})); // no 40 ms after R
+    window->OnTimer(ids::TIMER_SAVE); // the switch's delayed save
+    ExpectMouseInLine("after the switch");
+    Restart();
+    EXPECT_EQ(Profile().buttons[3].macro.MacroActionNum, 2U);
+    ExpectMouseInLine("after a restart");
+}
+
+// A renamed macro: every button that plays it, in every profile, says its new name.
+TEST_F(MacroManagerTest, ARenamedMacroIsWhatItsButtonsSay) {
+    WriteLibrary();
+    const auto library = ReadBack();
+    PrepareFiles([&library](SettingsStore& store) {
+        store.profiles[0].buttons[3] = PlaysReload(*library);
+        store.profiles[2].buttons[5] = PlaysReload(*library);
+    });
+    Start();
+    InManager([this](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 0, true);
+        WhenShown<CMacroKeyRenameDlg>([](CMacroKeyRenameDlg& dialog) {
+            dialog.edit->setText(QStringLiteral("Refill"));
+            ClickIn(dialog, 194, 82);
+        });
+        Command(manager, 1, 4);
+    });
+    const std::u16string label = window->Texts()[190] + u"Refill";
+    EXPECT_EQ(Profile().buttons[3].label, label);
+    EXPECT_EQ(window->Find<CComboButton>(ids::FirstButtonBox + 3)->displayText,
+              QString::fromStdU16String(label));
+    EXPECT_EQ(window->Store().profiles[2].buttons[5].label, label);
+    EXPECT_EQ(window->Store().profiles[2].buttons[5].macro.name, u"Refill");
+    ExpectMouseInLine("after the rename");
+    Mark();
+    Restart();
+    EXPECT_EQ(Profile().buttons[3].label, label);
+    EXPECT_EQ(window->Store().profiles[2].buttons[5].label, label);
+    EXPECT_EQ(window->Find<CComboButton>(ids::FirstButtonBox + 3)->displayText,
+              QString::fromStdU16String(label));
+    ExpectMouseInLine("after a restart");
 }

@@ -575,8 +575,12 @@ TEST_F(ProfileBarTest, AMacroButtonPlaysItsWholeMacroAfterEveryLoad) {
         Choose(OpenProfileMenu(), 2);
         Settle(120);
         ASSERT_EQ(window->Store().activeProfileIndex(), 1);
-        const std::vector<Sent1> sent = Commands();
-        EXPECT_NE(std::find(sent.begin(), sent.end(), Sent1{0x0E, chunk}), sent.end());
+        // The next window knows the mouse still holds the macro from the first and need not
+        // send it again; whatever it sends, the slot plays all four.
+        if (start == 0) {
+            const std::vector<Sent1> sent = Commands();
+            EXPECT_NE(std::find(sent.begin(), sent.end(), Sent1{0x0E, chunk}), sent.end());
+        }
         EXPECT_EQ(mouse.firmware(MouseUnit::Wired).macroSlots.at(1), played);
         ExpectMouseHoldsTheActiveProfile();
         Choose(OpenProfileMenu(), 1);
@@ -587,4 +591,56 @@ TEST_F(ProfileBarTest, AMacroButtonPlaysItsWholeMacroAfterEveryLoad) {
         mouse.unplug(MouseUnit::Wired);
         Start();
     }
+}
+
+// "New" while the active profile is one the bar does not show (`varloctl profile active 3`
+// makes that): another free profile is taken; when the active one is the only one left, New
+// asks first and then sends the defaults the active profile now has.
+TEST_F(ProfileBarTest, NewNeverResetsTheActiveProfileSilently) {
+    StartWithList(3, {0, 1, 2, 3, 4}, 3, [](SettingsStore& store) {
+        store.profiles[3].buttons[4] = {u"Mute", {0x80, 0xE2, 0x00}, 0, {}};
+    });
+    ExpectMouseInLine("at the start");
+    auto named = [this](const char* name) {
+        WhenShown<CAddProfileDlg>([name](CAddProfileDlg& dialog) {
+            QTest::keyClicks(dialog.nameEdit, QString::fromUtf8(name));
+            QTest::keyClick(dialog.nameEdit, Qt::Key_Return);
+        });
+    };
+    Mark();
+    named("Racing");
+    Choose(OpenProfileMenu(), 6);
+    Settle(200);
+    EXPECT_EQ(ListInFile(), (std::pair<int, std::array<int, 5>>{4, {0, 1, 2, 4, 3}}));
+    EXPECT_EQ(window->Store().profiles[4].settingValue(PS_ProfileName), u"Racing");
+    EXPECT_EQ(window->Store().activeProfileIndex(), 3);
+    EXPECT_EQ(Profile().buttons[4].label, u"Mute");
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(CommandBytes().empty());
+    ExpectMouseInLine("after a new profile in another slot");
+
+    // Only the active profile is left: asked, and a cancel changes nothing.
+    AnswerQuestion(Answer::CloseButton);
+    Choose(OpenProfileMenu(), 6);
+    Settle(200);
+    ASSERT_EQ(questions.size(), 1U);
+    EXPECT_EQ(questions[0], window->Text(484).replace(QStringLiteral("%1"), QStringLiteral("P3")));
+    EXPECT_EQ(ListInFile().first, 4);
+    EXPECT_EQ(Profile().buttons[4].label, u"Mute");
+    EXPECT_TRUE(CommandBytes().empty());
+
+    // Agreed: the active profile starts from the defaults, and the mouse gets them.
+    AnswerQuestion(Answer::Ok);
+    named("Fresh");
+    Choose(OpenProfileMenu(), 6);
+    Settle(200);
+    EXPECT_EQ(ListInFile(), (std::pair<int, std::array<int, 5>>{5, {0, 1, 2, 4, 3}}));
+    EXPECT_EQ(Profile().settingValue(PS_ProfileName), u"Fresh");
+    EXPECT_EQ(Profile().buttons[4].code, (FunctionCode{0x10, 0x08, 0x00}));
+    EXPECT_EQ(CommandBytes(), std::vector<uint8_t>{CMD_BUTTON});
+    ExpectMouseInLine("after the active profile was made new");
+    Mark();
+    Restart();
+    EXPECT_EQ(CommandBytes(), std::vector<uint8_t>{CMD_STATUS});
+    ExpectMouseInLine("after a restart");
 }

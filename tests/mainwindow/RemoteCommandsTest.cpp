@@ -2,6 +2,7 @@
 // window's page, on the mouse's wire and in the files, and the window never writes it back.
 #include "WindowFixture.h"
 
+#include <QThread>
 #include <map>
 
 #include "common/GuardedSave.h"
@@ -37,11 +38,12 @@ public:
 
 class RemoteCommandsTest : public WindowFixture {
 protected:
-    void StartWithCommands(const std::function<void(SettingsStore&)>& prepare = nullptr) {
+    void StartWithCommands(const std::function<void(SettingsStore&)>& prepare = nullptr,
+                           std::initializer_list<MouseUnit> units = {MouseUnit::Wired}) {
         if (prepare) {
             PrepareFiles(prepare);
         }
-        Start();
+        Start(units);
         commands = std::make_unique<RemoteCommands>(*window);
         Mark();
     }
@@ -327,6 +329,73 @@ TEST_F(RemoteCommandsTest, ANoticeHoldsNoCommandADialogWithInputDoesAndIsNamed) 
     EXPECT_NE(duringInput->err.find("\"" + title.toStdString() + "\" dialog"), std::string::npos)
         << duringInput->err;
     EXPECT_EQ(ReloadedStore().activeProfile().settingNumber(PS_PowerDownTime), 4);
+}
+
+// A switch through the window while the mouse's own DPI button pushes a level and rate before
+// the switch's apply: the push changes what the mouse is known to hold of those two only, so the
+// apply still sends the new profile's button and DPI steps.
+TEST_F(RemoteCommandsTest, APushWhileASwitchWaitsKeepsTheSwitchsReports) {
+    StartWithCommands([](SettingsStore& store) {
+        store.profiles[1] = store.profiles[0];
+        store.profiles[1].setProfileName(u"Games");
+        store.profiles[1].buttons[2] = {u"Back", {0x10, 0x08, 0x00}, 0, {}};
+        store.profiles[1].dpi.dpiLevel[0] = 0x0A;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return mouse.inputReaders(MouseUnit::Wired) > 0; }));
+    auto reply = std::make_shared<RecordedReply>();
+    commands->Run({"/", {"profile", "active", "1"}}, reply);
+    ASSERT_TRUE(window->TimerRunning(ids::TIMER_APPLY)); // the switch's apply waits 20 ms
+    mouse.pressDpiButton(MouseUnit::Wired, 4, 4);        // level 4, 250 Hz
+    // The push is handled before that timer runs: only posted work, no timers, until then.
+    QElapsedTimer waited;
+    waited.start();
+    while (Profile().pollingRateName != u"250Hz" && waited.elapsed() < 5000) {
+        QCoreApplication::sendPostedEvents();
+        QThread::yieldCurrentThread();
+    }
+    ASSERT_EQ(Profile().pollingRateName, u"250Hz");
+    ASSERT_TRUE(window->TimerRunning(ids::TIMER_APPLY));
+    ASSERT_TRUE(QTest::qWaitFor([&reply] { return reply->status.has_value(); }, 5000));
+    EXPECT_EQ(reply->status, 0) << reply->err;
+    Settle();
+    EXPECT_EQ(CommandBytes(), (std::vector<uint8_t>{CMD_BUTTON, CMD_DPI}));
+    const VirtualFirmware held = mouse.firmware(MouseUnit::Wired);
+    EXPECT_EQ(held.buttons[2], (std::array<uint8_t, 3>{0x10, 0x08, 0x00}));
+    EXPECT_EQ(held.dpi[0] >> 4, 4); // the level the mouse chose stays
+    EXPECT_EQ(held.reportInterval, 4);
+    EXPECT_EQ(Profile().dpi.currentDpiLevel, 3);
+    window->OnTimer(ids::TIMER_SAVE);
+    ExpectMouseInLine("after the switch");
+    // The next start finds the mouse holding what the files say: it sends nothing.
+    Mark();
+    Restart();
+    EXPECT_EQ(CommandBytes(), (std::vector<uint8_t>{CMD_STATUS}));
+    ExpectMouseInLine("after a restart");
+}
+
+// A change made through the window while the mouse is away is said to be only saved, and every
+// report it touched goes out when the mouse is plugged in (the wake-up too).
+TEST_F(RemoteCommandsTest, AChangeWithoutTheMouseIsOnlySavedAndReachesItWhenPluggedIn) {
+    StartWithCommands(nullptr, {});
+    const auto reply = Run({"set", "motion-wakeup=0", "dpi.color.0=123456"});
+    EXPECT_EQ(reply->status, 0) << reply->err;
+    EXPECT_NE(reply->err.find("no mouse is connected: the change is only saved"), std::string::npos)
+        << reply->err;
+    mouse.plug(MouseUnit::Wired);
+    Settle(200);
+    const VirtualFirmware held = mouse.firmware(MouseUnit::Wired);
+    EXPECT_EQ(held.motionWake, 0);
+    EXPECT_EQ(std::vector<uint8_t>(held.dpiColours.begin(), held.dpiColours.begin() + 3),
+              (std::vector<uint8_t>{0x12, 0x34, 0x56}));
+    ExpectMouseInLine("at the plug");
+    // With the mouse there, the same command says nothing of the kind.
+    const auto connected = Run({"set", "motion-wakeup=1"});
+    EXPECT_EQ(connected->status, 0);
+    EXPECT_EQ(connected->err, "");
+    Mark();
+    Restart();
+    EXPECT_EQ(CommandBytes(), (std::vector<uint8_t>{CMD_STATUS}));
+    ExpectMouseInLine("after a restart");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
 #include "settings/StartupLoad.h"
+#include "support/MouseHolds.h"
 #include "support/TempFolder.h"
 #include "support/Utf16File.h"
 
@@ -66,16 +67,44 @@ protected:
         ASSERT_TRUE(SaveAllProfiles(store));
     }
 
-    // The files as the next start reads them.
-    SettingsStore ReloadedStore() {
+    // The files as the next start reads them: the store, its library and DPI table.
+    struct Files {
         SettingsStore store;
         MacroLibrary library;
         DpiTable table;
+    };
+    std::unique_ptr<Files> LoadFiles() {
+        auto files = std::make_unique<Files>();
         StartupOptions options;
         options.dataFolder = folder.path();
         options.languageSeedFolder = sourceResources() / "lang";
-        StartupLoad(store, library, table, options);
-        return store;
+        StartupLoad(files->store, files->library, files->table, options);
+        return files;
+    }
+    SettingsStore ReloadedStore() { return std::move(LoadFiles()->store); }
+
+    // The virtual mouse's own memory holds the window's active profile, and the active profile
+    // of the files (what the next start reads) as well.
+    void ExpectMouseInLine(const std::string& when) {
+        EXPECT_EQ(DifferencesFrom(mouse.firmware(MouseUnit::Wired), Profile(), window->Table(),
+                                  window->Library(), window->Store().texts),
+                  std::vector<std::string>{})
+            << when << ", the window's profile";
+        const std::unique_ptr<Files> files = LoadFiles();
+        SettingsStore& store = files->store; // its buttons follow the library, as at start
+        EXPECT_EQ(DifferencesFrom(mouse.firmware(MouseUnit::Wired), store.activeProfile(),
+                                  files->table, files->library, store.texts),
+                  std::vector<std::string>{})
+            << when << ", the files' profile";
+    }
+
+    // The next start on the same mouse and data folder: the window ends as the program does
+    // (saving what is pending), and a new one starts and settles.
+    void Restart() {
+        window.reset();
+        ResetUiGlobals();
+        notices.clear();
+        Start();
     }
 
     // Runs the event loop until the window's pending work (apply timer, posted device work)

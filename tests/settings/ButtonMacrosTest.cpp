@@ -172,7 +172,7 @@ TEST(ButtonMacros, CopiesFollowTheLibraryInEveryProfile) {
     profiles[1].buttons[0] = button(1, macroOf(u"Copy", {A}));     // edited since: A, a now
     profiles[3].buttons[6] = button(2, macroOf(u"Paste", {B, b})); // in line
     profiles[4].buttons[1] = button(9, macroOf(u"Lost", {A}));     // not in this library
-    EXPECT_EQ(RefreshButtonCopies(profiles, library), std::vector<int>{1});
+    EXPECT_EQ(RefreshButtonCopies(profiles, library, texts()), std::vector<int>{1});
     EXPECT_TRUE(SameSteps(profiles[1].buttons[0].macro, macroOf(u"", {A, a})));
     EXPECT_EQ(profiles[1].buttons[0].macro.MacroCommandActionNum, 2);
     EXPECT_TRUE(SameSteps(profiles[4].buttons[1].macro, macroOf(u"", {A})));
