@@ -131,6 +131,10 @@ bool DecodedAhead(std::string_view fileName) {
             return false;
         }
     }
+    // Only the design's names: each stands for its pictures at every density.
+    if (fileName.find('@') != std::string_view::npos) {
+        return false;
+    }
     return fileName.ends_with(".png") && !fileName.ends_with("_ov.png") &&
            !fileName.ends_with("_dn.png") && !fileName.starts_with("power_manage_");
 }
@@ -141,10 +145,7 @@ std::vector<ImagePtr> PreloadSkinImages(const QString& folder, int density) {
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(folder.toStdString(), error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        // Only the design's names: each stands for its pictures at every density.
-        const std::string name = it->path().filename().string();
-        if (DecodedAhead(name) && name.find('@') == std::string::npos &&
-            it->is_regular_file(error)) {
+        if (DecodedAhead(it->path().filename().string()) && it->is_regular_file(error)) {
             held.push_back(LoadImageAt(QString::fromStdString(it->path().string()), density));
         }
     }
