@@ -28,7 +28,8 @@ int areaIndex(int id) {
 
 CColorPaletteDlg::CColorPaletteDlg(QWidget* parent, const TextTable& texts, COLORREF current)
     : SubDialog(parent, texts, 500, 291, QString()), pickedColor(current) {
-    palette_ = QImage(QStringLiteral(":/bmp/287.png")).convertToFormat(QImage::Format_RGB32);
+    const ImagePtr palette = LoadImageFile(QStringLiteral(":/bmp/287.png"));
+    palette_ = palette->convertToFormat(QImage::Format_RGB32);
 }
 
 std::optional<COLORREF> CColorPaletteDlg::Ask() {
@@ -39,8 +40,8 @@ std::optional<COLORREF> CColorPaletteDlg::Ask() {
 
 void CColorPaletteDlg::InitDialog() {
     SubDialog::InitDialog();
-    backgroundSize = palette_.size();
-    SetBackground(palette_, palette_.size());
+    backgroundSize = DesignSize(palette_);
+    SetBackground(palette_, DesignSize(palette_));
 }
 
 void CColorPaletteDlg::CreateControls(Rect) {

@@ -14,8 +14,9 @@ CProgressBarDlg::CProgressBarDlg(QString caption, const QString&, QWidget* paren
     : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_progress_nr.bmp"),
                 DialogTraits{false, false}),
       caption_(std::move(caption)) {
-    emptyBar_.load(SkinPath(QStringLiteral("Frame_progress_nr.bmp")));
-    fullBar_.load(SkinPath(QStringLiteral("Frame_progress_ov.bmp")));
+    QSize size;
+    LoadBitmapFile(SkinPath(QStringLiteral("Frame_progress_nr.bmp")), emptyBar_, size);
+    LoadBitmapFile(SkinPath(QStringLiteral("Frame_progress_ov.bmp")), fullBar_, size);
 }
 
 CProgressBarDlg* CProgressBarDlg::ShowOver(QWidget* owner, const QString& caption,

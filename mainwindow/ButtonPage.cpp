@@ -419,8 +419,9 @@ void ButtonPage::DrawHoverMark(QPainter& dc) {
         image = LoadImageFile(SkinPath(QString::fromLatin1(mark.image)));
     }
     const float s = ui().uiScale;
-    DrawImage(dc, image.get(), 0, 0, image->width(), image->height(), scaled(mark.x, s),
-              scaled(mark.y, s), scaled(image->width(), s), scaled(image->height(), s));
+    const QSize design = DesignSize(*image);
+    DrawImage(dc, image.get(), 0, 0, design.width(), design.height(), scaled(mark.x, s),
+              scaled(mark.y, s), scaled(design.width(), s), scaled(design.height(), s));
 }
 
 } // namespace varlo

@@ -86,13 +86,14 @@ void CVarloDlg::Initialise() {
     if (!services_.preload.valid()) {
         services_.preload = StartPreload(services_.startup, SkinFolder());
     }
-    // A small 24-bit BMP, read without Qt's image readers: a fraction of a millisecond.
-    QSize frameSize;
-    LoadBitmapFile(SkinPath(QStringLiteral("Frame_Lighting_Setting.bmp")), panelFrame_, frameSize);
     metrics_ = QueryScreenMetrics();
     ui().uiScale = services_.uiScale > 0 ? services_.uiScale
                                          : metrics_.uiScaleFor(QSize(kDesignWidth, kDesignHeight));
     ui().dpiScale = metrics_.dpiScale();
+    ui().imageDensity = SkinDensityFor(ui().uiScale * metrics_.deviceRatio);
+    // A small 24-bit BMP, read without Qt's image readers: a fraction of a millisecond.
+    QSize frameSize;
+    LoadBitmapFile(SkinPath(QStringLiteral("Frame_Lighting_Setting.bmp")), panelFrame_, frameSize);
     Step("screen");
     const std::shared_ptr<StartupBundle> bundle = services_.preload.get();
     services_.preload = {}; // the bundle goes once its parts are taken
@@ -127,9 +128,13 @@ void CVarloDlg::Initialise() {
     Step("controls");
     // Only the mean colour of the background survives under the picture drawn over it, so no
     // second copy of the bitmap is kept.
-    background_ = std::move(bundle->background);
-    backgroundColor = bundle->backgroundColor;
-    backgroundSize = background_.size();
+    if (bundle->backgroundStep == BackgroundStep()) {
+        background_ = std::move(bundle->background);
+        backgroundColor = bundle->backgroundColor;
+    } else {
+        ReloadBackground();
+    }
+    backgroundSize = QSize(kDesignWidth, kDesignHeight);
     Step("background");
     setWindowTitle(QStringLiteral("Varlo"));
     PlaceWindow();
@@ -266,7 +271,8 @@ void CVarloDlg::DrawBackground(QPainter& dc, Rect client) {
     // An opaque background picture covering the window leaves nothing to fill under it (on the
     // first frame that is a whole pass over a fresh backing store).
     const bool covered =
-        !background_.isNull() && background_.size() == QSize(kDesignWidth, kDesignHeight) &&
+        !background_.isNull() &&
+        background_.size() == BackgroundSizeAt(BackgroundStep(), kDesignWidth, kDesignHeight) &&
         client.right <= scaled(kDesignWidth, s) && client.bottom <= scaled(kDesignHeight, s);
     if (!covered) {
         FillRect(dc, client, backgroundColor);
@@ -275,9 +281,10 @@ void CVarloDlg::DrawBackground(QPainter& dc, Rect client) {
     // Runs of a palette picture's colours, expanded band by band.
     DrawWholeImage(dc, background_, scaled(kDesignWidth, s), scaled(kDesignHeight, s));
     const QImage& frame = panelFrame_;
+    const QSize frameSize = DesignSize(frame);
     auto panel = [&](int x, int y, int width, int height) {
-        DrawImage(dc, &frame, 0, 0, frame.width(), frame.height(), scaled(x, s), scaled(y, s),
-                  scaled(width, s), scaled(height, s));
+        DrawImage(dc, &frame, 0, 0, frameSize.width(), frameSize.height(), scaled(x, s),
+                  scaled(y, s), scaled(width, s), scaled(height, s));
     };
     panel(36, 72, 230, 263);
     panel(36, 346, 230, 43);

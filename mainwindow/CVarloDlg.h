@@ -238,6 +238,9 @@ private:
     void FollowScreens();
     void OnScreenChanged(QScreen* screen);
     void Rescale(float scale);
+    // The scale step the background is drawn for, and its picture there with the panel frame.
+    double BackgroundStep() const;
+    void ReloadBackground();
     void AddTrayIcon();
     // Asks the desktop for a notification area without waiting for it; the icon comes when it
     // answers (now, or when a panel appears later).

@@ -20,17 +20,31 @@ void CVarloDlg::FollowScreens() {
 }
 
 void CVarloDlg::OnScreenChanged(QScreen* screen) {
+    const double totalBefore = ui().uiScale * metrics_.deviceRatio;
     metrics_ = QueryScreenMetrics(screen);
     ui().dpiScale = metrics_.dpiScale();
     const float scale = metrics_.uiScaleFor(QSize(kDesignWidth, kDesignHeight));
-    if (scale != ui().uiScale) {
+    // Another device pixel ratio at the same factor still asks for other pictures.
+    if (scale != ui().uiScale || ui().uiScale * metrics_.deviceRatio != totalBefore) {
         Rescale(scale);
     }
+}
+
+double CVarloDlg::BackgroundStep() const {
+    return BackgroundStepFor(ui().uiScale * metrics_.deviceRatio);
+}
+
+void CVarloDlg::ReloadBackground() {
+    LoadBackground(BackgroundStep(), background_, backgroundColor);
+    QSize frameSize;
+    LoadBitmapFile(SkinPath(QStringLiteral("Frame_Lighting_Setting.bmp")), panelFrame_, frameSize);
 }
 
 void CVarloDlg::Rescale(float scale) {
     const OpenSections open = openSections();
     ui().uiScale = scale;
+    ui().imageDensity = SkinDensityFor(scale * metrics_.deviceRatio);
+    ReloadBackground();
     ui().controlFontHeight = static_cast<int>(static_cast<float>(fontHeightAtOne_) * scale);
     store_.texts.font.controlFontHeight = ui().controlFontHeight;
     windowWidth = scaled(kDesignWidth, scale);

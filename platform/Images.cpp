@@ -16,6 +16,7 @@
 #include "common/BmpDecode.h"
 #include "common/SmallFile.h"
 #include "platform/PngDecode.h"
+#include "platform/UiGlobals.h"
 
 namespace varlo {
 
@@ -39,11 +40,58 @@ SharedImages& sharedImages() {
 }
 } // namespace
 
-ImagePtr LoadImageFile(const QString& path, bool* loaded) {
+int SkinDensityFor(double totalScale) {
+    for (const int density : kSkinDensities) {
+        // A step is a quarter at the finest: a hair above a whole density is rounding.
+        if (totalScale <= density + 0.01) {
+            return density;
+        }
+    }
+    return kSkinDensities[std::size(kSkinDensities) - 1];
+}
+
+QString AtDensity(const QString& path, int density) {
+    if (density <= 1) {
+        return path;
+    }
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString stem = dot > slash ? path.left(dot) : path;
+    return stem + u'@' + QString::number(density) + QStringLiteral("x.png");
+}
+
+QSize DesignSize(const QImage& image) {
+    const double ratio = image.devicePixelRatio();
+    if (ratio <= 1) {
+        return image.size();
+    }
+    return QSize(static_cast<int>(image.width() / ratio + 0.5),
+                 static_cast<int>(image.height() / ratio + 0.5));
+}
+
+namespace {
+bool decodeInto(const QString& path, QImage& image) {
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && !path.startsWith(u':')) {
+        image = DecodePngFile(path.toStdString());
+        return !image.isNull();
+    }
+    return image.load(path);
+}
+
+bool denserExists(const QString& path) {
+    return path.startsWith(u':') ? QFile::exists(path)
+                                 : std::filesystem::exists(path.toStdString());
+}
+} // namespace
+
+ImagePtr LoadImageAt(const QString& path, int density, bool* loaded) {
+    const QString denser = AtDensity(path, density);
+    const bool hasDenser = density > 1 && denserExists(denser);
+    const QString& file = hasDenser ? denser : path;
     SharedImages& shared = sharedImages();
     {
         std::lock_guard lock(shared.mutex);
-        if (const auto found = shared.images.find(path); found != shared.images.end()) {
+        if (const auto found = shared.images.find(file); found != shared.images.end()) {
             if (ImagePtr image = found->second.lock()) {
                 if (loaded != nullptr) {
                     *loaded = !image->isNull();
@@ -53,25 +101,26 @@ ImagePtr LoadImageFile(const QString& path, bool* loaded) {
         }
     }
     auto image = std::make_shared<QImage>();
-    bool ok = false;
-    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && !path.startsWith(u':')) {
-        *image = DecodePngFile(path.toStdString());
-        ok = !image->isNull();
-    } else {
-        ok = image->load(path);
-    }
+    const bool ok = decodeInto(file, *image);
     if (ok && image->format() != QImage::Format_ARGB32_Premultiplied &&
         image->format() != QImage::Format_RGB32) {
         *image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    if (ok && hasDenser) {
+        image->setDevicePixelRatio(density);
     }
     if (loaded != nullptr) {
         *loaded = ok;
     }
     if (ok) {
         std::lock_guard lock(shared.mutex);
-        shared.images[path] = image;
+        shared.images[file] = image;
     }
     return image;
+}
+
+ImagePtr LoadImageFile(const QString& path, bool* loaded) {
+    return LoadImageAt(path, ui().imageDensity, loaded);
 }
 
 bool DecodedAhead(std::string_view fileName) {
@@ -82,18 +131,22 @@ bool DecodedAhead(std::string_view fileName) {
             return false;
         }
     }
+    // Only the design's names: each stands for its pictures at every density.
+    if (fileName.find('@') != std::string_view::npos) {
+        return false;
+    }
     return fileName.ends_with(".png") && !fileName.ends_with("_ov.png") &&
            !fileName.ends_with("_dn.png") && !fileName.starts_with("power_manage_");
 }
 
-std::vector<ImagePtr> PreloadSkinImages(const QString& folder) {
+std::vector<ImagePtr> PreloadSkinImages(const QString& folder, int density) {
     // Standard-library listing and libpng decoding: this runs before the application exists.
     std::vector<ImagePtr> held;
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(folder.toStdString(), error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         if (DecodedAhead(it->path().filename().string()) && it->is_regular_file(error)) {
-            held.push_back(LoadImageFile(QString::fromStdString(it->path().string())));
+            held.push_back(LoadImageAt(QString::fromStdString(it->path().string()), density));
         }
     }
     return held;
@@ -143,6 +196,15 @@ QImage decodeBmpFile(const QString& path) {
 } // namespace
 
 bool LoadBitmapFile(const QString& path, QImage& bitmap, QSize& size) {
+    if (const int density = ui().imageDensity; density > 1) {
+        const QString denser = AtDensity(path, density);
+        if (QImage frame; denserExists(denser) && decodeInto(denser, frame)) {
+            bitmap = frame.convertToFormat(QImage::Format_RGB32);
+            bitmap.setDevicePixelRatio(density);
+            size = DesignSize(bitmap);
+            return true;
+        }
+    }
     // Already opaque: nothing to flatten.
     if (QImage frame = decodeBmpFile(path); !frame.isNull()) {
         bitmap = std::move(frame);

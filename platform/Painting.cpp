@@ -21,10 +21,16 @@ void DrawImage(QPainter& painter, const QImage* image, int srcX, int srcY, int s
         dstHeight <= 0) {
         return;
     }
+    // The source is in design units: a denser picture has that many more pixels to each.
+    const qreal density = image->devicePixelRatio();
+    const QRectF source(srcX * density, srcY * density, srcWidth * density, srcHeight * density);
+    // A denser picture drawn smaller is smoothed down; the design's own, and anything drawn one
+    // to one or larger, keep their hard pixels.
+    const qreal shrink =
+        static_cast<qreal>(dstWidth) * painter.deviceTransform().m11() / source.width();
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRectF(dstX, dstY, dstWidth, dstHeight), *image,
-                      QRectF(srcX, srcY, srcWidth, srcHeight));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, density > 1 && shrink < 0.99);
+    painter.drawImage(QRectF(dstX, dstY, dstWidth, dstHeight), *image, source);
     painter.restore();
 }
 

@@ -25,8 +25,9 @@ inline QRect toQRect(const Rect& r) {
 }
 
 void FillRect(QPainter& painter, const Rect& rect, COLORREF colour);
-// Nearest-neighbour stretch of a source rectangle (x, y, width, height in image pixels) into the
-// target rectangle (left, top, width, height in device pixels). A null image draws nothing.
+// Nearest-neighbour stretch of a source rectangle (x, y, width, height in design units: the
+// pixels of a picture at density 1) into the target rectangle (left, top, width, height in
+// device pixels); a denser picture drawn smaller is smoothed. A null image draws nothing.
 void DrawImage(QPainter& painter, const QImage* image, int srcX, int srcY, int srcWidth,
                int srcHeight, int dstX, int dstY, int dstWidth, int dstHeight);
 // The same for a whole image stretched to (0, 0, width, height). A palette image (Indexed8) is

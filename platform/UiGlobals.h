@@ -14,6 +14,7 @@ class CDlgBase;
 struct UiGlobals {
     float uiScale = 1.0F;
     float dpiScale = 1.0F;
+    int imageDensity = 1; // the skin pictures drawn (SkinDensityFor the total scale)
     QString controlFontFace = QStringLiteral("Barlow");
     int controlFontHeight = 12;
     int controlFontCharset = 1;

@@ -94,8 +94,8 @@ bool CButtonBehaviour::OnLButtonUp(UINT, int x, int y) {
 void ImageSet::load(ImagePtr& slot, const QString& path) {
     slot = LoadImageFile(SkinPath(path));
     if (!slot->isNull()) {
-        imageWidth = slot->width();
-        imageHeight = slot->height();
+        imageWidth = DesignSize(*slot).width();
+        imageHeight = DesignSize(*slot).height();
     }
 }
 
@@ -113,8 +113,8 @@ void LoadSkinWhenDrawn(LazyImage& slot, const QString& path, int& imageWidth, in
         imageWidth = width;
         imageHeight = height;
     } else if (const ImagePtr& image = slot.get(); !image->isNull()) {
-        imageWidth = image->width(); // not a PNG: its size is known once decoded
-        imageHeight = image->height();
+        imageWidth = DesignSize(*image).width(); // not a PNG: its size is known once decoded
+        imageHeight = DesignSize(*image).height();
     }
 }
 

@@ -10,8 +10,8 @@ namespace {
 ImagePtr loadSkin(const QString& path, int& width, int& height) {
     ImagePtr image = LoadImageFile(SkinPath(path));
     if (!image->isNull()) {
-        width = image->width();
-        height = image->height();
+        width = DesignSize(*image).width();
+        height = DesignSize(*image).height();
     }
     return image;
 }

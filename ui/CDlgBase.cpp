@@ -327,8 +327,8 @@ void CDlgBase::SetBackground(const QImage& bitmap, QSize source) {
     if (bitmap.isNull()) {
         return;
     }
-    const int width = bitmap.width();
-    const int height = bitmap.height();
+    const int width = DesignSize(bitmap).width();
+    const int height = DesignSize(bitmap).height();
     const int margin =
         width < windowWidth || height < windowHeight ? std::min({width, 100, height}) : 0;
     AverageColor(bitmap, backgroundColor);

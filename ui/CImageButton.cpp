@@ -14,8 +14,8 @@ CImageButton::CImageButton(Window* ownerWindow, int controlId, Rect controlRect,
 void CImageButton::LoadStripFromResource(int number) {
     strip = LoadPngResource(number);
     if (strip && !strip->isNull()) {
-        images.imageWidth = strip->width() / 3;
-        images.imageHeight = strip->height();
+        images.imageWidth = DesignSize(*strip).width() / 3;
+        images.imageHeight = DesignSize(*strip).height();
     }
 }
 

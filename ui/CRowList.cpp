@@ -18,8 +18,8 @@ int CRowList::RowAt(int y) const {
 void CRowList::loadIcon(ImagePtr& slot, const QString& path) {
     slot = LoadImageFile(SkinPath(path));
     if (!slot->isNull()) {
-        imageWidth = slot->width();
-        imageHeight = slot->height();
+        imageWidth = DesignSize(*slot).width();
+        imageHeight = DesignSize(*slot).height();
     }
 }
 

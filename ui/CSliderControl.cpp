@@ -40,8 +40,8 @@ void CSliderControl::SetRect(int left, int top, int right, int bottom) {
 void CSliderControl::SetThumbImage(const QString& path) {
     thumbImage = LoadImageFile(SkinPath(path));
     if (!thumbImage->isNull()) {
-        imageWidth = thumbImage->width();
-        imageHeight = thumbImage->height();
+        imageWidth = DesignSize(*thumbImage).width();
+        imageHeight = DesignSize(*thumbImage).height();
     }
 }
 
@@ -147,8 +147,8 @@ CVerticalSliderControl::CVerticalSliderControl(Window* ownerWindow, int controlI
 void CVerticalSliderControl::SetFillImage(const QString& path) {
     fillImage = LoadImageFile(SkinPath(path));
     if (!fillImage->isNull()) {
-        imageWidth = fillImage->width();
-        imageHeight = fillImage->height();
+        imageWidth = DesignSize(*fillImage).width();
+        imageHeight = DesignSize(*fillImage).height();
     }
 }
 
@@ -197,8 +197,10 @@ bool CVerticalSliderControl::OnLButtonUp(UINT, int x, int y) {
 
 void CVerticalSliderControl::Draw(QPainter& dc, Rect) {
     const float s = scale();
-    const int barHeight = barImage && !barImage->isNull() ? barImage->height() : imageHeight;
-    const int barWidth = barImage && !barImage->isNull() ? barImage->width() : imageWidth;
+    const int barHeight =
+        barImage && !barImage->isNull() ? DesignSize(*barImage).height() : imageHeight;
+    const int barWidth =
+        barImage && !barImage->isNull() ? DesignSize(*barImage).width() : imageWidth;
     DrawImage(dc, barImage.get(), 0, 0, barWidth, barHeight, rect.left, rect.top,
               scaled(barWidth, s), scaled(barHeight, s));
     const int d = valueCount > 0 ? rect.height() * (value + 1) / valueCount : 0;

@@ -25,8 +25,8 @@ void CVScrollBar::LoadArrowImages() {
     upArrow = LoadPngResource(188);
     downArrow = LoadPngResource(187);
     if (upArrow && !upArrow->isNull()) {
-        frameWidth = upArrow->width() / 3;
-        frameHeight = upArrow->height();
+        frameWidth = DesignSize(*upArrow).width() / 3;
+        frameHeight = DesignSize(*upArrow).height();
     }
     const int h = frameHeight;
     upArrowRect = {rect.left, rect.top, rect.right, rect.top + h - 1};

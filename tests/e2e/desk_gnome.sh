@@ -31,8 +31,11 @@ system_bus=$(dbus-daemon --config-file="$work/system.conf" --fork --print-pid)
 # The extensions in the sealed data folder, switched on in the sealed settings (GLib's keyfile
 # backend: no dconf service on the check's bus).
 mkdir -p "$work/s/share/gnome-shell/extensions" "$work/s/config/glib-2.0/settings"
-cp -r "$here/../../packaging/gnome-shell/varlo-focus@varlo.github.io" \
-  "$here/gnome-activate@varlo.test" "$work/s/share/gnome-shell/extensions/"
+# The extension in the form this shell loads (modules from 45 on).
+extension="$here/../../packaging/gnome-shell/varlo-focus@varlo.github.io"
+shell_major=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+[ "${shell_major:-45}" -lt 45 ] && extension="$here/../../packaging/gnome-shell/gnome-42-44/varlo-focus@varlo.github.io"
+cp -r "$extension" "$here/gnome-activate@varlo.test" "$work/s/share/gnome-shell/extensions/"
 cat >"$work/s/config/glib-2.0/settings/keyfile" <<KEYS
 [org/gnome/shell]
 enabled-extensions=['varlo-focus@varlo.github.io', 'gnome-activate@varlo.test']

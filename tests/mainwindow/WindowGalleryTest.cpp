@@ -72,6 +72,21 @@ TEST_F(WindowGallery, MainWindowAtBothScales) {
     }
 }
 
+// Fractional steps draw from the denser pictures, scaled down: the pictures to look at for
+// their sharpness.
+TEST_F(WindowGallery, MainWindowAtFractionalSteps) {
+    WriteShowcaseProfile();
+    for (float scale : {1.5F, 2.5F}) {
+        Start({MouseUnit::Wired}, scale);
+        window->batteryDisplay(64, 0, 25);
+        const QImage picture = window->RenderToImage();
+        EXPECT_EQ(picture.size(), QSize(scaled(1127, scale), scaled(740, scale)));
+        save(picture, QStringLiteral("mainwindow-scale%1.png").arg(scale));
+        window.reset();
+        ResetUiGlobals();
+    }
+}
+
 TEST_F(WindowGallery, EveryMenu) {
     WriteShowcaseProfile();
     for (const float scale : {1.0F, 2.0F}) {

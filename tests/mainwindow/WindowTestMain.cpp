@@ -5,7 +5,10 @@
 #include "platform/Images.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, with the options an entry of the suite gives it (a desk of several screens).
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen:"))) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     if (qEnvironmentVariableIsEmpty("VARLO_TEST_RESOURCES")) {
         qputenv("VARLO_TEST_RESOURCES", SOURCE_RESOURCES);
     }

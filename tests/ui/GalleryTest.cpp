@@ -259,7 +259,10 @@ QImage skinsSheet() {
     QDirIterator it(SkinFolder(), {QStringLiteral("*.png"), QStringLiteral("*.bmp")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        files << it.next();
+        // The design's pictures; their denser copies look the same, larger.
+        if (const QString file = it.next(); !it.fileName().contains(u'@')) {
+            files << file;
+        }
     }
     files.sort();
     const int cellWidth = 280;

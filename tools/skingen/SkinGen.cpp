@@ -1,4 +1,6 @@
-// skingen: draws every skin image and bitmap resource of Varlo, deterministically, into a folder.
+// skingen: draws every skin image and bitmap resource of Varlo, deterministically, into a folder:
+// each at 1, 2 and 3 device pixels per design unit ("name.png", "name@2x.png", "name@3x.png";
+// the larger frames as PNG), and the main window's background at every scale step.
 //   skingen <skins folder> <resource folder>
 #include <QDir>
 #include <QGuiApplication>
@@ -8,6 +10,7 @@
 #include <functional>
 
 #include "SkinPainter.h"
+#include "desktop/ScaleSteps.h"
 #include "ui/PowerDialGeometry.h"
 
 using namespace skingen;
@@ -31,16 +34,33 @@ void save(const QString& folder, const QString& name, const QImage& image) {
     }
 }
 
+// Device pixels per design unit of the skin pictures: a window at a fractional step draws from
+// the next larger one.
+constexpr int kDensities[] = {1, 2, 3};
+
+// "mouse/a.png" at 2 is "mouse/a@2x.png"; a step's background "bmp/364@1.25x.png". Larger frames
+// are PNG: a BMP three times the size would be ten times the bytes.
+QString atDensity(const QString& name, double density) {
+    if (density == 1) {
+        return name;
+    }
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return name.left(dot) + u'@' + QString::number(density) + QStringLiteral("x.png");
+}
+
 void draw(const QString& name, int width, int height, const std::function<void(QPainter&)>& paint,
           bool transparent = true) {
-    QImage image = blank(width, height, transparent);
-    {
-        QPainter p(&image);
-        paint(p);
+    for (const int density : kDensities) {
+        QImage image = blank(width * density, height * density, transparent);
+        {
+            QPainter p(&image);
+            p.scale(density, density);
+            paint(p);
+        }
+        save(skins, atDensity(name, density),
+             name.endsWith(QStringLiteral(".bmp")) ? image.convertToFormat(QImage::Format_RGB32)
+                                                   : image);
     }
-    save(skins, name,
-         name.endsWith(QStringLiteral(".bmp")) ? image.convertToFormat(QImage::Format_RGB32)
-                                               : image);
 }
 
 const Look kLooks[] = {Look::Normal, Look::Hover, Look::Pressed};
@@ -431,8 +451,7 @@ void frames() {
         QStringLiteral("Frame_Lighting_Setting.bmp"), 230, 82,
         [](QPainter& p) {
             p.fillRect(0, 0, 230, 82, kInset);
-            p.setPen(QPen(kRaised, 1));
-            p.drawRect(0, 0, 229, 81);
+            border(p, 230, 82, kRaised);
         },
         false);
     for (bool filled : {false, true}) {
@@ -451,11 +470,15 @@ void frames() {
     }
 }
 
-void resourcesFolder() {
-    // The main window's background (bitmap 364).
-    QImage background = blank(1127, 740, false);
+// The main window's background (bitmap 364) at a scale step, at the window's size there.
+void background(double step) {
+    // Truncated as every design coordinate is.
+    const int width = static_cast<int>(1127 * step);
+    const int height = static_cast<int>(740 * step);
+    QImage image = blank(width, height, false);
     {
-        QPainter p(&background);
+        QPainter p(&image);
+        p.scale(step, step);
         QRadialGradient glow(QPointF(554, 362), 420);
         glow.setColorAt(0, QColor(0x1C, 0x1C, 0x1C));
         glow.setColorAt(1, kPanel);
@@ -470,28 +493,35 @@ void resourcesFolder() {
         p.setPen(kGrey);
         p.drawText(QRect(36, 0, 400, 38), Qt::AlignVCenter, QStringLiteral("VARLO"));
     }
-    // A few grey levels and the accent: kept as a palette image, which the window decodes and
-    // holds at one byte a pixel. Only when the palette holds every colour exactly.
-    const QImage indexed = background.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-    save(resources, QStringLiteral("bmp/364.png"),
-         indexed.convertToFormat(background.format()) == background ? indexed : background);
+    // A few grey levels and the accent: kept as a palette image, which the window holds as runs
+    // of its colours. A step whose colours do not fit a palette is a fault of this drawing.
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    if (indexed.convertToFormat(image.format()) != image) {
+        std::fprintf(stderr, "skingen: the background at %g has more than 256 colours\n", step);
+        ++failed;
+        return;
+    }
+    save(resources, atDensity(QStringLiteral("bmp/364.png"), step), indexed);
+}
 
-    // The colour palette (bitmap 287): two fields of hue and lightness, gaps exactly 0F0F0F.
-    QImage palette(500, 291, QImage::Format_RGB32);
+// The colour palette (bitmap 287): two fields of hue and lightness, gaps exactly 0F0F0F.
+void palette(int density) {
+    const int d = density;
+    QImage palette(500 * d, 291 * d, QImage::Format_RGB32);
     palette.fill(kGap);
-    for (int y = 26; y < 270; ++y) {
-        for (int x = 18; x < 222; ++x) {
-            const double hue = (x - 18) / 204.0;
-            const double light = 1.0 - (y - 26) / 244.0;
+    for (int y = 26 * d; y < 270 * d; ++y) {
+        for (int x = 18 * d; x < 222 * d; ++x) {
+            const double hue = (static_cast<double>(x) / d - 18) / 204.0;
+            const double light = 1.0 - (static_cast<double>(y) / d - 26) / 244.0;
             palette.setPixelColor(x, y,
                                   QColor::fromHslF(static_cast<float>(hue), 1.0F,
                                                    static_cast<float>(0.05 + 0.9 * light)));
         }
     }
-    for (int y = 26; y < 190; ++y) {
-        for (int x = 244; x < 473; ++x) {
-            const double hue = (x - 244) / 229.0;
-            const double saturation = 1.0 - (y - 26) / 164.0;
+    for (int y = 26 * d; y < 190 * d; ++y) {
+        for (int x = 244 * d; x < 473 * d; ++x) {
+            const double hue = (static_cast<double>(x) / d - 244) / 229.0;
+            const double saturation = 1.0 - (static_cast<double>(y) / d - 26) / 164.0;
             palette.setPixelColor(
                 x, y,
                 QColor::fromHslF(static_cast<float>(hue), static_cast<float>(saturation), 0.5F));
@@ -499,19 +529,52 @@ void resourcesFolder() {
     }
     {
         QPainter p(&palette);
+        p.scale(d, d);
         p.fillRect(245, 212, 58, 58, QColor(0x1F, 0x1F, 0x1F));
     }
     // No generated colour may equal the gap colour, or a click on it would be ignored.
     for (int y = 0; y < palette.height(); ++y) {
         for (int x = 0; x < palette.width(); ++x) {
-            const bool field = (x >= 18 && x < 222 && y >= 26 && y < 270) ||
-                               (x >= 244 && x < 473 && y >= 26 && y < 190);
+            const bool field = (x >= 18 * d && x < 222 * d && y >= 26 * d && y < 270 * d) ||
+                               (x >= 244 * d && x < 473 * d && y >= 26 * d && y < 190 * d);
             if (field && palette.pixelColor(x, y) == kGap) {
                 palette.setPixelColor(x, y, QColor(0x10, 0x10, 0x10));
             }
         }
     }
-    save(resources, QStringLiteral("bmp/287.png"), palette);
+    save(resources, atDensity(QStringLiteral("bmp/287.png"), d), palette);
+}
+
+// Scroll-bar arrows (188 up, 187 down): three frames each, normal, hover, pressed.
+void scrollArrows(int density) {
+    for (bool down : {false, true}) {
+        QImage strip = blank(3 * 14 * density, 14 * density);
+        {
+            QPainter p(&strip);
+            p.scale(density, density);
+            for (int frameIndex = 0; frameIndex < 3; ++frameIndex) {
+                const QColor colour = frameIndex == 0   ? kGrey
+                                      : frameIndex == 1 ? kAccent
+                                                        : Qt::white;
+                p.fillRect(frameIndex * 14, 0, 14, 14, kRaised);
+                chevron(p, QRectF(frameIndex * 14, 0, 14, 14), down, colour);
+            }
+        }
+        save(resources,
+             atDensity(down ? QStringLiteral("png/187.png") : QStringLiteral("png/188.png"),
+                       density),
+             strip);
+    }
+}
+
+void resourcesFolder() {
+    for (const double step : varlo::kScaleSteps) {
+        background(step);
+    }
+    for (const int density : kDensities) {
+        palette(density);
+        scrollArrows(density);
+    }
 
     // The application icon: 128 embedded, and the icon theme's sizes drawn at each size.
     auto drawIcon = [](int size) {
@@ -534,23 +597,6 @@ void resourcesFolder() {
     save(resources, QStringLiteral("icon/128.png"), drawIcon(128));
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         save(resources, QStringLiteral("hicolor/%1x%1/apps/varlo.png").arg(size), drawIcon(size));
-    }
-
-    // Scroll-bar arrows (188 up, 187 down): three frames each, normal, hover, pressed.
-    for (bool down : {false, true}) {
-        QImage strip = blank(3 * 14, 14);
-        {
-            QPainter p(&strip);
-            for (int frameIndex = 0; frameIndex < 3; ++frameIndex) {
-                const QColor colour = frameIndex == 0   ? kGrey
-                                      : frameIndex == 1 ? kAccent
-                                                        : Qt::white;
-                p.fillRect(frameIndex * 14, 0, 14, 14, kRaised);
-                chevron(p, QRectF(frameIndex * 14, 0, 14, 14), down, colour);
-            }
-        }
-        save(resources, down ? QStringLiteral("png/187.png") : QStringLiteral("png/188.png"),
-             strip);
     }
 }
 

@@ -79,11 +79,16 @@ void chevronRight(QPainter& p, QRectF box, const QColor& colour) {
     p.drawPath(path);
 }
 
+void border(QPainter& p, int width, int height, const QColor& colour) {
+    p.fillRect(0, 0, width, 1, colour);
+    p.fillRect(0, height - 1, width, 1, colour);
+    p.fillRect(0, 0, 1, height, colour);
+    p.fillRect(width - 1, 0, 1, height, colour);
+}
+
 void frame(QPainter& p, int width, int height, const QString& title) {
     p.fillRect(0, 0, width, height, kPanel);
-    p.setPen(QPen(kLine, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, width - 1, height - 1);
+    border(p, width, height, kLine);
     p.fillRect(1, 1, width - 2, 24, kRaised);
     p.fillRect(1, 25, width - 2, 1, kAccent);
     if (!title.isEmpty()) {

@@ -26,6 +26,8 @@ void radioDot(QPainter& p, QRectF box, Look look, bool checked);
 void chevron(QPainter& p, QRectF box, bool down, const QColor& colour);
 // Pointing right: an entry that opens a submenu.
 void chevronRight(QPainter& p, QRectF box, const QColor& colour);
+// A line one design unit wide along the edges: whole device pixels at every density.
+void border(QPainter& p, int width, int height, const QColor& colour);
 void frame(QPainter& p, int width, int height, const QString& title);
 
 } // namespace skingen

@@ -2,10 +2,12 @@
 // (org.gnome.Shell.Introspect is refused to them and gives no process), so this extension tells
 // the Varlo windows that ask: Subscribe() answers the focused window's process, and every move
 // of the focus is then sent to each subscriber alone (Focused on its own bus name), never
-// broadcast. Nothing else.
-'use strict';
+// broadcast. Nothing else. GNOME Shell 45 and later (modules); gnome-42-44/ holds the same for
+// the shells before.
+import Gio from 'gi://Gio';
+import GLib from 'gi://GLib';
 
-const { Gio, GLib } = imports.gi;
+import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 
 const BUS_NAME = 'io.github.varlo.FocusReporter';
 const OBJECT_PATH = '/io/github/varlo/FocusReporter';
@@ -20,7 +22,7 @@ const INTERFACE = `
   </interface>
 </node>`;
 
-class FocusReporter {
+export default class FocusReporter extends Extension {
     enable() {
         this._subscribers = new Map(); // bus name -> name watch
         this._exported = Gio.DBusExportedObject.wrapJSObject(INTERFACE, this);
@@ -32,10 +34,12 @@ class FocusReporter {
 
     disable() {
         global.display.disconnect(this._focus);
+        this._focus = null;
         for (const watch of this._subscribers.values())
             Gio.bus_unwatch_name(watch);
-        this._subscribers.clear();
+        this._subscribers = null;
         Gio.bus_unown_name(this._name);
+        this._name = null;
         this._exported.unexport();
         this._exported = null;
     }
@@ -46,7 +50,7 @@ class FocusReporter {
             // A subscriber that leaves the bus is forgotten.
             this._subscribers.set(sender, Gio.bus_watch_name_on_connection(Gio.DBus.session,
                 sender, Gio.BusNameWatcherFlags.NONE, null, () => {
-                    const watch = this._subscribers.get(sender);
+                    const watch = this._subscribers?.get(sender);
                     if (watch !== undefined) {
                         this._subscribers.delete(sender);
                         Gio.bus_unwatch_name(watch);
@@ -70,8 +74,4 @@ class FocusReporter {
                 null, Gio.DBusCallFlags.NO_AUTO_START, 1000, null, null);
         }
     }
-}
-
-function init() {
-    return new FocusReporter();
 }
