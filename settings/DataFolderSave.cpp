@@ -133,9 +133,8 @@ DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool
                                     std::to_string(kMaxNameLength) +
                                     " characters were cut to that length");
         }
-        store.fingerprints.Record(
-            path, FingerprintOf(theirs.bytes),
-            FingerprintOf(LibraryFileBytes(library, MacroItemLocation::none())));
+        store.fingerprints.Record(path, FingerprintOf(theirs.bytes),
+                                  LibraryFingerprint(library, MacroItemLocation::none()));
         result.libraryReloaded = true;
     } else {
         keepUnreadable(result, store.fingerprints, path, bytes, rules);
