@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/LargeLibrary.h"
 #include "bench/MustSave.h"
 #include "bench/ThousandMacros.h"
 #include "macros/MacroLibraryFile.h"
@@ -171,5 +172,55 @@ void BM_GuardedLibrarySaveUnchanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GuardedLibrarySaveUnchanged)->Unit(benchmark::kMillisecond);
+
+// Libraries of 10, 10,000 and 50,000 macros (folders of 60, 31 steps on average): reading
+// one, writing it, and the fingerprint of its own copy that every read and save takes.
+struct LargeLibraryFile {
+    std::filesystem::path folder = makeTempFolder();
+    std::filesystem::path file = folder / "MacroLibraryFile.mlf";
+    explicit LargeLibraryFile(int macros) {
+        MacroLibrary library;
+        FillLargeLibrary(library, macros);
+        MustSave(WriteLibraryFile(file, library, MacroItemLocation::none()));
+    }
+    ~LargeLibraryFile() { std::filesystem::remove_all(folder); }
+};
+
+void BM_LargeLibraryRead(benchmark::State& state) {
+    const LargeLibraryFile data(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        MacroLibrary library;
+        MacroItemLocation selection;
+        FileFingerprints prints;
+        if (!ReadLibraryFile(data.file, library, selection, &prints)) {
+            state.SkipWithError("read failed");
+        }
+    }
+    state.counters["file MB"] = static_cast<double>(std::filesystem::file_size(data.file)) / 1e6;
+}
+BENCHMARK(BM_LargeLibraryRead)->Arg(10)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_LargeLibraryWrite(benchmark::State& state) {
+    const LargeLibraryFile data(0);
+    MacroLibrary library;
+    FillLargeLibrary(library, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        MustSave(WriteLibraryFile(data.file, library, MacroItemLocation::none()));
+    }
+}
+BENCHMARK(BM_LargeLibraryWrite)->Arg(10)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_LargeLibraryFingerprint(benchmark::State& state) {
+    MacroLibrary library;
+    FillLargeLibrary(library, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LibraryFingerprint(library, MacroItemLocation::none()));
+    }
+}
+BENCHMARK(BM_LargeLibraryFingerprint)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -138,7 +138,14 @@ void CStdioFileEx::OpenMemoryOutput() {
     bufferPos_ = bufferEnd_ = 0;
     memoryOutput_.clear();
     toMemory_ = true;
+    toHash_ = false;
     writing_ = true;
+}
+
+void CStdioFileEx::OpenFingerprintOutput() {
+    OpenMemoryOutput();
+    toHash_ = true;
+    writeHash_ = FingerprintHasher{};
 }
 
 Fingerprint CStdioFileEx::FingerprintToEnd() {
@@ -239,7 +246,9 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
 }
 
 bool CStdioFileEx::flushBuffer() {
-    if (toMemory_) {
+    if (toMemory_ && toHash_) {
+        writeHash_.Add(buffer_.data(), bufferEnd_);
+    } else if (toMemory_) {
         memoryOutput_.append(reinterpret_cast<const char*>(buffer_.data()), bufferEnd_);
     } else if (bufferEnd_ > 0 && !output_.Write(buffer_.data(), bufferEnd_)) {
         failWith(output_.error());

@@ -50,6 +50,10 @@ public:
     // Writes go to memory instead of a file; Close() ends them and TakeOutput() returns them.
     void OpenMemoryOutput();
     std::string TakeOutput() { return std::move(memoryOutput_); }
+    // Writes go nowhere but into a fingerprint: what a file of them would hold, without holding
+    // it (a library of 50,000 macros is hundreds of megabytes). Close() ends them.
+    void OpenFingerprintOutput();
+    Fingerprint OutputFingerprint() const { return writeHash_.Result(); }
 
     // A longer line keeps its first kLineLimit units; the rest is read (and fingerprinted) but
     // dropped, so one huge line cannot grow the process. No field of any file comes near it.
@@ -85,7 +89,9 @@ private:
     bool memory_ = false;
     bool writing_ = false;
     bool toMemory_ = false;
+    bool toHash_ = false;
     std::string memoryOutput_;
+    FingerprintHasher writeHash_;
     FingerprintHasher readHash_;
     // The file's own bytes when they were decoded into the buffer (modeAnyEncoding).
     std::optional<Fingerprint> decodedFrom_;

@@ -6,11 +6,24 @@
 
 namespace varlo {
 
+void MacroKey::trim() {
+    while (!steps_.empty() && steps_.back() == 0) {
+        steps_.pop_back();
+    }
+}
+
 bool MacroKey::SetAction(uint32_t i, MacroAction value) {
     if (i >= MACRO_ACTION_MAX) {
         return false;
     }
-    steps[i] = value;
+    if (i >= steps_.size()) {
+        if (value == 0) {
+            return true;
+        }
+        steps_.resize(i + 1);
+    }
+    steps_[i] = value;
+    trim();
     return true;
 }
 
@@ -19,9 +32,17 @@ bool MacroKey::InsertAction(uint32_t i, MacroAction value) {
         return false;
     }
     i = std::min(i, MacroActionNum);
-    // Slot 335 falls off the end, as the stored slots beyond the count are kept otherwise.
-    std::move_backward(steps.begin() + i, steps.end() - 1, steps.end());
-    steps[i] = value;
+    if (i < steps_.size()) {
+        steps_.insert(steps_.begin() + i, value);
+        // Slot 335 falls off the end, as the stored slots beyond the count are kept otherwise.
+        if (steps_.size() > MACRO_ACTION_MAX) {
+            steps_.pop_back();
+        }
+        trim();
+    } else if (value != 0) {
+        steps_.resize(i + 1);
+        steps_[i] = value;
+    }
     ++MacroActionNum;
     return true;
 }
@@ -30,10 +51,27 @@ bool MacroKey::DeleteAction(uint32_t i) {
     if (i >= MacroActionNum || i >= MACRO_ACTION_MAX) {
         return false;
     }
-    std::move(steps.begin() + i + 1, steps.end(), steps.begin() + i);
-    steps.back() = 0;
+    if (i < steps_.size()) {
+        steps_.erase(steps_.begin() + i);
+        trim();
+    }
     --MacroActionNum;
     return true;
+}
+
+std::vector<MacroAction> MacroKey::StepsInUse() const {
+    std::vector<MacroAction> used(std::min(MacroActionNum, MACRO_ACTION_MAX), 0);
+    std::copy_n(steps_.begin(), std::min(used.size(), steps_.size()), used.begin());
+    return used;
+}
+
+void MacroKey::SetSlots(std::vector<MacroAction> slots) {
+    if (slots.size() > MACRO_ACTION_MAX) {
+        slots.resize(MACRO_ACTION_MAX);
+    }
+    steps_ = std::move(slots);
+    trim();
+    steps_.shrink_to_fit();
 }
 
 void MacroKey::Clear() {
@@ -46,16 +84,15 @@ void MacroKey::CopyFrom(const MacroKey& source) {
     MacroKeyIndex = source.MacroKeyIndex;
     MacroKeyLoopType = source.MacroKeyLoopType;
     MacroKeyLoopNum = source.MacroKeyLoopNum;
-    for (uint32_t i = 0; i < source.MacroActionNum; ++i) {
-        InsertAction(i, source.GetAction(i));
-    }
+    MacroActionNum = std::min(source.MacroActionNum, MACRO_ACTION_MAX);
+    SetSlots(source.StepsInUse());
     MacroCommandActionNum = CommandCountOf(*this);
 }
 
 uint32_t MacroKey::LimitDelays() {
     uint32_t shortened = 0;
-    for (uint32_t i = 0; i < MacroActionNum && i < MACRO_ACTION_MAX; ++i) {
-        MacroAction& step = steps[i];
+    for (uint32_t i = 0; i < MacroActionNum && i < steps_.size(); ++i) {
+        MacroAction& step = steps_[i];
         if (isDelayStep(step) && delayOf(step) > MACRO_DELAY_MAX) {
             step = (step & 0xFFU) | (makeDelay(MACRO_DELAY_MAX) & ~MacroAction{0xFF});
             ++shortened;

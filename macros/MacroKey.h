@@ -1,9 +1,9 @@
 // One macro: up to 336 four-byte steps plus its repeat settings.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace varlo {
 
@@ -42,16 +42,24 @@ struct MacroKey {
     uint32_t MacroKeyIndex = 0;
     // Steps in use; never above MACRO_ACTION_MAX (loaders clamp it).
     uint32_t MacroActionNum = 0;
-    std::array<MacroAction, MACRO_ACTION_MAX> steps{};
     uint8_t MacroKeyLoopType = 2;
     uint8_t MacroKeyLoopNum = 1;
     uint8_t MacroCommandActionNum = 0;
 
-    // Slot i; an index past the end reads slot 0.
-    MacroAction GetAction(uint32_t i) const { return i < MACRO_ACTION_MAX ? steps[i] : steps[0]; }
+    // Slot i of the 336; an index past the end reads slot 0.
+    MacroAction GetAction(uint32_t i) const {
+        return i < steps_.size() ? steps_[i] : i < MACRO_ACTION_MAX ? 0 : GetAction(0);
+    }
+    // Any of the 336 slots, also one beyond the steps in use (the files keep them all).
     bool SetAction(uint32_t i, MacroAction value);
     bool InsertAction(uint32_t i, MacroAction value);
     bool DeleteAction(uint32_t i);
+    // The first MacroActionNum slots.
+    std::vector<MacroAction> StepsInUse() const;
+    // Slots from 0 up to the last one that is not 0; every later slot is 0.
+    const std::vector<MacroAction>& StoredSlots() const { return steps_; }
+    // Replaces every slot: `slots` is slot 0 on, the slots after it are 0.
+    void SetSlots(std::vector<MacroAction> slots);
     // Back to a new macro: no steps, repeat mode 2 once, every slot 0.
     void Clear();
     // A button's copy of a library macro: name, identifier, repeat settings and the steps in
@@ -62,6 +70,13 @@ struct MacroKey {
     uint32_t LimitDelays();
 
     bool operator==(const MacroKey&) const = default;
+
+private:
+    void trim();
+
+    // A library holds tens of thousands of macros of a few dozen steps: only the slots up to the
+    // last one that is not 0 take memory, so two macros with the same slots compare equal.
+    std::vector<MacroAction> steps_;
 };
 
 } // namespace varlo

@@ -197,9 +197,10 @@ bool ParseLocation(std::u16string_view line, MacroItemLocation& location) {
 
 std::u16string AllActionText(const MacroKey& macro) {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    // Every slot, also those beyond the count: the file's line keeps its fixed width.
     std::u16string text(kAllActionDigits, u'0');
     size_t pos = 0;
-    for (MacroAction step : macro.steps) {
+    for (MacroAction step : macro.StoredSlots()) {
         for (int b = 0; b < 4; ++b) {
             uint8_t byte = actionByte(step, b);
             text[pos++] = kHex[byte >> 4];
@@ -213,24 +214,45 @@ bool ParseAllAction(std::u16string_view text, MacroKey& macro) {
     if (text.size() != kAllActionDigits) {
         return false;
     }
-    for (size_t i = 0; i < MACRO_ACTION_MAX; ++i) {
-        const size_t at = 8 * i;
-        macro.steps[i] = makeAction(hexByteAt(text, at), hexByteAt(text, at + 2),
-                                    hexByteAt(text, at + 4), hexByteAt(text, at + 6));
+    size_t stored = MACRO_ACTION_MAX;
+    while (stored > 0 && text.substr(8 * (stored - 1), 8) == u"00000000") {
+        --stored;
     }
+    std::vector<MacroAction> slots(stored);
+    for (size_t i = 0; i < stored; ++i) {
+        const size_t at = 8 * i;
+        slots[i] = makeAction(hexByteAt(text, at), hexByteAt(text, at + 2), hexByteAt(text, at + 4),
+                              hexByteAt(text, at + 6));
+    }
+    macro.SetSlots(std::move(slots));
     return true;
 }
 
-std::string LibraryFileBytes(const MacroLibrary& library, const MacroItemLocation& selectionLine) {
-    CStdioFileEx file;
-    file.OpenMemoryOutput();
+namespace {
+void writeLibrary(CStdioFileEx& file, const MacroLibrary& library,
+                  const MacroItemLocation& selectionLine) {
     file.WriteString(u"[MacroLibrary]\n");
     file.WriteString(u"MacroKeyIndex=" + decimalText(library.nextMacroKeyIndex) + u"\n");
     file.WriteString(u"Select Locaton:" + LocationText(selectionLine) + u"\n");
     library.ForEachItemInFileOrder(
         [&file](const MacroItem& item, const MacroItemLocation& at) { writeItem(file, item, at); });
     file.Close();
+}
+} // namespace
+
+std::string LibraryFileBytes(const MacroLibrary& library, const MacroItemLocation& selectionLine) {
+    CStdioFileEx file;
+    file.OpenMemoryOutput();
+    writeLibrary(file, library, selectionLine);
     return file.TakeOutput();
+}
+
+Fingerprint LibraryFingerprint(const MacroLibrary& library,
+                               const MacroItemLocation& selectionLine) {
+    CStdioFileEx file;
+    file.OpenFingerprintOutput();
+    writeLibrary(file, library, selectionLine);
+    return file.OutputFingerprint();
 }
 
 SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,
@@ -246,7 +268,7 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
         if (prints != nullptr && file.failure().error == ENOENT) {
             // No file yet: one that appears later is another program's.
             prints->Record(path, Fingerprint::Absent(),
-                           FingerprintOf(LibraryFileBytes(destination, MacroItemLocation::none())));
+                           LibraryFingerprint(destination, MacroItemLocation::none()));
         }
         return false;
     }
@@ -255,7 +277,7 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
     }
     if (prints != nullptr) {
         prints->Record(path, file.FingerprintToEnd(),
-                       FingerprintOf(LibraryFileBytes(destination, MacroItemLocation::none())));
+                       LibraryFingerprint(destination, MacroItemLocation::none()));
     }
     return true;
 }

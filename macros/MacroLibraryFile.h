@@ -11,12 +11,15 @@
 
 namespace varlo {
 
-// The longest library (and .mkf, .mbf) file read: about 12,000 macros of whole steps; a
-// library the mouse's users keep is a few hundred kilobytes.
-inline constexpr uint64_t kLibraryFileLimit = uint64_t{64} << 20;
+// The longest library (and .mkf, .mbf) file read: every place of the tree a macro (216,000 of
+// them, about 1.2 GB, each line of steps 336 slots wide whatever its length). Reading holds
+// only the steps in use, so memory follows the macros, not this limit.
+inline constexpr uint64_t kLibraryFileLimit = uint64_t{1280} << 20;
 
 // The whole library as the file holds it; `selectionLine` is written as the selection line.
 std::string LibraryFileBytes(const MacroLibrary& library, const MacroItemLocation& selectionLine);
+// The fingerprint of those bytes, without holding them.
+Fingerprint LibraryFingerprint(const MacroLibrary& library, const MacroItemLocation& selectionLine);
 // Replaces the file with the whole library. The library file of the data folder is recorded in
 // `prints`.
 SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrary& library,

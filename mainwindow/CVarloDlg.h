@@ -149,6 +149,8 @@ public:
     bool libraryUnsaved = false;
     // The macro manager shows the library: nothing may replace it in memory meanwhile.
     bool macroManagerOpen = false;
+    // The manager's last save left another program's newer library file unread.
+    bool libraryFileIsTheirs = false;
     // The macro manager's saves of the library: never over another program's newer file (the
     // manager's owner reads that file once the manager is closed).
     SaveResult SaveLibraryForManager() override;

@@ -60,20 +60,23 @@ void CVarloDlg::SayTheirsKept(const std::vector<std::string>& sentences, bool no
 
 SaveResult CVarloDlg::SaveLibraryForManager() {
     const DataFolderSave result = SaveLibraryFile(store_, *library_, false);
+    libraryFileIsTheirs = result.libraryLeftTheirs;
     SayTheirsKept(result.theirsKept, true);
     return result.saved;
 }
 
 void CVarloDlg::RunMacroManager(const std::function<bool()>& run) {
     macroManagerOpen = true;
+    libraryFileIsTheirs = false;
     const bool saved = run();
     macroManagerOpen = false;
-    if (saved) {
-        // The file holds the manager's library, or another program's newer one.
+    if (saved && libraryFileIsTheirs) {
+        // Another program's newer file, which the manager's library had no change over. A file
+        // that holds the manager's library is not read again: it holds what is in memory.
         MacroItemLocation ignored;
         ReadLibraryFile(store_.configFile("MacroLibraryFile.mlf"), *library_, ignored,
                         &store_.fingerprints);
-    } else {
+    } else if (!saved) {
         // The file does not hold the edits: keep them in memory and save them again later.
         libraryUnsaved = true;
         startSaveTimer();

@@ -101,9 +101,13 @@ bool SameSteps(const MacroKey& a, const MacroKey& b) {
                    ? (step & 0xFFU) | (makeDelay(MACRO_DELAY_MAX) & ~MacroAction{0xFF})
                    : step;
     };
-    const auto n = static_cast<std::ptrdiff_t>(std::min(a.MacroActionNum, MACRO_ACTION_MAX));
-    return std::equal(a.steps.begin(), a.steps.begin() + n, b.steps.begin(),
-                      [&](MacroAction x, MacroAction y) { return played(x) == played(y); });
+    const uint32_t n = std::min(a.MacroActionNum, MACRO_ACTION_MAX);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (played(a.GetAction(i)) != played(b.GetAction(i))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 ButtonMacroChanges KeepButtonMacros(ProfileRecord& profile, int profileIndex, MacroLibrary& library,

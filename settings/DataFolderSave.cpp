@@ -51,6 +51,7 @@ DataFolderSave& DataFolderSave::operator+=(const DataFolderSave& other) {
         profileReloaded[i] = profileReloaded[i] || other.profileReloaded[i];
     }
     libraryReloaded = libraryReloaded || other.libraryReloaded;
+    libraryLeftTheirs = libraryLeftTheirs || other.libraryLeftTheirs;
     theirsKept.insert(theirsKept.end(), other.theirsKept.begin(), other.theirsKept.end());
     return *this;
 }
@@ -110,6 +111,7 @@ DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool
     const GuardedSave save = SaveUnlessChangedElsewhere(store.fingerprints, path, bytes, rules);
     note(result, save, path);
     if (save.outcome != SaveOutcome::TheirsNewer || !readBack) {
+        result.libraryLeftTheirs = save.outcome == SaveOutcome::TheirsNewer;
         return result;
     }
     // Parsed from one copy of the bytes, first into a scratch library: a file that does not read
@@ -133,9 +135,8 @@ DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool
                                     std::to_string(kMaxNameLength) +
                                     " characters were cut to that length");
         }
-        store.fingerprints.Record(
-            path, FingerprintOf(theirs.bytes),
-            FingerprintOf(LibraryFileBytes(library, MacroItemLocation::none())));
+        store.fingerprints.Record(path, FingerprintOf(theirs.bytes),
+                                  LibraryFingerprint(library, MacroItemLocation::none()));
         result.libraryReloaded = true;
     } else {
         keepUnreadable(result, store.fingerprints, path, bytes, rules);

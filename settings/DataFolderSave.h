@@ -21,6 +21,9 @@ struct DataFolderSave {
     bool configReloaded = false;
     std::array<bool, PROFILE_COUNT> profileReloaded{};
     bool libraryReloaded = false;
+    // The library file holds another program's newer version, left there unread (`readBack`
+    // false): whoever holds the library reads it when it may.
+    bool libraryLeftTheirs = false;
     // One sentence per file whose other version was kept as a copy.
     std::vector<std::string> theirsKept;
 

@@ -24,7 +24,7 @@ TEST(MacroKey, InsertShiftsAndStopsWhenFull) {
 
 TEST(MacroKey, DeleteMovesLaterStepsUpAndClearsTheLastSlot) {
     MacroKey macro;
-    macro.steps[MACRO_ACTION_MAX - 1] = 0xAB; // beyond the count, still stored
+    macro.SetAction(MACRO_ACTION_MAX - 1, 0xAB); // beyond the count, still stored
     macro.InsertAction(0, 1);
     macro.InsertAction(1, 2);
     macro.InsertAction(2, 3);
@@ -34,6 +34,35 @@ TEST(MacroKey, DeleteMovesLaterStepsUpAndClearsTheLastSlot) {
     EXPECT_EQ(macro.GetAction(0), 2U);
     EXPECT_EQ(macro.GetAction(1), 3U);
     EXPECT_EQ(macro.GetAction(MACRO_ACTION_MAX - 1), 0U);
+}
+
+// However a macro came to its slots, it is the same macro: a button compares its copy with the
+// library's, and a full macro still drops its last slot when one more is inserted.
+TEST(MacroKey, TheSameSlotsAreTheSameMacroWhateverMadeThem) {
+    MacroKey built;
+    built.InsertAction(0, 7);
+    built.InsertAction(1, 0);
+    built.InsertAction(2, 9);
+    built.SetAction(40, 5);
+    built.SetAction(40, 0); // a slot set back to 0 holds nothing
+    ASSERT_TRUE(built.DeleteAction(2));
+    MacroKey direct;
+    direct.InsertAction(0, 7);
+    direct.InsertAction(1, 0);
+    EXPECT_EQ(built, direct);
+    EXPECT_EQ(built.StepsInUse(), (std::vector<MacroAction>{7, 0}));
+    EXPECT_EQ(built.StoredSlots(), (std::vector<MacroAction>{7}));
+
+    MacroKey copy;
+    copy.CopyFrom(built);
+    EXPECT_EQ(copy.StepsInUse(), built.StepsInUse());
+
+    MacroKey tail;
+    tail.SetAction(MACRO_ACTION_MAX - 1, 0xAB);
+    tail.SetAction(MACRO_ACTION_MAX - 2, 0xCD);
+    ASSERT_TRUE(tail.InsertAction(0, 1)); // the last slot falls off, the one before moves up
+    EXPECT_EQ(tail.GetAction(MACRO_ACTION_MAX - 1), 0xCDU);
+    EXPECT_EQ(tail.StoredSlots().size(), MACRO_ACTION_MAX);
 }
 
 TEST(DescribeAction, TextsAndIcons) {

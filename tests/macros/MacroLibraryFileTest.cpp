@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "macros/MacroLibraryFile.h"
+#include "macros/MacroPlayback.h"
 #include "support/TempFolder.h"
 #include "support/Utf16File.h"
 
@@ -92,13 +93,80 @@ TEST(MacroLibraryFile, KeepsSlotsBeyondTheStepCountAndNamesWithEquals) {
     library.AddMacroAtSelection(u"a=b", selection);
     MacroKey& macro = *library.ItemAt(selection)->macro;
     macro.InsertAction(0, makeDelay(50));
-    macro.steps[300] = 0xDEADBEEF;
+    macro.SetAction(300, 0xDEADBEEF);
     macro.MacroKeyLoopType = 4;
     ASSERT_TRUE(WriteLibraryFile(folder / "l.mlf", library, MacroItemLocation::none()));
     MacroLibrary loaded;
     ASSERT_TRUE(ReadLibraryFile(folder / "l.mlf", loaded, selection));
     EXPECT_EQ(loaded.ItemAt(at(0, 0))->name, u"a=b");
     EXPECT_EQ(*loaded.ItemAt(at(0, 0))->macro, macro);
+}
+
+// A library as large users keep it, every level used, steps of every length and slots beyond
+// the count that another version left: the file it reads from is the file it writes back, and
+// memory holds only the slots up to each macro's last step.
+TEST(MacroLibraryFile, ALargeLibraryWritesBackByteForByteAndHoldsOnlyItsSteps) {
+    TempFolder folder;
+    const std::filesystem::path first = folder / "first.mlf";
+    size_t slotsWritten = 0;
+    {
+        MacroLibrary library;
+        for (int m = 0; m < 3000; ++m) {
+            const int s0 = m / 3600;
+            const int s1 = m / 60 % 60;
+            if (m % 3600 == 0) {
+                MacroItem top;
+                top.name = u"Games";
+                top.isFolder = 1;
+                ASSERT_TRUE(library.PlaceItem(at(0, s0), std::move(top)));
+            }
+            if (m % 60 == 0) {
+                MacroItem game;
+                game.name = u"Game";
+                game.isFolder = 1;
+                game.isOpen = m % 120 == 0 ? 1 : 0;
+                ASSERT_TRUE(library.PlaceItem(at(1, s0, s1), std::move(game)));
+            }
+            MacroItem item;
+            item.name = u"Macro " + std::u16string(1, static_cast<char16_t>(u'A' + m % 26));
+            item.macro = std::make_unique<MacroKey>();
+            MacroKey& macro = *item.macro;
+            macro.name = item.name;
+            macro.MacroKeyIndex = static_cast<uint32_t>(m + 1);
+            const uint32_t steps = static_cast<uint32_t>(m * 37 % 337); // 0..336
+            for (uint32_t i = 0; i < steps; ++i) {
+                macro.InsertAction(i, i % 2 == 0 ? makeAction(0x41, 0, 0, 0) : makeDelay(i));
+            }
+            if (m % 7 == 0 && steps < MACRO_ACTION_MAX) {
+                macro.SetAction(MACRO_ACTION_MAX - 1, 0xDEADBEEF); // kept, never played
+            }
+            macro.MacroCommandActionNum = CommandCountOf(macro);
+            slotsWritten += macro.StoredSlots().size();
+            ASSERT_TRUE(library.PlaceItem(at(2, s0, s1, m % 60), std::move(item)));
+        }
+        library.nextMacroKeyIndex = 3001;
+        ASSERT_TRUE(WriteLibraryFile(first, library, MacroItemLocation::none()));
+        EXPECT_EQ(LibraryFingerprint(library, MacroItemLocation::none()),
+                  FingerprintOf(test::readBytes(first)));
+    }
+    MacroLibrary loaded;
+    MacroItemLocation selection;
+    LibraryRepairs repairs;
+    ASSERT_TRUE(ReadLibraryFile(first, loaded, selection, nullptr, LongDelays::Keep, &repairs));
+    EXPECT_FALSE(repairs.any());
+    EXPECT_TRUE(repairs.recounted.empty());
+    size_t slotsRead = 0;
+    size_t slotsHeld = 0;
+    loaded.ForEachItemInFileOrder([&](const MacroItem& item, const MacroItemLocation&) {
+        if (item.macro) {
+            slotsRead += item.macro->StoredSlots().size();
+            slotsHeld += item.macro->StoredSlots().capacity();
+        }
+    });
+    EXPECT_EQ(slotsRead, slotsWritten);
+    EXPECT_EQ(slotsHeld, slotsRead);
+    ASSERT_TRUE(WriteLibraryFile(folder / "second.mlf", loaded, MacroItemLocation::none()));
+    EXPECT_EQ(test::readBytes(folder / "second.mlf"), test::readBytes(first));
 }
 
 TEST(MacroLibraryFile, MalformedFilesFailAndKeepWhatWasReadBefore) {

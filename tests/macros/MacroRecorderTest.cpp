@@ -29,7 +29,7 @@ std::vector<MacroAction> record(const std::vector<Event>& events, bool delays,
     if (out != nullptr) {
         *out = macro;
     }
-    return {macro.steps.begin(), macro.steps.begin() + macro.MacroActionNum};
+    return macro.StepsInUse();
 }
 
 MacroAction down(uint8_t key) {
@@ -129,8 +129,6 @@ TEST(MacroRecorder, KeysTheMouseCannotPlayAreLeftOut) {
     EXPECT_EQ(recorder.OnKey(macro, 0x41, paramOf({0, true, 400}), true),
               MacroRecorder::Outcome::Recorded);
     // The time they took belongs to the wait between the keys around them.
-    EXPECT_EQ(
-        std::vector<MacroAction>(macro.steps.begin(), macro.steps.begin() + macro.MacroActionNum),
-        (std::vector<MacroAction>{down(0x41), makeDelay(300), up(0x41)}));
+    EXPECT_EQ(macro.StepsInUse(), (std::vector<MacroAction>{down(0x41), makeDelay(300), up(0x41)}));
     EXPECT_EQ(macro.MacroCommandActionNum, 2);
 }

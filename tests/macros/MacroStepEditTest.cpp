@@ -17,7 +17,7 @@ MacroKey macroOf(std::vector<MacroAction> steps, uint8_t commands) {
     return macro;
 }
 std::vector<MacroAction> stepsOf(const MacroKey& macro) {
-    return {macro.steps.begin(), macro.steps.begin() + macro.MacroActionNum};
+    return macro.StepsInUse();
 }
 const MacroAction A = makeAction(0x41, 0, 0, 0);
 const MacroAction a = makeAction(0x41, 0x80, 0, 0);
@@ -156,14 +156,14 @@ TEST(MacroStepEdit, LongDelaysInAMacroBecomeWhatTheMouseWaits) {
     for (MacroAction step : steps) {
         macro.InsertAction(macro.MacroActionNum, step);
     }
-    macro.steps[5] = makeDelay(9000); // beyond the steps in use: not shown, not sent, kept
+    macro.SetAction(5, makeDelay(9000)); // beyond the steps in use: not shown, not sent, kept
     EXPECT_EQ(macro.LimitDelays(), 3U);
     EXPECT_EQ(macro.GetAction(0), makeDelay(4095));
     EXPECT_EQ(macro.GetAction(1), makeAction(0x41, 0, 0, 0));
     EXPECT_EQ(macro.GetAction(2), makeDelay(4095));
     EXPECT_EQ(macro.GetAction(3), makeDelay(4095));
     EXPECT_EQ(macro.GetAction(4), makeAction(0x05, 0x00, 0x0F, 0xFF)); // its code byte stays
-    EXPECT_EQ(macro.steps[5], makeDelay(9000));
+    EXPECT_EQ(macro.GetAction(5), makeDelay(9000));
     EXPECT_EQ(macro.LimitDelays(), 0U);
 }
 

@@ -101,7 +101,7 @@ protected:
         if (macro == nullptr) {
             return {};
         }
-        return {macro->steps.begin(), macro->steps.begin() + macro->MacroActionNum};
+        return macro->StepsInUse();
     }
     // A command of the tree's context menu, opened by a right click on `row`.
     void Command(CMacroManagerDlg& manager, int row, int command) {

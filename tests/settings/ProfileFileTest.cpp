@@ -18,7 +18,7 @@ ProfileRecord sampleProfile(const TextTable& texts) {
     p.buttons[3].macro.name = u"Copy";
     p.buttons[3].macro.InsertAction(0, makeAction(0x41, 0, 0, 0));
     p.buttons[3].macro.InsertAction(1, makeDelay(0x123456));
-    p.buttons[3].macro.steps[335] = 0xFFFFFFFF;
+    p.buttons[3].macro.SetAction(335, 0xFFFFFFFF);
     p.buttons[3].macro.MacroCommandActionNum = 1; // what its steps give, as a read gives it
     p.dpi.dpiLevel[7] = 0xABCD;
     p.dpi.dpiLevelColor[2] = rgbHex(0x123456);
