@@ -2,7 +2,9 @@
 // folder, the command is carried out there, so the window, the files and the mouse stay one;
 // otherwise varloctl holds the folder's lock while it reads, changes and saves.
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <iostream>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +21,8 @@ using namespace varlo;
 
 constexpr auto kLockLimit = std::chrono::seconds(5);
 volatile std::sig_atomic_t interrupted = 0;
+// Ctrl-C wakes a forwarded command that sleeps until the window writes.
+int interruptPipe[2] = {-1, -1};
 
 bool onlyHelp(const std::vector<std::string>& arguments) {
     return arguments.empty() ||
@@ -43,11 +47,21 @@ int runAtOwner(OwnerConnection& owner, const std::vector<std::string>& arguments
     std::error_code error;
     request.workingFolder = std::filesystem::current_path(error).string();
     request.arguments = arguments;
-    std::signal(SIGINT, [](int) { interrupted = 1; });
+    if (::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        interruptPipe[0] = interruptPipe[1] = -1;
+    }
+    std::signal(SIGINT, [](int) {
+        const int saved = errno;
+        interrupted = 1;
+        if (interruptPipe[1] >= 0) {
+            static_cast<void>(::write(interruptPipe[1], "x", 1));
+        }
+        errno = saved;
+    });
     const std::optional<int> status = owner.Run(
         request, [](std::string_view text) { std::cout.write(text.data(), text.size()).flush(); },
         [](std::string_view text) { std::cerr.write(text.data(), text.size()).flush(); },
-        [] { return interrupted != 0; });
+        [] { return interrupted != 0; }, interruptPipe[0]);
     if (!status) {
         std::cerr << "varloctl: the Varlo window that owns " << folder.string()
                   << " ended before it answered; the command may not have been carried out\n";

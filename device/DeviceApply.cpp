@@ -136,8 +136,10 @@ void DeviceLink::UploadMacros(std::vector<WireStep>& steps) {
 
 void DeviceLink::ApplyToDevice() {
     // A status read in flight may report another sensor, which resets the DPI settings: the
-    // apply waits for it, so that what it sends is what the mouse must hold afterwards.
-    if (statusPending_ > 0) {
+    // apply waits for it, so that what it sends is what the mouse must hold afterwards. It also
+    // waits while the worker still sends earlier reports: the changes made meanwhile then go
+    // out as one apply, and a field changed twice goes out once, with its last value.
+    if (statusPending_ > 0 || stepsDone_ < stepsSubmitted_) {
         applyDeferred_ = true;
         return;
     }
@@ -155,9 +157,9 @@ void DeviceLink::ApplyToDevice() {
         UploadMacros(steps);
     }
     dirty_.clear();
-    worker_.submit(std::move(steps));
+    Submit(std::move(steps));
     if (sentSomething_ && !suppressProgress_) {
-        watchdogCount_ = 0;
+        RestartWatchdog(0);
         services_.listener.showProgress();
     }
     suppressProgress_ = false;
@@ -226,7 +228,7 @@ void DeviceLink::OnSent(const SendOutcome& outcome) {
 
 void DeviceLink::SendFactoryReset() {
     if (std::shared_ptr<HidDevice> handle = preferredHandle()) {
-        worker_.submit({WireStep::send(makeFrame(CMD_FACTORY_RESET, 0x01, {0xFF}), handle)});
+        Submit({WireStep::send(makeFrame(CMD_FACTORY_RESET, 0x01, {0xFF}), handle)});
     }
 }
 
@@ -243,7 +245,7 @@ SaveResult DeviceLink::FactoryReset() {
     // and the save reads back is what the apply below sends.
     SaveResult saved = services_.listener.saveNow();
     services_.listener.refreshPages();
-    watchdogCount_ = 0;
+    RestartWatchdog(0);
     services_.listener.showProgress();
     suppressProgress_ = true; // the reset's own progress speaks for the reports that follow it
     ApplyToDevice();

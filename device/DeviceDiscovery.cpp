@@ -95,9 +95,20 @@ void DeviceLink::OnReaderEnded(bool wired) {
     }
     side.running = false;
     side.inputPath.clear();
+    // Its own end restarts it, once: a read that failed while the mouse stays costs no wait for
+    // the next status. One that ends again waits for the status's rescan or a plug, so a failing
+    // device never spins.
+    if ((wired ? wiredPresent_ : receiverPresent_) && !side.restartedOnce) {
+        side.restartedOnce = true;
+        StartReader(side, wired ? WIRED_PRODUCT_ID : RECEIVER_PRODUCT_ID);
+    }
 }
 
 void DeviceLink::ScanDevices() {
+    // A reader that ends after this scan may restart itself again (one that ended before it,
+    // with the mouse unplugged, must not leave the plugged mouse without one).
+    wiredReader_.restartedOnce = false;
+    receiverReader_.restartedOnce = false;
     connected_ = false;
     receiverPresent_ = false;
     wiredPresent_ = false;
@@ -140,7 +151,7 @@ void DeviceLink::OnDeviceArrival() {
     }
     const bool wasConnected = connected_;
     ScanDevices();
-    watchdogCount_ = 19;
+    RestartWatchdog(19);
     if (connected_ && firstConnectionPending_) {
         firstConnectionPending_ = false;
         ReadDeviceStatus();
@@ -157,7 +168,7 @@ void DeviceLink::OnDeviceRemoval() {
         return;
     }
     ScanDevices();
-    watchdogCount_ = 19;
+    RestartWatchdog(19);
     if (!connected_) {
         firstConnectionPending_ = true;
         // When it comes back it may hold anything (another computer, another program): the

@@ -59,6 +59,13 @@ DeviceLink::DeviceLink(const DeviceLinkServices& services)
                       OnSent(outcome);
                   }
               });
+          },
+          [this, alive = std::weak_ptr<int>(alive_)] {
+              services_.poster.post([this, alive] {
+                  if (alive.lock()) {
+                      OnStepDone();
+                  }
+              });
           }) {}
 
 DeviceLink::~DeviceLink() {
@@ -94,7 +101,23 @@ void DeviceLink::ReadDeviceStatus() {
         return;
     }
     ++statusPending_;
-    worker_.submit({WireStep::status(std::move(handle))});
+    Submit({WireStep::status(std::move(handle))});
+}
+
+void DeviceLink::Submit(std::vector<WireStep> steps) {
+    stepsSubmitted_ += steps.size();
+    worker_.submit(std::move(steps));
+    services_.listener.workerProgress();
+}
+
+void DeviceLink::OnStepDone() {
+    ++stepsDone_;
+    // Applies asked for while the worker was busy become one, now that it is free.
+    if (stepsDone_ == stepsSubmitted_ && applyDeferred_ && statusPending_ == 0) {
+        applyDeferred_ = false;
+        ApplyToDevice();
+    }
+    services_.listener.workerProgress();
 }
 
 void DeviceLink::OnStatusDone(const std::optional<Report>& reply) {
@@ -124,6 +147,8 @@ void DeviceLink::ParseStatus(const Report& reply) {
     batteryLevel_ = reading->batteryLevel;
     chargeState_ = reading->chargeState;
     services_.listener.statusRead();
+    // Shown now, not at the next tick: an idle watchdog's next tick is the next status.
+    services_.listener.batteryDisplay(batteryLevel_, chargeState_, batteryAnimation_);
 }
 
 void DeviceLink::ChangeSensor(uint16_t sensorId) {
@@ -196,7 +221,18 @@ void DeviceLink::ApplyIfPushedFieldsDiffer() {
     }
 }
 
-void DeviceLink::WatchdogTick() {
+void DeviceLink::RestartWatchdog(int count) {
+    watchdogCount_ = count;
+    // The owner's timer sleeps until the status is due: it is planned again from this count.
+    if (connected_) {
+        services_.listener.startWatchdogTimer();
+    }
+}
+
+void DeviceLink::WatchdogTick(int seconds) {
+    if (seconds > 1) {
+        watchdogCount_ = std::min(20, watchdogCount_ + seconds - 1);
+    }
     if (watchdogCount_ < 20) {
         ++watchdogCount_;
     } else {

@@ -3,6 +3,7 @@
 // (pushes, status). Used from its owner's thread only; the worker and the readers post back.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -28,10 +29,11 @@ namespace varlo {
 class DeviceListener {
 public:
     virtual ~DeviceListener() = default;
-    virtual void startApplyTimer() {}    // timer 30: ApplyToDevice 20 ms later
-    virtual void startSaveTimer() {}     // timer 70: save 10 s later
-    virtual void startWatchdogTimer() {} // timer 110: WatchdogTick every second
-    virtual void showProgress() {}       // progress dialog with text 146
+    virtual void startApplyTimer() {} // timer 30: ApplyToDevice 20 ms later
+    virtual void startSaveTimer() {}  // timer 70: save 10 s later
+    // Timer 110: WatchdogTick when the status is due (planned again from the count when running).
+    virtual void startWatchdogTimer() {}
+    virtual void showProgress() {} // progress dialog with text 146
     virtual void refreshPages() {}
     virtual void showOsd() {}        // the mouse changed its DPI level or report rate
     virtual void sensorChanged() {}  // another sensor: DPI table rebuilt, repaint
@@ -50,6 +52,8 @@ public:
     virtual void saveLater() {}
     // Something the user should read (the mouse reported a value it cannot hold).
     virtual void notice(const std::string& /*sentence*/) {}
+    // The worker took more steps or finished one (stepsSubmitted, stepsDone).
+    virtual void workerProgress() {}
     // Every watchdog tick: the battery gauge and its text.
     virtual void batteryDisplay(int /*level*/, int /*chargeState*/, int /*animationStep*/) {}
 };
@@ -115,7 +119,12 @@ public:
 
     // What comes back.
     void ReadDeviceStatus();
-    void WatchdogTick();
+    // The watchdog's tick, for `seconds` that passed since the last one: the status every 21st
+    // second, the battery gauge's charging step each tick.
+    void WatchdogTick(int seconds = 1);
+    // The ticks until the one that reads the status: an owner with nothing to animate sleeps
+    // that long.
+    int ticksUntilStatus() const { return 21 - std::clamp(watchdogCount_, 0, 20); }
 
     // For drivers and tests: until the worker has sent everything queued.
     bool waitForWorker(std::chrono::milliseconds timeout);
@@ -146,6 +155,13 @@ public:
     std::string lastRefusalReason() const { return HidErrorText(lastRefusalError_); }
     // A status request is on its way; applies wait for its answer.
     bool statusPending() const { return statusPending_ > 0; }
+    // An apply waits for a status answer or for the worker's earlier reports.
+    bool applyWaiting() const { return applyDeferred_; }
+    // Steps (reports, status requests) handed to the worker so far, and those it has done and
+    // whose outcome the owner has taken: a caller that notes stepsSubmitted after its apply
+    // knows its reports are out once stepsDone reaches it.
+    uint64_t stepsSubmitted() const { return stepsSubmitted_; }
+    uint64_t stepsDone() const { return stepsDone_; }
     // What the mouse is believed to hold.
     const MousePicture& picture() const { return picture_; }
 
@@ -156,6 +172,7 @@ private:
         int featureIndex = -1;
         std::string featurePath;
         bool running = false;
+        bool restartedOnce = false; // since the last scan (see OnReaderEnded)
         std::unique_ptr<InputReader> reader;
     };
 
@@ -166,6 +183,10 @@ private:
     void OnPush(const InputPush& push);
     void OnSent(const SendOutcome& outcome);
     void OnStatusDone(const std::optional<Report>& reply);
+    void Submit(std::vector<WireStep> steps);
+    // The status is due `21 - count` ticks from now.
+    void RestartWatchdog(int count);
+    void OnStepDone();
     void ParseStatus(const Report& reply);
     void ChangeSensor(uint16_t sensorId);
 
@@ -213,6 +234,8 @@ private:
     int lastRefusalError_ = 0;
     int statusPending_ = 0;
     bool applyDeferred_ = false;
+    uint64_t stepsSubmitted_ = 0;
+    uint64_t stepsDone_ = 0;
 
     MacroSlotTable slotTable_;
 

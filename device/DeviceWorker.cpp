@@ -5,9 +5,10 @@
 namespace varlo {
 
 DeviceWorker::DeviceWorker(Clock& clock, std::function<void(const std::optional<Report>&)> onStatus,
-                           std::function<void(const SendOutcome&)> onSent)
+                           std::function<void(const SendOutcome&)> onSent,
+                           std::function<void()> onDone)
     : clock_(clock), onStatus_(std::move(onStatus)), onSent_(std::move(onSent)),
-      thread_([this] { run(); }) {}
+      onDone_(std::move(onDone)), thread_([this] { run(); }) {}
 
 DeviceWorker::~DeviceWorker() {
     {
@@ -68,6 +69,9 @@ void DeviceWorker::run() {
             busy_ = true;
         }
         perform(step);
+        if (onDone_) {
+            onDone_();
+        }
     }
 }
 

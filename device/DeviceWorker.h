@@ -55,10 +55,12 @@ public:
 
     // `onStatus` ends every status step: with the reply when the mouse answered, empty when it
     // did not (refused, failed, or "not ready" twice). `onSent` gets the outcome of every
-    // report, and of a status request the mouse did not take (tag 0). Both run on the worker
-    // thread.
+    // report, and of a status request the mouse did not take (tag 0). `onDone` follows every
+    // step, after its other callback, so that the owner can count what is out. All run on the
+    // worker thread.
     DeviceWorker(Clock& clock, std::function<void(const std::optional<Report>&)> onStatus,
-                 std::function<void(const SendOutcome&)> onSent);
+                 std::function<void(const SendOutcome&)> onSent,
+                 std::function<void()> onDone = nullptr);
     ~DeviceWorker();
     DeviceWorker(const DeviceWorker&) = delete;
     DeviceWorker& operator=(const DeviceWorker&) = delete;
@@ -87,6 +89,7 @@ private:
     Clock& clock_;
     std::function<void(const std::optional<Report>&)> onStatus_;
     std::function<void(const SendOutcome&)> onSent_;
+    std::function<void()> onDone_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<WireStep> queue_;

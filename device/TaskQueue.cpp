@@ -12,6 +12,11 @@ void TaskQueue::post(std::function<void()> task) {
     posted_.notify_all();
 }
 
+bool TaskQueue::waitForPosted(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return posted_.wait_for(lock, timeout, [this] { return !tasks_.empty(); });
+}
+
 size_t TaskQueue::runPending() {
     size_t ran = 0;
     for (;;) {

@@ -24,6 +24,8 @@ public:
     size_t runPending();
     // Runs tasks as they come until `done` holds or the timeout passes; true when done.
     bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    // Until a task is queued, without running it; false on timeout.
+    bool waitForPosted(std::chrono::milliseconds timeout);
 
 private:
     std::mutex mutex_;

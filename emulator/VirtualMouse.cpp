@@ -89,6 +89,9 @@ struct VirtualMouse::Core {
     int notReady = 0;
     int refuse = 0;
     bool readsFail = false;
+    bool writesHeld = false;
+    int writesWaiting = 0;
+    std::condition_variable writesReleased;
     std::vector<VirtualTraceEntry> trace;
     std::vector<std::string> errors;
     std::vector<std::shared_ptr<Reader>> readers;
@@ -169,7 +172,10 @@ public:
         bool accepted = false;
         std::function<void(HotplugEvent)> hotplug;
         {
-            std::lock_guard lock(core_->mutex);
+            std::unique_lock lock(core_->mutex);
+            ++core_->writesWaiting;
+            core_->writesReleased.wait(lock, [this] { return !core_->writesHeld; });
+            --core_->writesWaiting;
             if (interface_ != kVendorFeature || !core_->alive(unit_, generation_)) {
                 lastError_ = ENODEV;
                 return false;
@@ -509,6 +515,17 @@ void VirtualMouse::pushRaw(MouseUnit unit, const std::vector<uint8_t>& bytes) {
 void VirtualMouse::refuseWrites(int count) {
     std::lock_guard lock(core_->mutex);
     core_->refuse = count;
+}
+
+void VirtualMouse::holdWrites(bool hold) {
+    std::lock_guard lock(core_->mutex);
+    core_->writesHeld = hold;
+    core_->writesReleased.notify_all();
+}
+
+int VirtualMouse::heldWrites() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->writesWaiting;
 }
 
 void VirtualMouse::failReads(bool fail) {

@@ -83,6 +83,11 @@ public:
     // Faults.
     void refuseWrites(int count);
     void failReads(bool fail);
+    // While held, every set-feature report waits before the mouse takes it (a mouse busy with
+    // something else); released, they go on in order.
+    void holdWrites(bool hold);
+    // Set-feature reports waiting for the hold to end.
+    int heldWrites() const;
     // Unplugs the unit right after it accepted `reports` more set-feature reports.
     void unplugAfterReports(MouseUnit unit, int reports);
 

@@ -90,22 +90,29 @@ bool OwnerConnection::AskToShow(std::chrono::milliseconds limit) {
 std::optional<int> OwnerConnection::Run(const CommandRequest& request,
                                         const std::function<void(std::string_view)>& output,
                                         const std::function<void(std::string_view)>& error,
-                                        const std::function<bool()>& interrupted) {
-    if (fd_ < 0 || !WriteAll(EncodeRequest(request))) {
+                                        const std::function<bool()>& interrupted, int wakeFd) {
+    if (fd_ < 0) {
         return std::nullopt;
     }
+    // An owner that cannot take the command (busy) answers and closes at once, maybe before the
+    // request was written: its answer is read all the same.
+    static_cast<void>(WriteAll(EncodeRequest(request)));
     FrameReader frames(kMaxReplyFrame);
     char buffer[16384];
     for (;;) {
         if (interrupted && interrupted()) {
             return 0; // Ctrl-C ends a watch as it does without a window
         }
-        pollfd waiting{fd_, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, 200);
+        // No time limit: a watch waits for the mouse's next news as long as it takes.
+        pollfd waiting[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}}; // a negative fd is skipped
+        const int ready = ::poll(waiting, 2, -1);
         if (ready < 0 && errno != EINTR) {
             return std::nullopt;
         }
-        if (ready <= 0) {
+        if (ready > 0 && waiting[1].revents != 0) {
+            return 0;
+        }
+        if (ready <= 0 || waiting[0].revents == 0) {
             continue;
         }
         const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);

@@ -28,10 +28,12 @@ public:
     bool AskToShow(std::chrono::milliseconds limit);
     // Runs a command at the owner. Output and error text go to the callbacks as they come;
     // the result is the exit status, or nothing when the owner went away before giving one.
+    // It sleeps until the owner writes or `wakeFd` becomes readable (a signal handler's pipe,
+    // which ends it with status 0); after each piece of the answer `interrupted` may end it too.
     std::optional<int> Run(const CommandRequest& request,
                            const std::function<void(std::string_view)>& output,
                            const std::function<void(std::string_view)>& error,
-                           const std::function<bool()>& interrupted = nullptr);
+                           const std::function<bool()>& interrupted = nullptr, int wakeFd = -1);
 
 private:
     bool WriteAll(std::string_view bytes);

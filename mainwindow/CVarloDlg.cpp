@@ -396,7 +396,7 @@ void CVarloDlg::OnTimer(int id) {
         }
         return;
     case ids::TIMER_WATCHDOG:
-        link_->WatchdogTick();
+        WatchdogFired();
         return;
     default:
         return;

@@ -3,6 +3,7 @@
 // drives, the tray icon and the on-screen display.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <functional>
 
@@ -161,6 +162,8 @@ public:
     // varloctl watch through the window).
     std::function<void()> afterPush;
     std::function<void()> afterStatus;
+    // The device worker took or finished steps (a varloctl command's answer may be due).
+    std::function<void()> afterWorkerProgress;
     // Saves what is pending now; a failure is said once and stays pending.
     SaveResult SaveNow() override;
     void LibraryChanged() override { libraryUnsaved = true; }
@@ -196,6 +199,11 @@ public:
     void connectionMade() override;
     void batteryDisplay(int level, int chargeState, int animationStep) override;
     void statusRead() override;
+    void workerProgress() override {
+        if (afterWorkerProgress) {
+            afterWorkerProgress();
+        }
+    }
     // What the link saves at once (a factory reset, another sensor) goes through the window's
     // own save; its notices show once the link's work has returned.
     SaveResult saveNow() override { return SaveNowThenSay(); }
@@ -286,6 +294,16 @@ private:
     bool shutDown_ = false;
     bool dragHappened_ = false;
     bool waitingForMouse_ = false;
+    // The watchdog sleeps until the status is due, or a second while the shown gauge animates
+    // a charge; a tick counts the seconds that passed since it was planned.
+    void PlanWatchdog();
+    void WatchdogFired();
+    // Shown or hidden, a charge started or ended: the watchdog's plan follows.
+    void WatchdogNeedChanged();
+    // The whole seconds slept since the plan count towards the status.
+    void CreditWatchdogSleep();
+    QElapsedTimer watchdogPlanned_;
+    bool watchdogAnimates_ = false;
     bool saveFailureShown_ = false;
     bool ending_ = false;         // EndProgram or Shutdown has begun
     bool endFailureTold_ = false; // the desktop heard of a failed save on the way out

@@ -2,6 +2,7 @@
 // the on-screen display, refused reports, the factory reset.
 #include "mainwindow/CVarloDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "dialogs/CFirmwareResetDlg.h"
@@ -34,6 +35,7 @@ void CVarloDlg::statusRead() {
     if (level) {
         WarnLowBattery(*level);
     }
+    WatchdogNeedChanged(); // a charge that starts or ends
     if (afterStatus) {
         afterStatus();
     }
@@ -89,8 +91,40 @@ void CVarloDlg::notice(const std::string& sentence) {
 }
 
 void CVarloDlg::startWatchdogTimer() {
-    if (!TimerRunning(ids::TIMER_WATCHDOG)) {
-        SetTimer(ids::TIMER_WATCHDOG, 1000);
+    // Planned again when already running: the link has just set when the status is due (a plug
+    // asks for it within two seconds, an apply puts it off).
+    PlanWatchdog();
+}
+
+void CVarloDlg::CreditWatchdogSleep() {
+    if (TimerRunning(ids::TIMER_WATCHDOG) && watchdogPlanned_.isValid()) {
+        const qint64 slept = watchdogPlanned_.elapsed() / 1000;
+        link_->setWatchdogCount(
+            static_cast<int>(std::min<qint64>(20, link_->watchdogCount() + slept)));
+    }
+}
+
+void CVarloDlg::PlanWatchdog() {
+    watchdogAnimates_ = isVisible() && link_->chargeState() == 1;
+    watchdogPlanned_.start();
+    SetTimer(ids::TIMER_WATCHDOG, 1000 * (watchdogAnimates_ ? 1 : link_->ticksUntilStatus()));
+}
+
+void CVarloDlg::WatchdogNeedChanged() {
+    if (!TimerRunning(ids::TIMER_WATCHDOG) ||
+        watchdogAnimates_ == (isVisible() && link_->chargeState() == 1)) {
+        return;
+    }
+    CreditWatchdogSleep();
+    PlanWatchdog();
+}
+
+void CVarloDlg::WatchdogFired() {
+    // A direct call (a test's tick) counts one second.
+    const qint64 elapsed = watchdogPlanned_.isValid() ? watchdogPlanned_.elapsed() : 0;
+    link_->WatchdogTick(static_cast<int>(std::clamp<qint64>((elapsed + 500) / 1000, 1, 21)));
+    if (TimerRunning(ids::TIMER_WATCHDOG)) {
+        PlanWatchdog();
     }
 }
 

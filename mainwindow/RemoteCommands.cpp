@@ -13,7 +13,6 @@ namespace varlo {
 
 namespace {
 
-constexpr int kPollMs = 20;
 // Reports a command started and that are still not out by then: the mouse is not answering.
 constexpr int kMouseLimitMs = 30000;
 
@@ -67,7 +66,10 @@ struct RemoteCommands::Command {
     int status = 0;
     int refusedBefore = 0;
     bool saveFailed = false; // then nothing is promised of the next start
-    int waitedMs = 0;
+    // The worker's step count its reports end at, once the apply carrying them was handed over.
+    std::optional<uint64_t> ticket;
+    QTimer limit;
+    bool expired = false;
     bool watching = false;
     std::function<void()> onPush;
     std::function<void()> onStatus;
@@ -75,8 +77,7 @@ struct RemoteCommands::Command {
 };
 
 RemoteCommands::RemoteCommands(CVarloDlg& window) : window_(window) {
-    poll_.setInterval(kPollMs);
-    QObject::connect(&poll_, &QTimer::timeout, [this] { CheckFinished(); });
+    window_.afterWorkerProgress = [this] { CheckFinished(); };
     window_.afterPush = [this] {
         for (auto& command : running_) {
             if (command->watching && command->onPush) {
@@ -96,6 +97,7 @@ RemoteCommands::RemoteCommands(CVarloDlg& window) : window_(window) {
 RemoteCommands::~RemoteCommands() {
     window_.afterPush = nullptr;
     window_.afterStatus = nullptr;
+    window_.afterWorkerProgress = nullptr;
     for (auto& command : running_) {
         command->reply->onClosed = nullptr;
     }
@@ -218,34 +220,43 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
     };
     running_.push_back(std::move(owned));
     if (!raw->watching) {
+        raw->limit.setSingleShot(true);
+        QObject::connect(&raw->limit, &QTimer::timeout, [this, raw] {
+            raw->expired = true;
+            CheckFinished();
+        });
+        raw->limit.start(kMouseLimitMs);
         CheckFinished();
     }
 }
 
+// A command is answered once the reports of the apply that carries its change are out, not
+// when the worker is next idle: commands that came while an apply was still to start (its
+// timer, a status answer or the worker's earlier reports ahead of it) share that one apply.
 void RemoteCommands::CheckFinished() {
-    const bool mouseDone = !window_.TimerRunning(ids::TIMER_APPLY) &&
-                           link().waitForWorker(std::chrono::milliseconds(0)) &&
-                           !link().statusPending();
-    bool waiting = false;
+    DeviceLink& device = link();
+    const bool applyAhead = window_.TimerRunning(ids::TIMER_APPLY) || device.applyWaiting();
     for (size_t i = 0; i < running_.size();) {
         Command& command = *running_[i];
         if (command.watching) {
             ++i;
             continue;
         }
-        command.waitedMs += kPollMs;
-        if (!mouseDone && command.waitedMs < kMouseLimitMs) {
-            waiting = true;
+        if (!command.ticket && !applyAhead) {
+            command.ticket = device.stepsSubmitted();
+        }
+        const bool out = command.ticket && device.stepsDone() >= *command.ticket;
+        if (!out && !command.expired) {
             ++i;
             continue;
         }
-        if (!mouseDone) {
+        if (!out) {
             command.err << "varloctl: the mouse did not take the reports within 30 seconds; the "
                            "profile is saved and is sent again at the next apply\n";
             command.status = 1;
-        } else if (const int refused = link().refusedReports() - command.refusedBefore;
+        } else if (const int refused = device.refusedReports() - command.refusedBefore;
                    refused > 0) {
-            const std::string reason = link().lastRefusalReason();
+            const std::string reason = device.lastRefusalReason();
             command.err << "varloctl: the mouse refused " << refused
                         << (refused == 1 ? " report" : " reports")
                         << (reason.empty() ? "" : " (" + reason + ")")
@@ -258,12 +269,11 @@ void RemoteCommands::CheckFinished() {
         command.err.flush();
         command.reply->onClosed = nullptr;
         command.reply->Finish(command.status);
+        // Its own limit timer may be what called: freed once that returned.
+        std::shared_ptr<Command> ending = std::move(running_[i]);
         running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    if (waiting && !poll_.isActive()) {
-        poll_.start();
-    } else if (!waiting) {
-        poll_.stop();
+        ending->limit.stop();
+        QTimer::singleShot(0, qApp, [ending] {});
     }
 }
 

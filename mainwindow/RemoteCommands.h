@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cli/CommandHost.h"
@@ -42,7 +43,6 @@ private:
     CVarloDlg& window_;
     std::vector<std::unique_ptr<Command>> running_;
     Command* current_ = nullptr; // the command whose line is being carried out
-    QTimer poll_;
 };
 
 } // namespace varlo

@@ -161,6 +161,7 @@ SaveResult CVarloDlg::SaveNowThenSay() {
 void CVarloDlg::HideWindow() {
     if (HasTray()) {
         hide();
+        WatchdogNeedChanged();
     } else {
         showMinimized(); // nothing ever hides the window with no way back
     }
@@ -170,6 +171,7 @@ void CVarloDlg::ShowMainWindow() {
     showNormal();
     raise();
     activateWindow();
+    WatchdogNeedChanged();
 }
 
 void CVarloDlg::CloseEveryDialog() {

@@ -30,7 +30,15 @@ public:
         // Alive while its descriptor is open.
         self_ = shared_from_this();
         server_.open_.push_back(self_);
-        QObject::connect(idle_, &QTimer::timeout, reader_, [this] { Drop(); });
+        QObject::connect(idle_, &QTimer::timeout, reader_, [this] {
+            if (phase_ == Phase::Request) {
+                // A varloctl that began its request hears why nothing was done.
+                Error("varloctl: the command did not arrive whole within 5 seconds; nothing was "
+                      "done\n");
+                Finish(1);
+            }
+            Drop();
+        });
         QObject::connect(reader_, &QSocketNotifier::activated, reader_, [this] { Read(); });
         QObject::connect(writer_, &QSocketNotifier::activated, writer_, [this] { Flush(); });
         Read();
@@ -188,6 +196,10 @@ private:
         }
         closed_ = true;
         --server_.connections_;
+        // A waiting caller takes its place once the loop runs again.
+        if (!server_.waiting_.empty()) {
+            QTimer::singleShot(0, &server_, [server = &server_] { server->TakeWaiting(); });
+        }
         // The notifiers may be the ones whose signal brought us here.
         reader_->setEnabled(false);
         writer_->setEnabled(false);
@@ -223,6 +235,9 @@ private:
 };
 
 InstanceServer::InstanceServer() {
+    waitClock_.start();
+    waitLimit_.setSingleShot(true);
+    QObject::connect(&waitLimit_, &QTimer::timeout, this, [this] { TakeWaiting(); });
     resume_.setSingleShot(true);
     QObject::connect(&resume_, &QTimer::timeout, this, [this] {
         if (notifier_) {
@@ -239,6 +254,9 @@ InstanceServer::~InstanceServer() {
         }
     }
     notifier_.reset();
+    for (const Waiting& waiting : waiting_) {
+        ::close(waiting.fd);
+    }
     if (fd_ >= 0) {
         ::close(fd_);
         ::unlink(path_.c_str());
@@ -290,13 +308,60 @@ void InstanceServer::Accept() {
         ucred peer{};
         socklen_t size = sizeof peer;
         if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-            peer.uid != ::getuid() || connections_ >= kMaxConnections) {
+            peer.uid != ::getuid()) {
             ::close(client);
+            continue;
+        }
+        if (connections_ >= kMaxConnections || !waiting_.empty()) {
+            if (static_cast<int>(waiting_.size()) >= kMaxWaiting) {
+                AnswerBusy(client, std::to_string(kMaxConnections) +
+                                       " callers are being served and " +
+                                       std::to_string(kMaxWaiting) + " more wait");
+            } else {
+                waiting_.push_back({client, waitClock_.elapsed()});
+                TakeWaiting();
+            }
             continue;
         }
         std::erase_if(open_, [](const std::weak_ptr<Connection>& open) { return open.expired(); });
         std::make_shared<Connection>(*this, client)->Start();
     }
+}
+
+void InstanceServer::TakeWaiting() {
+    while (!waiting_.empty() && connections_ < kMaxConnections) {
+        const int client = waiting_.front().fd;
+        waiting_.pop_front();
+        std::erase_if(open_, [](const std::weak_ptr<Connection>& open) { return open.expired(); });
+        std::make_shared<Connection>(*this, client)->Start();
+    }
+    const qint64 now = waitClock_.elapsed();
+    while (!waiting_.empty() && now - waiting_.front().since >= kWaitLimitMs) {
+        const int client = waiting_.front().fd;
+        waiting_.pop_front();
+        AnswerBusy(client, std::to_string(kMaxConnections) +
+                               " callers were being served for all of the " +
+                               std::to_string(kWaitLimitMs / 1000) + " seconds this one waited");
+    }
+    if (waiting_.empty()) {
+        waitLimit_.stop();
+    } else {
+        waitLimit_.start(static_cast<int>(waiting_.front().since + kWaitLimitMs - now));
+    }
+}
+
+// Told, never dropped unanswered: the caller's varloctl says why and exits 1. The answer fits
+// the socket's buffer (nothing was written to it before), so it is written whole without
+// waiting; the caller reads it even when the close comes before its request was written.
+void InstanceServer::AnswerBusy(int client, const std::string& why) {
+    ++busyAnswers_;
+    const std::string answer =
+        EncodeFrame(kFrameError, "varloctl: the Varlo window is busy: " + why +
+                                     "; nothing was done, try again in a moment\n") +
+        EncodeFrame(kFrameExit, "1");
+    static_cast<void>(::send(client, answer.data(), answer.size(), MSG_NOSIGNAL));
+    ::shutdown(client, SHUT_WR);
+    ::close(client);
 }
 
 } // namespace varlo

@@ -109,6 +109,23 @@ TEST_F(DeviceFaults, FailedReadsEndTheReaderAndTheWatchdogRestartsIt) {
     EXPECT_EQ(active().pollingRateName, u"125Hz");
 }
 
+// A reader whose reads failed for a moment restarts at its own end, with no watchdog tick: the
+// mouse's next press is not lost until the status is read again.
+TEST_F(DeviceFaults, AReaderThatEndsIsRestartedByItsOwnEnd) {
+    startWith({MouseUnit::Wired});
+    waitForReader(MouseUnit::Wired);
+    mouse.failReads(true);
+    // The reader gives up; its end waits for the link, which by then reads fine again.
+    ASSERT_TRUE(session->queue().waitForPosted(std::chrono::seconds(5)));
+    mouse.failReads(false);
+    EXPECT_TRUE(session->waitFor(
+        [&] { return link().wiredReaderRunning() && mouse.inputReaders(MouseUnit::Wired) > 0; },
+        std::chrono::seconds(5)));
+    mouse.pressDpiButton(MouseUnit::Wired, 2, 8);
+    EXPECT_TRUE(session->waitFor([&] { return session->osdShown == 1; }, std::chrono::seconds(5)));
+    EXPECT_EQ(active().pollingRateName, u"125Hz");
+}
+
 TEST_F(DeviceFaults, GarbagePushesChangeNothing) {
     startWith({MouseUnit::Wired});
     waitForReader(MouseUnit::Wired);

@@ -391,6 +391,37 @@ TEST_F(DeviceProtocol, WatchdogReadsTheStatusEveryTwentyOneTicksAndShowsTheBatte
     EXPECT_EQ(link().batteryLevel(), 0); // above 100 is shown as 0
 }
 
+// An owner that sleeps until the status is due ticks once for all the seconds it slept: the
+// status goes out at the 21st second however the seconds come, and only then.
+TEST_F(DeviceProtocol, TheStatusIsDueAtTheTwentyFirstSecondHoweverTheTicksCome) {
+    const struct {
+        const char* name;
+        std::vector<int> seconds; // per tick
+    } cases[] = {
+        {"one tick a second", std::vector<int>(21, 1)},
+        {"one tick for all", {21}},
+        {"slept, then woken for a charge", {10, 1, 1, 9}},
+        {"a long sleep counts no more than one status", {300}},
+    };
+    startWith({MouseUnit::Wired});
+    for (const auto& c : cases) {
+        link().setWatchdogCount(0);
+        EXPECT_EQ(link().ticksUntilStatus(), 21) << c.name;
+        mark();
+        for (size_t i = 0; i + 1 < c.seconds.size(); ++i) {
+            link().WatchdogTick(c.seconds[i]);
+            session->settle();
+        }
+        EXPECT_TRUE(traceSinceMark().empty()) << c.name << ": a status before its second";
+        link().WatchdogTick(c.seconds.back());
+        session->settle();
+        const auto entries = traceSinceMark();
+        ASSERT_EQ(entries.size(), 2U) << c.name; // the request and its reply
+        EXPECT_EQ(entries[0].bytes[2], 0x20) << c.name;
+        EXPECT_EQ(link().ticksUntilStatus(), 21) << c.name;
+    }
+}
+
 namespace {
 // Remembers which threads slept.
 class ThreadRecordingClock : public VirtualClock {

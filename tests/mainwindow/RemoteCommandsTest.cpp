@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include <QThread>
+#include <algorithm>
 #include <map>
 
 #include "common/GuardedSave.h"
@@ -21,7 +22,12 @@ class RecordedReply : public CommandReply {
 public:
     void Output(std::string_view text) override { out.append(text); }
     void Error(std::string_view text) override { err.append(text); }
-    void Finish(int code) override { status = code; }
+    void Finish(int code) override {
+        status = code;
+        if (onFinish) {
+            onFinish();
+        }
+    }
     bool open() const override { return !gone; }
     void Leave() {
         gone = true;
@@ -34,6 +40,7 @@ public:
     std::string err;
     std::optional<int> status;
     bool gone = false;
+    std::function<void()> onFinish;
 };
 
 class RemoteCommandsTest : public WindowFixture {
@@ -367,6 +374,58 @@ TEST_F(RemoteCommandsTest, APushWhileASwitchWaitsKeepsTheSwitchsReports) {
     window->OnTimer(ids::TIMER_SAVE);
     ExpectMouseInLine("after the switch");
     // The next start finds the mouse holding what the files say: it sends nothing.
+    Mark();
+    Restart();
+    EXPECT_EQ(CommandBytes(), (std::vector<uint8_t>{CMD_STATUS}));
+    ExpectMouseInLine("after a restart");
+}
+
+// Commands that come while the mouse still takes earlier reports wait for one apply: a field
+// set three times goes out once, with its last value, and every command is answered, each once
+// the mouse holds what it asked for; the files and the next start agree.
+TEST_F(RemoteCommandsTest, CommandsWhileTheMouseIsBusyShareOneApplyAndAreAnsweredWhenItHoldsThem) {
+    StartWithCommands([](SettingsStore& store) { store.profiles[0].setPowerDownTime(2); });
+    mouse.holdWrites(true);
+    std::vector<std::shared_ptr<RecordedReply>> replies;
+    std::map<size_t, int> powerAtAnswer; // by command
+    const auto run = [&](std::vector<std::string> arguments) {
+        auto reply = std::make_shared<RecordedReply>();
+        reply->onFinish = [this, &powerAtAnswer, index = replies.size()] {
+            powerAtAnswer[index] = mouse.firmware(MouseUnit::Wired).power[0];
+        };
+        commands->Run({"/", std::move(arguments)}, reply);
+        replies.push_back(reply);
+    };
+    run({"set", "motion-wakeup=0"});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return mouse.heldWrites() == 1; }, 5000));
+    // Each in an apply period of its own, all while the mouse has not taken the first report.
+    for (const char* power : {"power=3", "power=5", "power=8"}) {
+        run({"set", power});
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->TimerRunning(ids::TIMER_APPLY); }));
+    }
+    EXPECT_TRUE(std::none_of(replies.begin(), replies.end(),
+                             [](const auto& reply) { return reply->status.has_value(); }));
+    mouse.holdWrites(false);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(replies.begin(), replies.end(),
+                               [](const auto& reply) { return reply->status.has_value(); });
+        },
+        5000));
+    for (const auto& reply : replies) {
+        EXPECT_EQ(reply->status, 0) << reply->err;
+        EXPECT_EQ(reply->err, "");
+    }
+    const std::vector<Sent1> sent = Commands();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].command, CMD_MOTION_WAKE);
+    EXPECT_EQ(sent[1].command, CMD_POWER);
+    EXPECT_EQ(mouse.firmware(MouseUnit::Wired).power[0], 8);
+    // The three sets were answered with 8 on the mouse.
+    for (size_t set = 1; set <= 3; ++set) {
+        EXPECT_EQ(powerAtAnswer[set], 8) << "set " << set;
+    }
+    EXPECT_EQ(ReloadedStore().activeProfile().settingNumber(PS_PowerDownTime), 8);
     Mark();
     Restart();
     EXPECT_EQ(CommandBytes(), (std::vector<uint8_t>{CMD_STATUS}));

@@ -243,6 +243,132 @@ TEST_F(InstanceServerTest, ACommandsAnswerArrivesWholeAndACallerLeavingIsNoticed
     EXPECT_EQ(server.openConnections(), 0);
 }
 
+// Every connection taken by commands still running: the next callers wait their turn, unread,
+// and are served as soon as one ends; one that finds the waiting room full, or waits past its
+// limit, is answered "busy" (exit status 1, and why) instead of being closed on; a caller whose
+// request stops half-way is told why it ends. The commands holding the connections are answered.
+TEST_F(InstanceServerTest, CallersBeyondTheLimitWaitTheirTurnOrAreAnsweredBusy) {
+    std::vector<std::shared_ptr<CommandReply>> held;
+    server.onCommand = [&](const CommandRequest&, std::shared_ptr<CommandReply> reply) {
+        held.push_back(std::move(reply));
+    };
+    CommandRequest request;
+    request.arguments = {"set", "power=3"};
+    const std::string whole = EncodeRequest(request);
+    const auto connectWithRequest = [&] {
+        const int fd = rawConnect(socket);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, whole.data(), whole.size()), static_cast<ssize_t>(whole.size()));
+        return fd;
+    };
+    // What a caller gets until the window closes its end.
+    const auto answerOf = [](int fd) {
+        std::string answer;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            answer.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(fd);
+        return answer;
+    };
+    // varloctl's own client, on a thread while the loop runs.
+    struct Caller {
+        std::atomic<int> status{-1};
+        std::string error;
+        std::thread thread;
+    };
+    const auto call = [&](Caller& caller) {
+        caller.thread = std::thread([&] {
+            OwnerConnection owner;
+            caller.status = owner.Connect(socket, std::chrono::seconds(1))
+                                ? owner
+                                      .Run(
+                                          request, [](std::string_view) {},
+                                          [&](std::string_view text) { caller.error += text; })
+                                      .value_or(-2)
+                                : -3;
+        });
+    };
+
+    std::vector<int> running;
+    for (int i = 0; i < InstanceServer::kMaxConnections; ++i) {
+        running.push_back(connectWithRequest());
+    }
+    ASSERT_TRUE(spinUntil([&] { return held.size() == running.size(); }));
+
+    // The next caller waits, and is served once a command ends.
+    Caller next;
+    call(next);
+    ASSERT_TRUE(spinUntil([&] { return server.waitingCallers() == 1; }));
+    held.front()->Finish(0);
+    EXPECT_EQ(answerOf(running.front()), EncodeFrame(kFrameExit, "0"));
+    running.erase(running.begin());
+    ASSERT_TRUE(spinUntil([&] { return held.size() == InstanceServer::kMaxConnections + 1; }));
+    held.back()->Finish(0);
+    spinUntil([&] { return next.status != -1; });
+    next.thread.join();
+    EXPECT_EQ(next.status, 0) << next.error;
+
+    // A full waiting room: the caller after it hears at once that the window is busy.
+    running.push_back(connectWithRequest());
+    ASSERT_TRUE(spinUntil([&] { return held.size() == InstanceServer::kMaxConnections + 2; }));
+    std::vector<int> waiting;
+    for (int i = 0; i < InstanceServer::kMaxWaiting; ++i) {
+        waiting.push_back(connectWithRequest());
+    }
+    ASSERT_TRUE(spinUntil([&] { return server.waitingCallers() == InstanceServer::kMaxWaiting; }));
+    Caller turnedAway;
+    call(turnedAway);
+    spinUntil([&] { return turnedAway.status != -1; });
+    turnedAway.thread.join();
+    EXPECT_EQ(turnedAway.status, 1);
+    EXPECT_NE(turnedAway.error.find("the Varlo window is busy: 16 callers are being served and "
+                                    "64 more wait; nothing was done"),
+              std::string::npos)
+        << turnedAway.error;
+
+    // The waiting ones hear the same once they waited past the limit.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.waitingCallers() == 0; },
+                                InstanceServer::kWaitLimitMs + 2000));
+    EXPECT_EQ(server.busyAnswers(), 1 + InstanceServer::kMaxWaiting);
+    for (const int fd : waiting) {
+        const std::string answer = answerOf(fd);
+        EXPECT_NE(answer.find("were being served for all of the 5 seconds this one waited"),
+                  std::string::npos)
+            << answer;
+        EXPECT_TRUE(answer.ends_with(EncodeFrame(kFrameExit, "1"))) << answer;
+    }
+
+    // The held commands end: each caller gets its answer, and the socket serves again.
+    for (const std::shared_ptr<CommandReply>& reply : held) {
+        reply->Finish(0); // a second Finish of the first two does nothing
+    }
+    for (const int fd : running) {
+        EXPECT_EQ(answerOf(fd), EncodeFrame(kFrameExit, "0"));
+    }
+    ASSERT_TRUE(spinUntil([&] { return server.openConnections() == 0; }));
+
+    // Half a request, then nothing: told why, once the time limit passed.
+    const int half = rawConnect(socket);
+    ASSERT_GE(half, 0);
+    ASSERT_EQ(::write(half, whole.data(), whole.size() / 2),
+              static_cast<ssize_t>(whole.size() / 2));
+    std::string answer;
+    std::atomic<bool> ended{false};
+    std::thread reader([&] {
+        answer = answerOf(half);
+        ended = true;
+    });
+    if (!QTest::qWaitFor([&] { return ended.load(); }, InstanceServer::kIdleLimitMs + 2000)) {
+        ::shutdown(half, SHUT_RDWR);
+    }
+    reader.join();
+    EXPECT_NE(answer.find("did not arrive whole within 5 seconds; nothing was done"),
+              std::string::npos)
+        << answer;
+    EXPECT_TRUE(answer.ends_with(EncodeFrame(kFrameExit, "1"))) << answer;
+}
+
 // A client streaming without end: with no line end, with a frame longer than a request may be,
 // or with more frames than a request may hold. The limits hold while it is read: the server
 // drops it having held no more than the largest valid request, and the client's writes fail.
