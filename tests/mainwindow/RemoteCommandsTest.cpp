@@ -56,6 +56,13 @@ protected:
     }
     ~RemoteCommandsTest() override { commands.reset(); }
 
+    // The commands hold the window: they end before it does, and come back with the next one.
+    void RestartWithCommands() {
+        commands.reset();
+        Restart();
+        commands = std::make_unique<RemoteCommands>(*window);
+    }
+
     std::shared_ptr<RecordedReply> Run(std::vector<std::string> arguments,
                                        const std::string& workingFolder = "/") {
         auto reply = std::make_shared<RecordedReply>();
@@ -375,7 +382,7 @@ TEST_F(RemoteCommandsTest, APushWhileASwitchWaitsKeepsTheSwitchsReports) {
     ExpectMouseInLine("after the switch");
     // The next start finds the mouse holding what the files say: it sends nothing.
     Mark();
-    Restart();
+    RestartWithCommands();
     EXPECT_EQ(CommandBytes(), (std::vector<uint8_t>{CMD_STATUS}));
     ExpectMouseInLine("after a restart");
 }
@@ -427,7 +434,7 @@ TEST_F(RemoteCommandsTest, CommandsWhileTheMouseIsBusyShareOneApplyAndAreAnswere
     }
     EXPECT_EQ(ReloadedStore().activeProfile().settingNumber(PS_PowerDownTime), 8);
     Mark();
-    Restart();
+    RestartWithCommands();
     EXPECT_EQ(CommandBytes(), (std::vector<uint8_t>{CMD_STATUS}));
     ExpectMouseInLine("after a restart");
 }
@@ -452,7 +459,7 @@ TEST_F(RemoteCommandsTest, AChangeWithoutTheMouseIsOnlySavedAndReachesItWhenPlug
     EXPECT_EQ(connected->status, 0);
     EXPECT_EQ(connected->err, "");
     Mark();
-    Restart();
+    RestartWithCommands();
     EXPECT_EQ(CommandBytes(), (std::vector<uint8_t>{CMD_STATUS}));
     ExpectMouseInLine("after a restart");
 }
