@@ -9,19 +9,16 @@
 #  4. Started hidden without a mouse: a notification, waiting in the tray; the mouse plugged in
 #     is connected as at any start (its status read).
 set -euo pipefail
+SEALED_BUS=1
 . "$(dirname "$0")/lib_window.sh"
 command -v openbox >/dev/null || { echo "openbox missing"; exit 77; }
 command -v xprop >/dev/null || { echo "xprop missing"; exit 77; }
-command -v dbus-daemon >/dev/null || { echo "dbus-daemon missing"; exit 77; }
+[ -n "${VARLO_PRIVATE_BUS:-}" ] || { echo "dbus-run-session missing"; exit 77; }
 export TRAY_HOST=$2
 window_check tray "$1" '
-  dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$WORK/bus"
-  export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$WORK/bus")
-  bus_pid=$(sed -n 2p "$WORK/bus")
   helpers=()
   cleanup() {
     for p in "${helpers[@]}"; do kill "$p" 2>/dev/null || true; done
-    kill "$bus_pid" 2>/dev/null || true
   }
   trap cleanup EXIT
   openbox >/dev/null 2>&1 &
@@ -31,13 +28,14 @@ window_check tray "$1" '
     sleep 0.1
   done
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
-  if command -v dunst >/dev/null; then
-    dunst >/dev/null 2>&1 &
-    helpers+=($!)
-  fi
   dbus-monitor --session "interface=org.freedesktop.Notifications,member=Notify" \
     >"$WORK/notifications" 2>/dev/null &
   helpers+=($!)
+  if command -v dunst >/dev/null; then
+    dunst >/dev/null 2>&1 &
+    helpers+=($!)
+    bus_name org.freedesktop.Notifications
+  fi
   "$TRAY_HOST" >"$WORK/tray" &
   helpers+=($!)
   for _ in $(seq 50); do grep -q "^ready" "$WORK/tray" && break; sleep 0.1; done
@@ -82,9 +80,8 @@ window_check tray "$1" '
   icons=$((icons + 1)); tray_icon $icons
   at $((MX + 600)) $((MY + 40))
   xdotool click 1
-  sleep 0.3
+  handled
   at $((MX + 800)) $((MY + 200))
-  sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$MAIN_ID" | sed "s/^/T_/")"
   [ "$T_X" = "$MX" ] && [ "$T_Y" = "$MY" ] || {
     xdotool click 1
@@ -96,9 +93,12 @@ window_check tray "$1" '
   at $((MX + 700)) $((MY + 100))
   at $((MX + 720)) $((MY + 115))
   xdotool mouseup 1
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$MAIN_ID" | sed "s/^/T_/")"
-  [ $((T_X - MX)) -ge 40 ] || fail "a drag on the background did not move the window"
+  until=$((SECONDS + 8))
+  while eval "$(xdotool getwindowgeometry --shell "$MAIN_ID" | sed "s/^/T_/")"
+    [ $((T_X - MX)) -lt 40 ]; do
+    [ "$SECONDS" -lt "$until" ] || fail "a drag on the background did not move the window"
+    sleep 0.1
+  done
   MX=$T_X; MY=$T_Y
   visible || fail "the window is not shown before the quit"
   tray_quit
@@ -131,7 +131,7 @@ window_check tray "$1" '
   # 4: started hidden, no mouse.
   : >"$WORK/notifications.before"
   cp "$WORK/notifications" "$WORK/notifications.before"
-  XDG_RUNTIME_DIR="$WORK" QT_QPA_PLATFORM=xcb "$VARLO" --simulate --trace --data-dir "$WORK/data" \
+  QT_QPA_PLATFORM=xcb "$VARLO" --simulate --trace --data-dir "$WORK/data" \
     --hidden --sim-absent --sim-plug 6 2>"$WORK/trace" &
   pid=$!
   icons=$((icons + 1)); tray_icon $icons
