@@ -183,10 +183,11 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         const MacroItemLocation at = macroLocation(*context.library, context.args.sensor);
         const MacroItem& item = *context.library->ItemAt(at);
         const MacroKey& m = *item.macro;
+        const std::u16string& longDelay = context.store.texts[227];
         if (context.json) {
             Json steps = Json::array();
             for (uint32_t i = 0; i < m.MacroActionNum; ++i) {
-                const StepDescription row = DescribeAction(m.GetAction(i));
+                const StepDescription row = DescribeStoredStep(m.GetAction(i), longDelay);
                 steps.push_back({{"step", stepHex(m.GetAction(i))},
                                  {"text", utf8(row.text)},
                                  {"icon", iconName(row.icon)}});
@@ -205,7 +206,7 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         }
         out << "\n";
         for (uint32_t i = 0; i < m.MacroActionNum; ++i) {
-            const StepDescription row = DescribeAction(m.GetAction(i));
+            const StepDescription row = DescribeStoredStep(m.GetAction(i), longDelay);
             out << "  " << (i + 1) << ". " << utf8(row.text) << "  (" << iconName(row.icon)
                 << ")\n";
         }

@@ -11,9 +11,7 @@ bool isFolder(const MacroItem* item) {
 }
 
 // Adds a macro with the source's content at `at` (a folder adds inside); true when added.
-// Delays longer than the mouse waits are shortened and counted in `shortened`.
-bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation& at,
-              uint32_t& shortened) {
+bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation& at) {
     const MacroItemLocation before = at;
     if (library.AddMacroAtSelection(source.name, at) != 0 || at == before) {
         return false;
@@ -21,7 +19,6 @@ bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation&
     MacroItem* added = library.ItemAt(at);
     if (added != nullptr && added->macro && source.macro) {
         CopyMacroContent(*added->macro, *source.macro);
-        shortened += added->macro->LimitDelays();
     }
     return true;
 }
@@ -33,8 +30,7 @@ bool addFolder(MacroLibrary& library, const std::u16string& name, MacroItemLocat
 
 // The macros of a source folder's children, up to its first free slot, into `folder`.
 int addMacroChildren(MacroLibrary& library, const MacroItem* children,
-                     const MacroItemLocation& folder, MacroItemLocation& last,
-                     uint32_t& shortened) {
+                     const MacroItemLocation& folder, MacroItemLocation& last) {
     int added = 0;
     for (int slot = 0; children != nullptr && slot < FOLDER_SLOTS && !children[slot].isFree();
          ++slot) {
@@ -42,7 +38,7 @@ int addMacroChildren(MacroLibrary& library, const MacroItem* children,
             continue;
         }
         MacroItemLocation at = folder;
-        if (addMacro(library, children[slot], at, shortened)) {
+        if (addMacro(library, children[slot], at)) {
             last = at;
             ++added;
         }
@@ -62,7 +58,7 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     ImportResult result;
     MacroLibrary scratch;
     MacroItemLocation named;
-    if (!ReadLibraryFile(file, scratch, named, nullptr, LongDelays::Keep)) {
+    if (!ReadLibraryFile(file, scratch, named)) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
@@ -86,9 +82,7 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     }
     // A folder named by the file gives an empty macro of its name.
     if (source->isFolder == 0 && source->macro) {
-        MacroKey& added = *library.ItemAt(at)->macro;
-        CopyMacroContent(added, *source->macro);
-        result.delaysShortened = added.LimitDelays();
+        CopyMacroContent(*library.ItemAt(at)->macro, *source->macro);
     }
     library.selection = at;
     result.status = ImportStatus::Imported;
@@ -100,7 +94,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
     ImportResult result;
     MacroLibrary scratch;
     MacroItemLocation from;
-    if (!ReadLibraryFile(file, scratch, from, nullptr, LongDelays::Keep)) {
+    if (!ReadLibraryFile(file, scratch, from)) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
@@ -152,7 +146,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
     for (const MacroItem* candidate : candidates) {
         MacroItemLocation at = target;
         if (candidate->isFolder == 0) {
-            if (addMacro(library, *candidate, at, result.delaysShortened)) {
+            if (addMacro(library, *candidate, at)) {
                 last = at;
                 ++result.added;
             }
@@ -178,7 +172,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
             }
             last = at;
             ++result.added;
-            result.added += addMacroChildren(library, children, at, last, result.delaysShortened);
+            result.added += addMacroChildren(library, children, at, last);
             continue;
         }
         at = MacroItemLocation::none();
@@ -192,7 +186,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
              ++slot) {
             MacroItemLocation inner = folder;
             if (children[slot].isFolder == 0) {
-                if (addMacro(library, children[slot], inner, result.delaysShortened)) {
+                if (addMacro(library, children[slot], inner)) {
                     last = inner;
                     ++result.added;
                 }
@@ -210,8 +204,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
             } else {
                 childAt.stage2Index = slot;
             }
-            result.added += addMacroChildren(library, scratch.ChildList(childAt), inner, last,
-                                             result.delaysShortened);
+            result.added += addMacroChildren(library, scratch.ChildList(childAt), inner, last);
         }
     }
     library.selection = last;

@@ -50,16 +50,4 @@ void MacroKey::CopyFrom(const MacroKey& source) {
     }
 }
 
-uint32_t MacroKey::LimitDelays() {
-    uint32_t shortened = 0;
-    for (uint32_t i = 0; i < MacroActionNum && i < MACRO_ACTION_MAX; ++i) {
-        MacroAction& step = steps[i];
-        if (isDelayStep(step) && delayOf(step) > MACRO_DELAY_MAX) {
-            step = (step & 0xFFU) | (makeDelay(MACRO_DELAY_MAX) & ~MacroAction{0xFF});
-            ++shortened;
-        }
-    }
-    return shortened;
-}
-
 } // namespace varlo

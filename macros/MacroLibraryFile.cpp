@@ -193,7 +193,7 @@ SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrar
 }
 
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine, FileFingerprints* prints, LongDelays delays,
+                     MacroItemLocation& selectionLine, FileFingerprints* prints,
                      LibraryRepairs* repairs) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::kReadFlags)) {
@@ -204,7 +204,7 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
         }
         return false;
     }
-    if (!ReadLibraryFile(file, destination, selectionLine, delays, repairs)) {
+    if (!ReadLibraryFile(file, destination, selectionLine, repairs)) {
         return false;
     }
     if (prints != nullptr) {
@@ -216,13 +216,13 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
 
 namespace {
 bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
-               LongDelays delays, std::vector<Misplaced>& misplaced);
+               std::vector<Misplaced>& misplaced);
 } // namespace
 
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine, LongDelays delays, LibraryRepairs* repairs) {
+                     MacroItemLocation& selectionLine, LibraryRepairs* repairs) {
     std::vector<Misplaced> misplaced;
-    const bool whole = readItems(file, destination, selectionLine, delays, misplaced);
+    const bool whole = readItems(file, destination, selectionLine, misplaced);
     // Only once every item the file places well is in: a misplaced one takes a free place.
     LibraryRepairs done;
     placeMisplaced(destination, misplaced, done);
@@ -234,7 +234,7 @@ bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
 
 namespace {
 bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
-               LongDelays delays, std::vector<Misplaced>& misplaced) {
+               std::vector<Misplaced>& misplaced) {
     destination.ClearLibrary();
     Reader reader{file, {}};
     if (!reader.next() || reader.line != u"[MacroLibrary]") {
@@ -290,9 +290,6 @@ bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation&
             if (!reader.next() || !valueAfterEquals(reader.line, steps, 0, false) ||
                 !ParseAllAction(steps, *macro)) {
                 return false;
-            }
-            if (delays == LongDelays::Limit) {
-                macro->LimitDelays();
             }
             item.macro = std::move(macro);
         }

@@ -27,6 +27,8 @@ public:
     }
 
     const MacroKey* macro = nullptr;
+    // A delay the mouse waits less than it holds (DescribeStoredStep): text 227.
+    std::u16string longDelayText;
     ImagePtr upIcon;
     ImagePtr downIcon;
     ImagePtr timeIcon;

@@ -131,8 +131,8 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
 
     const std::filesystem::path libraryFile = store.configFile("MacroLibraryFile.mlf");
     MacroItemLocation ignored;
-    report.libraryLoaded = ReadLibraryFile(libraryFile, library, ignored, &store.fingerprints,
-                                           LongDelays::Limit, &report.libraryRepairs);
+    report.libraryLoaded =
+        ReadLibraryFile(libraryFile, library, ignored, &store.fingerprints, &report.libraryRepairs);
     if (const int cut = CutLongNames(library); cut > 0) {
         store.notices.push_back(libraryFile.string() + ": " + std::to_string(cut) +
                                 (cut == 1 ? " name was" : " names were") + " longer than " +
