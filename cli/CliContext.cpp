@@ -38,6 +38,7 @@ void CliContext::load() {
     loaded_ = true;
     StartupOptions options;
     options.dataFolder = dataDir.empty() ? defaultDataFolder() : std::filesystem::path(dataDir);
+    options.chosenDataFolder = varlo::chosenDataFolder(dataDir);
     options.exeFolder = executableFolder();
     startup = StartupLoad(store, *library, dpiTable, options);
     if (!startup.foldersReady) {
@@ -124,6 +125,10 @@ std::filesystem::path CliContext::dataFolder() const {
         return store.dataFolder;
     }
     return dataDir.empty() ? defaultDataFolder() : std::filesystem::path(dataDir);
+}
+
+std::filesystem::path CliContext::chosenDataFolder() const {
+    return host != nullptr ? store.chosenDataFolder : varlo::chosenDataFolder(dataDir);
 }
 
 std::filesystem::path CliContext::fileArgument(const std::string& file) const {

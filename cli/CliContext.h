@@ -87,6 +87,9 @@ public:
     // The mouse answered a status request since it was connected.
     bool statusKnown() const;
     std::filesystem::path dataFolder() const;
+    // The data folder when --data-dir or $VARLO_DATA_DIR chose it (of the window that carries
+    // the command out, there), absolute; else empty.
+    std::filesystem::path chosenDataFolder() const;
     // A file argument as a path the program can open.
     std::filesystem::path fileArgument(const std::string& file) const;
     // What the load repaired, on standard error.

@@ -102,6 +102,7 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
                           const StartupOptions& options) {
     StartupReport report;
     store.dataFolder = options.dataFolder;
+    store.chosenDataFolder = options.chosenDataFolder;
     store.exeFolder = options.exeFolder;
     std::error_code error;
     std::filesystem::create_directories(store.dataFolder / "config", error);

@@ -50,8 +50,8 @@ window_check tray "$1" '
     done
     ICON=$(grep "^icon" "$WORK/tray" | tail -1 | cut -d" " -f2)
   }
-  # The tray menu, opened with a right click on the icon; its last entry is Quit.
-  tray_quit() {
+  # The tray menu, opened with a right click on the icon, as M_X, M_Y, M_WIDTH, M_HEIGHT.
+  tray_menu() {
     local before after menu until
     before=$(xdotool search --onlyvisible --name "" 2>/dev/null | sort)
     xdotool mousemove --window "$ICON" 12 12 click 3
@@ -64,6 +64,11 @@ window_check tray "$1" '
       menu=$(comm -13 <(echo "$before") <(echo "$after") | tail -1)
     done
     eval "$(xdotool getwindowgeometry --shell "$menu" | sed "s/^/M_/")"
+    "$PING" "$menu" || fail "the tray menu did not answer"
+  }
+  # Its last entry is Quit.
+  tray_quit() {
+    tray_menu
     at $((M_X + M_WIDTH / 2)) $((M_Y + M_HEIGHT - 14))
     xdotool click 1
   }
@@ -101,6 +106,16 @@ window_check tray "$1" '
   done
   MX=$T_X; MY=$T_Y
   visible || fail "the window is not shown before the quit"
+  # Its second entry, chosen with the keys: "Start with the session". The entry starts the data
+  # folder this window runs on.
+  tray_menu
+  xdotool key Down Down Return
+  entry="$XDG_CONFIG_HOME/autostart/varlo.desktop"
+  until=$((SECONDS + 8))
+  until grep -q -- "^Exec=.* --data-dir $WORK/data --hidden\$" "$entry" 2>/dev/null; do
+    [ "$SECONDS" -lt "$until" ] || fail "the autostart entry does not start $WORK/data"
+    sleep 0.1
+  done
   tray_quit
   ended "quit from the tray with the window shown"
 
