@@ -21,9 +21,11 @@ namespace varlo::cli {
 
 using Json = nlohmann::ordered_json;
 
-// A failure the user should read; the command exits 1.
+// A failure the user should read; the command exits 1, or 2 where the command line asked for
+// what the command does not have.
 struct CommandError {
     std::string message;
+    int status = 1;
 };
 
 struct CliContext {

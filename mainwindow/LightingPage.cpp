@@ -85,45 +85,6 @@ QString LightingPage::BrightnessText(int position) {
     return QString::fromLatin1(kTexts[((position % 4) + 4) % 4]);
 }
 
-bool LightingPage::MayClearSlot(const LightingSettings& lighting, int mode, int slot,
-                                int* noticeText) {
-    if (mode < 0 || mode >= LIGHTING_MODE_COUNT) {
-        return true;
-    }
-    const auto& selected = lighting.lighting1ColorSelected[static_cast<size_t>(mode)];
-    auto inUse = [&](int counted) {
-        int n = 0;
-        for (int i = 0; i < counted; ++i) {
-            n += selected[static_cast<size_t>(i)] != 0 ? 1 : 0;
-        }
-        return n;
-    };
-    (void)slot;
-    bool allowed = true;
-    int text = 153;
-    switch (mode) {
-    case 3:
-        allowed = false;
-        break;
-    case 2:
-        allowed = inUse(7) != 1;
-        break;
-    case 6:
-        allowed = inUse(7) != 2; // the slots the mouse receives
-        text = 154;
-        break;
-    case 7:
-        allowed = inUse(2) != 2;
-        break;
-    default:
-        break;
-    }
-    if (!allowed && noticeText != nullptr) {
-        *noticeText = text;
-    }
-    return allowed;
-}
-
 int LightingPage::Mode() const {
     return w_.Profile().lighting.lighting1Mode[0];
 }
@@ -235,7 +196,7 @@ void LightingPage::ToggleSlot(int slotIndex) {
     }
     LightingSettings& l = w_.Profile().lighting;
     int notice = 0;
-    if (slot->selected != 0 && MayClearSlot(l, mode, slotIndex, &notice)) {
+    if (slot->selected != 0 && MayClearLightingSlot(l, mode, &notice)) {
         slot->selected = 0;
     } else {
         if (slot->selected != 0) {

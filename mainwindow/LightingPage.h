@@ -17,8 +17,6 @@ public:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnTimer(int id) override;
 
-    // Whether slot `slot` of mode `mode` may be cleared, and the notice text when it may not.
-    static bool MayClearSlot(const LightingSettings& lighting, int mode, int slot, int* noticeText);
     // The brightness literal of a position ("25%" .. "100%").
     static QString BrightnessText(int position);
 

@@ -113,6 +113,43 @@ size_t SentLightingColourSlots(size_t mode) {
     }
 }
 
+bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int* noticeText) {
+    if (mode < 0 || mode >= LIGHTING_MODE_COUNT) {
+        return true;
+    }
+    const auto& selected = lighting.lighting1ColorSelected[static_cast<size_t>(mode)];
+    auto inUse = [&](int counted) {
+        int n = 0;
+        for (int i = 0; i < counted; ++i) {
+            n += selected[static_cast<size_t>(i)] != 0 ? 1 : 0;
+        }
+        return n;
+    };
+    bool allowed = true;
+    int text = 153;
+    switch (mode) {
+    case 3:
+        allowed = false;
+        break;
+    case 2:
+        allowed = inUse(7) != 1;
+        break;
+    case 6:
+        allowed = inUse(7) != 2;
+        text = 154;
+        break;
+    case 7:
+        allowed = inUse(2) != 2;
+        break;
+    default:
+        break;
+    }
+    if (!allowed && noticeText != nullptr) {
+        *noticeText = text;
+    }
+    return allowed;
+}
+
 std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int index,
                                            size_t dpiStepCount) {
     std::vector<std::string> notices;

@@ -49,8 +49,12 @@ uint8_t SentLightingSpeed(const LightingSettings& lighting, size_t mode);
 uint8_t SentLightingBrightness(const LightingSettings& lighting, size_t mode);
 uint8_t SentLightingDirection(const LightingSettings& lighting, size_t mode);
 // How many colour slots (the first ones) the lighting report carries for a mode: the page
-// offers exactly those.
+// offers exactly those, and `varloctl set` takes no other.
 size_t SentLightingColourSlots(size_t mode);
+// Whether a selected colour slot of lighting mode `mode` may be cleared: each mode keeps its
+// fewest colours among the slots it sends (steady its one, the cycle one, the flow two, duo
+// breathing both). When it may not, `noticeText` gets the text that says why (153 or 154).
+bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int* noticeText);
 
 // One sentence per field of profile `index` the mouse would not take, naming the file's key,
 // its text and the value sent instead. Lighting values are checked for the profile's mode; DPI

@@ -307,3 +307,40 @@ TEST_F(VarloctlDevice, SetRefusesWhatTheMouseDoesNotTake) {
         EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     }
 }
+
+TEST_F(VarloctlDevice, SetTakesOnlyTheColourSlotsTheLightingModeSends) {
+    ASSERT_EQ(run({"init"}).exitCode, 0);
+    const std::string before = varlo::test::readBytes(data / "config" / "default0.psf");
+    struct Case {
+        std::vector<std::string> set;
+        std::string said; // on standard error, after "varloctl: "
+    };
+    const Case refused[] = {
+        {{"lighting.mode=6", "lighting.color.7=FF0000"},
+         "lighting.color.7=FF0000: the lighting mode 6 has colour slots 0 to 6"},
+        {{"lighting.mode=6", "lighting.slot.7=1"},
+         "lighting.slot.7=1: the lighting mode 6 has colour slots 0 to 6"},
+        {{"lighting.mode=2", "lighting.color.7=00FF00"},
+         "lighting.color.7=00FF00: the lighting mode 2 has colour slots 0 to 6"},
+        {{"lighting.mode=3", "lighting.color.1=0000FF"},
+         "lighting.color.1=0000FF: the lighting mode 3 has colour slot 0 only"},
+        {{"lighting.mode=0", "lighting.color.0=0000FF"},
+         "lighting.color.0=0000FF: the lighting mode 0 has no colour slots"},
+    };
+    for (const Case& c : refused) {
+        std::vector<std::string> args = {"--trace", "set"};
+        args.insert(args.end(), c.set.begin(), c.set.end());
+        const auto result = run(args);
+        EXPECT_EQ(result.exitCode, 2) << c.said;
+        EXPECT_NE(result.err.find("varloctl: " + c.said + "\n"), std::string::npos) << result.err;
+        // The mouse was brought in line with the profile (two reports), nothing more.
+        EXPECT_EQ(traceLines(result.err.substr(0, result.err.find("varloctl: "))).size(), 2U);
+    }
+    EXPECT_EQ(varlo::test::readBytes(data / "config" / "default0.psf"), before);
+
+    // The last slot the flow sends: taken, and a fresh varloctl reads it back.
+    ASSERT_EQ(run({"set", "lighting.mode=6", "lighting.color.6=102030"}).exitCode, 0);
+    const auto shown = run({"--json", "profile", "show"}).json();
+    EXPECT_EQ(shown["lighting1"]["mode"][0], 6);
+    EXPECT_EQ(shown["lighting1"]["fixedColor"][6][6], "102030");
+}
