@@ -125,8 +125,8 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
             ImportProfile(context.store, index, context.fileArgument(context.args.file));
         context.reportNotices();
         if (!outcome.parsed) {
-            throw CommandError{context.args.file + " is not a readable profile file; profile " +
-                               std::to_string(index) + " is unchanged"};
+            throw CommandError{context.args.file +
+                               " is not a readable profile file; the profile is unchanged"};
         }
         context.reportNotices();
         CliContext::requireSaved(outcome.saved);

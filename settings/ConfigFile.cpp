@@ -103,9 +103,9 @@ ConfigLoadResult LoadConfiguration(SettingsStore& store) {
         for (int i = 0; i < PROFILE_COUNT; ++i) {
             const std::filesystem::path& profileFile = slotFiles[static_cast<size_t>(i)];
             if (const auto keptProfile = KeepAsBad(profileFile)) {
-                store.notices.push_back(
-                    "profile " + std::to_string(i) + ": " + profileFile.string() + " was kept as " +
-                    keptProfile->string() + " and the profile starts again from its defaults");
+                store.notices.push_back(ProfileInText(i) + ": " + profileFile.string() +
+                                        " was kept as " + keptProfile->string() +
+                                        " and the profile starts again from its defaults");
             }
             store.ResetProfileToDefaults(i);
             result.saved += SaveProfileFile(store, i);

@@ -88,8 +88,8 @@ DataFolderSave SaveSettingsFiles(SettingsStore& store) {
         ProfileRecord candidate = profile;
         if (ReadProfileFile(path, candidate, &store.fingerprints)) {
             if (const auto fields = CutLongTexts(candidate); !fields.empty()) {
-                store.notices.push_back(DescribeCut(
-                    "profile " + std::to_string(i) + " (" + path.string() + ")", fields));
+                store.notices.push_back(
+                    DescribeCut(ProfileInText(i) + " (" + path.string() + ")", fields));
             }
             profile = std::move(candidate);
             result.profileReloaded[static_cast<size_t>(i)] = true;

@@ -113,7 +113,7 @@ void noteCut(SettingsStore& store, int index, const std::filesystem::path& path,
              ProfileRecord& profile) {
     if (const auto fields = CutLongTexts(profile); !fields.empty()) {
         store.notices.push_back(
-            DescribeCut("profile " + std::to_string(index) + " (" + path.string() + ")", fields));
+            DescribeCut(ProfileInText(index) + " (" + path.string() + ")", fields));
     }
 }
 
@@ -307,7 +307,7 @@ bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved) {
     }
     // Keep what the user had before defaults replace it.
     if (const auto kept = KeepAsBad(path)) {
-        store.notices.push_back("profile " + std::to_string(index) + ": " + path.string() +
+        store.notices.push_back(ProfileInText(index) + ": " + path.string() +
                                 " could not be read; it was kept as " + kept->string() +
                                 " and the profile starts again from its defaults");
     }

@@ -252,7 +252,7 @@ TEST_F(VarloctlDevice, ImportedOutOfRangeValuesReachTheMouseAsTheNearestValidOne
         const auto [importNotices, unused] = noticesAndTrace(imported.err);
         ASSERT_EQ(countMentions(importNotices, v), v.notice.empty() ? 0U : 1U) << imported.err;
         if (!v.notice.empty()) {
-            EXPECT_EQ(importNotices[0].find("varloctl: profile 0 (\"Profile 1\"): " + v.notice), 0U)
+            EXPECT_EQ(importNotices[0].find("varloctl: profile 1 (\"Profile 1\"): " + v.notice), 0U)
                 << importNotices[0];
         }
         // The profile's file keeps the text; the next apply sends the nearest valid value.

@@ -2,6 +2,8 @@
 // every refused report is said, and the exit status is honest.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "VarloctlRunner.h"
 #include "support/TempFolder.h"
 #include "support/Utf16File.h"
@@ -148,4 +150,51 @@ TEST_F(VarloctlTrust, ABatteryLevelAbove100IsShownAsZero) {
     auto result = run({"--simulate", "--sim-battery", "120", "status"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(mentions(result.out, "battery 0%")) << result.out;
+}
+
+TEST_F(VarloctlTrust, RepairsNumberProfilesAsTheWindowDoes) {
+    // Each repair names the profile as the window's bar does (1..5); the files keep their names.
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"an unreadable profile file",
+         [this] { varlo::test::writeBytes(config("default0.psf"), "garbage"); },
+         "profile 1: " + config("default0.psf").string() + " could not be read"},
+        {"another profile's own file named in config.ini",
+         [this] {
+             auto lines = varlo::test::readLines(config("config.ini"));
+             for (std::string& line : lines) {
+                 if (line.starts_with("ProfileSlot0URL=")) {
+                     line = "ProfileSlot0URL=config\\default2.psf";
+                 }
+             }
+             varlo::test::writeLines(config("config.ini"), lines);
+         },
+         "as profile 1's file, which is refused: it is profile 3's own file; profile 1 uses "
+         "config\\default0.psf instead"},
+        {"a value the mouse does not take",
+         [this] {
+             auto lines = varlo::test::readLines(config("default4.psf"));
+             for (std::string& line : lines) {
+                 if (line.starts_with("PowerDownTime=")) {
+                     line = "PowerDownTime=99";
+                 }
+             }
+             varlo::test::writeLines(config("default4.psf"), lines);
+         },
+         "profile 5 (\"Profile 5\"): PowerDownTime=99 is not 1 to 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data);
+        ASSERT_EQ(run({"init"}).exitCode, 0);
+        c.damage();
+        const auto result = run({"profile", "list"});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(mentions(result.err, c.said)) << result.err;
+        EXPECT_FALSE(mentions(result.err, "profile 0")) << result.err;
+    }
 }
