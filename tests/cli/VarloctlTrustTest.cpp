@@ -154,6 +154,15 @@ TEST_F(VarloctlTrust, ABatteryLevelAbove100IsShownAsZero) {
 
 TEST_F(VarloctlTrust, RepairsNumberProfilesAsTheWindowDoes) {
     // Each repair names the profile as the window's bar does (1..5); the files keep their names.
+    auto replaceLine = [this](const char* file, const std::string& key, const std::string& line) {
+        auto lines = varlo::test::readLines(config(file));
+        for (std::string& each : lines) {
+            if (each.starts_with(key)) {
+                each = line;
+            }
+        }
+        varlo::test::writeLines(config(file), lines);
+    };
     struct Case {
         const char* name;
         std::function<void()> damage;
@@ -164,27 +173,13 @@ TEST_F(VarloctlTrust, RepairsNumberProfilesAsTheWindowDoes) {
          [this] { varlo::test::writeBytes(config("default0.psf"), "garbage"); },
          "profile 1: " + config("default0.psf").string() + " could not be read"},
         {"another profile's own file named in config.ini",
-         [this] {
-             auto lines = varlo::test::readLines(config("config.ini"));
-             for (std::string& line : lines) {
-                 if (line.starts_with("ProfileSlot0URL=")) {
-                     line = "ProfileSlot0URL=config\\default2.psf";
-                 }
-             }
-             varlo::test::writeLines(config("config.ini"), lines);
+         [&] {
+             replaceLine("config.ini", "ProfileSlot0URL=", "ProfileSlot0URL=config\\default2.psf");
          },
          "as profile 1's file, which is refused: it is profile 3's own file; profile 1 uses "
          "config\\default0.psf instead"},
         {"a value the mouse does not take",
-         [this] {
-             auto lines = varlo::test::readLines(config("default4.psf"));
-             for (std::string& line : lines) {
-                 if (line.starts_with("PowerDownTime=")) {
-                     line = "PowerDownTime=99";
-                 }
-             }
-             varlo::test::writeLines(config("default4.psf"), lines);
-         },
+         [&] { replaceLine("default4.psf", "PowerDownTime=", "PowerDownTime=99"); },
          "profile 5 (\"Profile 5\"): PowerDownTime=99 is not 1 to 10"},
     };
     for (const Case& c : cases) {

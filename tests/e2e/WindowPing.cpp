@@ -4,7 +4,7 @@
 // them to its windows, so the ping goes TIMES times (default 2): the second is read only after
 // the events read with the first were handled. Exits 1 when no answer comes within 10 seconds.
 // usage: window_ping WINDOW [TIMES]
-#include <xcb/xcb.h>
+#include "XcbReply.h"
 
 #include <chrono>
 #include <cstdio>
@@ -16,16 +16,8 @@
 
 namespace {
 
-struct Free {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, Free>;
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
+using xcbcheck::atom;
+using xcbcheck::Reply;
 
 // The answer to ping `serial` within the deadline.
 bool answered(xcb_connection_t* c, xcb_atom_t ping, uint32_t serial,

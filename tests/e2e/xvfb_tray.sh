@@ -64,12 +64,14 @@ window_check tray "$1" '
       menu=$(comm -13 <(echo "$before") <(echo "$after") | tail -1)
     done
     eval "$(xdotool getwindowgeometry --shell "$menu" | sed "s/^/M_/")"
-    "$PING" "$menu" || fail "the tray menu did not answer"
+    MENU_ID=$menu
+    "$PING" "$MENU_ID" || fail "the tray menu did not answer"
   }
-  # Its last entry is Quit.
+  # Its last entry is Quit (the menu answers for the program: its window may be hidden).
   tray_quit() {
     tray_menu
-    at $((M_X + M_WIDTH / 2)) $((M_Y + M_HEIGHT - 14))
+    xdotool mousemove --sync $((M_X + M_WIDTH / 2)) $((M_Y + M_HEIGHT - 14))
+    "$PING" "$MENU_ID" || fail "the tray menu did not answer"
     xdotool click 1
   }
   ended() {
