@@ -10,10 +10,24 @@
 sealed ${SEALED_BUS:+--bus} "$@"
 
 pid=""
+MARK=0
+
+# The window log: started before anything shows, read by `quiet`.
+watch_windows() {
+  local until=$((SECONDS + 10))
+  "$EVENTS" >"$WORK/events" &
+  until grep -q "^ready" "$WORK/events" 2>/dev/null; do
+    [ "$SECONDS" -lt "$until" ] || fail "window_events did not start"
+    sleep 0.05
+  done
+}
+# What the window log holds so far; `quiet` looks at what comes after the last mark.
+mark() { MARK=$(wc -l <"$WORK/events"); }
 
 # Runs SCRIPT in a new Xvfb with this file sourced and VARLO and WORK (a scratch folder, kept
-# with KEEP=1) set; `work` names the folder afterwards. Without xvfb-run, xdotool or the ping
-# (window_ping, built beside varlo where xcb is) the check is skipped (77).
+# with KEEP=1) set; `work` names the folder afterwards. Every window that maps or goes is
+# written to $WORK/events from the start (window_events). Without xvfb-run, xdotool or the X
+# helpers (window_ping, window_events: built beside varlo where xcb is) the check is skipped (77).
 window_check() {
   local name=$1 varlo=$2 script=$3 bin
   if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
@@ -23,10 +37,11 @@ window_check() {
   work=$(mktemp -d)
   trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
   bin=$(cd "$(dirname "$varlo")" && pwd)
-  [ -x "$bin/window_ping" ] || { echo "window_ping missing"; exit 77; }
+  [ -x "$bin/window_ping" ] && [ -x "$bin/window_events" ] || { echo "window_ping or window_events missing"; exit 77; }
   export VARLO="$varlo" WORK="$work" LIB="${BASH_SOURCE[0]}" PING="$bin/window_ping"
+  export EVENTS="$bin/window_events"
   export SHOT="${SHOT:-$bin/screenshot}" SHOT_OUT="${SHOT_OUT:-$bin/../gallery/$name-failure.png}"
-  xvfb-run -a -s "-screen 0 1600x900x24" bash -c "set -u; . \"\$LIB\"; $script"
+  xvfb-run -a -s "-screen 0 1600x900x24" bash -c "set -u; . \"\$LIB\"; watch_windows; $script"
 }
 fail() {
   echo "$1"
@@ -57,6 +72,7 @@ start_varlo() {
   [ -n "$wid" ] || fail "the window did not appear"
   MAIN_ID=$wid
   handled
+  mark
   eval "$(xdotool getwindowgeometry --shell "$wid" | sed "s/^/W_/")"
   MX=$W_X
   MY=$W_Y
@@ -64,7 +80,11 @@ start_varlo() {
 
 # Once varlo has handled every event sent to it so far (its windows answer a ping in order).
 handled() { "$PING" "$MAIN_ID" || fail "varlo did not answer"; }
-at() { xdotool mousemove --sync $(($1)) $(($2)); handled; }
+at() {
+  mark
+  xdotool mousemove --sync $(($1)) $(($2))
+  handled
+}
 click() { at $((MX + $1)) $((MY + $2)); xdotool click "${3:-1}"; handled; }
 inside() { at $((DX + $1)) $((DY + $2)); xdotool click 1; handled; }
 # Once window ID has the keyboard focus (keys typed next go to it), within 8 s.
@@ -78,12 +98,10 @@ focused() {
 }
 
 # The newest visible window of a size (a dialog or a menu) within SECONDS, as DX, DY, DID.
-# IGNORE_ID names a window that does not count (a dialog of the same size on its way out).
 find_window() {
   local until=$((SECONDS + ${3:-5})) w
   while :; do
     for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
-      [ "$w" = "${IGNORE_ID:-}" ] && continue
       eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed "s/^/G_/")"
       if [ "${G_WIDTH:-}" = "$1" ] && [ "${G_HEIGHT:-}" = "$2" ]; then
         DX=$G_X
@@ -127,21 +145,25 @@ titled() {
   focused "$id"
 }
 
-# The progress dialog follows every change sent to the mouse. It takes no input (a click made
-# while it shows reaches the main window), but a search by size must not take it for a dialog:
-# waits until it has come and gone; the dialog that made the change (DID, of the same size when
-# it is the DPI value dialog) does not count.
+# The progress dialog follows every change sent to the mouse and shows only briefly: waits until
+# the window log has one mapped since the last mark (the pointer move or start before the
+# change) and gone again. It takes no input (a click made while it shows reaches the main
+# window). The dialog that made the change (DID: the DPI value dialog has the same size) does
+# not count.
 quiet() {
-  local until
-  IGNORE_ID=${DID:-}
-  find_window 429 140 10 || { IGNORE_ID=""; fail "no progress dialog after a change"; }
-  until=$((SECONDS + 20))
-  while xdotool getwindowgeometry "$DID" >/dev/null 2>&1 &&
-    xdotool search --onlyvisible --name "" 2>/dev/null | grep -qx "$DID"; do
-    [ "$SECONDS" -lt "$until" ] || fail "the progress dialog stayed"
-    sleep 0.1
+  local until=$((SECONDS + 10)) skip="" found=""
+  [ -n "${DID:-}" ] && skip=$(printf "0x%x" "$DID")
+  until found=$(awk -v from="$MARK" -v skip="$skip" 'NR > from && $1 == "map" && $3 == 429 &&
+      $4 == 140 && $2 != skip { print NR, $2; exit }' "$WORK/events") && [ -n "$found" ]; do
+    [ "$SECONDS" -lt "$until" ] || fail "no progress dialog after a change"
+    sleep 0.05
   done
-  IGNORE_ID=""
+  until=$((SECONDS + 20))
+  until awk -v from="${found% *}" -v id="${found#* }" 'NR > from && $2 == id &&
+      ($1 == "unmap" || $1 == "destroy") { gone = 1 } END { exit !gone }' "$WORK/events"; do
+    [ "$SECONDS" -lt "$until" ] || fail "the progress dialog stayed"
+    sleep 0.05
+  done
   handled
 }
 

@@ -34,6 +34,7 @@ window_check accessibility "$1" '
   $PROBE act "Polling rate" press || fail "the header took no press"
   handled
   $PROBE tree >"$WORK/tree2"
+  mark
   $PROBE act "1000 Hz" press || fail "the 1000 Hz choice took no press"
   for _ in $(seq 50); do
     grep -q " > 0c 01 07 00 .. 01 01 01" "$WORK/trace" && break
