@@ -82,7 +82,9 @@ start_varlo() {
 handled() { "$PING" "$MAIN_ID" || fail "varlo did not answer"; }
 at() {
   mark
-  xdotool mousemove --sync $(($1)) $(($2))
+  # --sync waits for a move, and xdotool waits 15 s for one that is not needed.
+  eval "$(xdotool getmouselocation --shell | sed "s/^/P_/")"
+  [ "$P_X" = $(($1)) ] && [ "$P_Y" = $(($2)) ] || xdotool mousemove --sync $(($1)) $(($2))
   handled
 }
 click() { at $((MX + $1)) $((MY + $2)); xdotool click "${3:-1}"; handled; }
