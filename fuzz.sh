@@ -13,10 +13,12 @@ cmake --build build-fuzz -j "$(nproc)"
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
 build-fuzz/bin/varloctl --data-dir "$seeds/data" init >/dev/null
+# A library of a folder and a macro; the selection line (stage 1: the macro, as an .mkf names it)
+# from the first argument.
 library() {
   printf '\xff\xfe'
   printf '%s\n' '[MacroLibrary]' 'MacroKeyIndex=2' \
-    'Select Locaton:stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;' \
+    "Select Locaton:stage=${1:--1};stage0Index=0;stage1Index=0;stage2Index=0;" \
     '++++++++MacroItemName=Work' \
     'MacroItemLocation:stage=0;stage0Index=0;stage1Index=0;stage2Index=0;' \
     'MacroItemIsFolder=1' 'MacroItemFolderIsOpen=1' \
@@ -35,11 +37,34 @@ declare -A seed=(
   [SelectionFile]="$seeds/data/config/LanSetting.ini"
 )
 for target in TextFile ConfigFile ProfileFile LibraryFile LanguageFile SelectionFile \
-  DeviceReports ReportDescriptor BmpFile; do
+  DeviceReports ReportDescriptor BmpFile SocketFrames VarloConf AutostartEntry MacroImport \
+  ProcEntries WindowProperties Arguments; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   if [[ $target == LibraryFile ]]; then
     library >"$corpus/seed-library"
+  elif [[ $target == MacroImport ]]; then
+    library 1 >"$corpus/seed.mkf"
+    library >"$corpus/seed.mbf"
+  elif [[ $target == SocketFrames ]]; then
+    # Pieces of a request, each after its length: the working folder, two arguments, the end.
+    printf '\x0eW4\n/tmpA4\ninit\x03G0\n' >"$corpus/seed-request"
+  elif [[ $target == VarloConf ]]; then
+    printf '%s\n' 'Autostart=1' 'LowBatteryPercent=20' 'LowBatteryWarned=1' 'FollowPrograms=0' \
+      >"$corpus/seed-varlo.conf"
+  elif [[ $target == AutostartEntry ]]; then
+    printf '/opt/My Tools/varlo' >"$corpus/seed-program"
+  elif [[ $target == ProcEntries ]]; then
+    # The exe link's target, then the command line: Wine running a Windows program.
+    printf '/usr/bin/wine64-preloader\0wine64\0C:\\Games\\game.exe\0-windowed\0' \
+      >"$corpus/seed-wine"
+  elif [[ $target == WindowProperties ]]; then
+    # Format 32, type CARDINAL, pid 12345.
+    printf '\x20\x06\x00\x00\x00\x39\x30\x00\x00' >"$corpus/seed-pid"
+  elif [[ $target == Arguments ]]; then
+    printf 'profile\0list' >"$corpus/seed-list"
+    printf -- '--simulate\0set\0power=3\0button.2=10,04,00:Middle' >"$corpus/seed-set"
+    printf 'macro\0import\0m.mkf' >"$corpus/seed-import"
   elif [[ $target == DeviceReports ]]; then
     printf '\x05\x06\x00\x02\x03' >"$corpus/seed-push"
     printf '\x0c\x01\x20\x00\x01\x00\x1a\x00\x00\x00\x00\x00\x00\x00\x00\x35\x00\x00\x0a\x00' \

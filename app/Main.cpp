@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
                              "varloctl, or run varlo under xvfb-run\n");
         return 1;
     }
+    if (options.dataDir.empty() && defaultDataFolder().empty()) {
+        std::fprintf(stderr, "varlo: %s\n", kNoDataFolder);
+        return 1;
+    }
     // What ships with the program loads on the other cores from here on, even before the data
     // folder is known to be ours.
     StartupOptions startup;
@@ -157,6 +161,11 @@ int main(int argc, char** argv) {
         };
     }
     window.Initialise();
+    if (const std::string& refused = window.Startup().refused; !refused.empty()) {
+        std::fprintf(stderr, "varlo: %s\n", refused.c_str());
+        window.ShowNotice(QString::fromStdString(refused));
+        return 1;
+    }
     server.onShowRequest = [&window] { window.SendMessage(ids::MSG_SHOW_WINDOW); };
     RemoteCommands commands(window);
     server.onCommand = [&commands](const CommandRequest& request,

@@ -10,7 +10,7 @@ The same measure as ../shared/startup-compare/compare.py (whose mapwait.c is cop
 each run the time from exec to the first mapped window of the process and to its first painted
 frame (its image holds >= 3 colours), polled every 2 ms by a separate X client; resident memory
 (VmRSS) RSS_AT seconds after the start in the first three rounds; then SIGTERM.
---scale 2 runs on a 3840x2160 screen (the program picks its scale from the screen) against a
+--scale 2 runs on a 2560x1600 screen (the program picks its scale from the screen) against a
 floor twice the size. --idle N (0: none) then measures the CPU time of every thread of the
 program over N seconds, from 5 s after its start: once shown, once started with --hidden in the
 notification area of tray_host.c; and the floor's shown. "@DIR@" in the arguments becomes a new
@@ -51,7 +51,8 @@ floor_argv = [floor, str(scale)]
 
 num = next(n for n in range(140, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
            and not os.path.exists(f"/tmp/.X{n}-lock"))
-screen = "3840x2160x24" if scale == 2 else "1920x1080x24"
+# The largest step at which the window fits: 1 on 1600x900, 2 on 2560x1600.
+screen = "2560x1600x24" if scale == 2 else "1600x900x24"
 xvfb = subprocess.Popen(["Xvfb", f":{num}", "-screen", "0", screen, "-nolisten", "tcp"],
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 env = dict(os.environ, DISPLAY=f":{num}", XDG_RUNTIME_DIR=work)

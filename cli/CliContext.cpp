@@ -8,6 +8,7 @@
 #include "common/Utf16.h"
 #include "device/hid/HidrawBackend.h"
 #include "settings/ConfigFile.h"
+#include "settings/DataFolderSave.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileRecord.h"
 
@@ -37,10 +38,13 @@ void CliContext::load() {
     }
     loaded_ = true;
     StartupOptions options;
-    options.dataFolder = dataDir.empty() ? defaultDataFolder() : std::filesystem::path(dataDir);
+    options.dataFolder = dataFolder();
     options.chosenDataFolder = varlo::chosenDataFolder(dataDir);
     options.exeFolder = executableFolder();
     startup = StartupLoad(store, *library, dpiTable, options);
+    if (!startup.refused.empty()) {
+        throw CommandError{startup.refused};
+    }
     if (!startup.foldersReady) {
         throw CommandError{"cannot create the data folder " +
                            (options.dataFolder / "config").string()};
@@ -87,6 +91,7 @@ void CliContext::startDevice() {
         backend = std::make_unique<HidrawBackend>();
     }
     session = std::make_unique<DeviceSession>(store, *library, dpiTable, *backend, *clock);
+    session->onSave = [this] { return SaveFiles(); };
     if (device.trace) {
         static std::mutex traceMutex;
         session->link().setTrace(
@@ -124,7 +129,12 @@ std::filesystem::path CliContext::dataFolder() const {
     if (host != nullptr) {
         return store.dataFolder;
     }
-    return dataDir.empty() ? defaultDataFolder() : std::filesystem::path(dataDir);
+    const std::filesystem::path folder =
+        dataDir.empty() ? defaultDataFolder() : std::filesystem::path(dataDir);
+    if (folder.empty()) {
+        throw CommandError{kNoDataFolder};
+    }
+    return folder;
 }
 
 std::filesystem::path CliContext::chosenDataFolder() const {
@@ -148,8 +158,10 @@ void CliContext::finishDevice() {
     if (!session->saveFailures) {
         throw CommandError{session->saveFailures.describe()};
     }
-    if (store.appSettings.pairs != loadedSettings_ || store.profiles != loadedProfiles_) {
-        requireSaved(session->link().SaveSettings());
+    if (store.appSettings.pairs != loadedSettings_ || store.profiles != loadedProfiles_ ||
+        libraryChanged) {
+        SaveChanges();
+        session->settle(); // what a read-back scheduled
     }
     // What the user asked for is saved and goes out again at the next apply; the mouse did not
     // take it now.
@@ -160,6 +172,35 @@ void CliContext::finishDevice() {
                            (reason.empty() ? "" : " (" + reason + ")") +
                            "; the profile is saved and is sent again at the next apply"};
     }
+}
+
+SaveResult CliContext::SaveFiles() {
+    if (host != nullptr) {
+        return {};
+    }
+    const int activeBefore = store.activeProfileIndex();
+    DataFolderSave result = SaveSettingsFiles(store);
+    if (libraryChanged || rewriteLibrary) {
+        result += SaveLibraryFile(store, *library, true, rewriteLibrary);
+    }
+    for (const std::string& sentence : result.theirsKept) {
+        *err << "varloctl: " << sentence << '\n';
+    }
+    reportNotices();
+    // Another program's newer version was read back: the mouse gets what the files now say.
+    const int active = store.activeProfileIndex();
+    if (session && (active != activeBefore || result.profileReloaded[static_cast<size_t>(active)] ||
+                    result.libraryReloaded)) {
+        if (result.libraryReloaded) {
+            session->link().setRefreshMacroCopies();
+        }
+        session->link().ScheduleWholeProfile(); // sent when the session settles next
+    }
+    return result.saved;
+}
+
+void CliContext::SaveChanges() {
+    requireSaved(SaveFiles());
 }
 
 bool CliContext::deviceWanted() const {

@@ -68,6 +68,8 @@ public:
     StartupReport startup;
     // The library was changed by the command (the host sends the macros again).
     bool libraryChanged = false;
+    // `macro save`: the library is written in the program's layout whenever its bytes differ.
+    bool rewriteLibrary = false;
 
     SimulationOptions device;
     std::unique_ptr<Clock> clock;
@@ -84,6 +86,14 @@ public:
     // The delayed save, done at once when anything changed; a failed save or reports the mouse
     // refused make the command fail (CommandError). The host saves after the command.
     void finishDevice();
+    // The one save of what the command changed (the data folder's guarded save): config.ini,
+    // the profiles, and the library when the command changed it; only files whose bytes change,
+    // never over another program's newer version (read back, or kept beside as .theirs and
+    // said). Inside the window nothing is written here: the window saves after the command, as
+    // after a click. A failure is a CommandError.
+    void SaveChanges();
+    // The same, returning what could not be written.
+    SaveResult SaveFiles();
     DeviceLink& link();
     HidBackend& hidBackend();
     // The mouse answered a status request since it was connected.

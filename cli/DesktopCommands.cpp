@@ -1,6 +1,7 @@
 // What varloctl sets of the desktop side: starting with the session, the low-battery warning and
 // whether profiles follow the program in front.
 #include "cli/Commands.h"
+#include "common/GuardedSave.h"
 #include "desktop/Autostart.h"
 #include "desktop/VarloOptions.h"
 #include "settings/StartupLoad.h"
@@ -18,6 +19,18 @@ std::filesystem::path dataFolderOf(const CliContext& context) {
                            error.message()};
     }
     return folder;
+}
+
+// varlo.conf as it is now with `options` written over it; should another program write it
+// between the read and the write, its version is kept beside it and said.
+void saveOptions(CliContext& context, const std::filesystem::path& data,
+                 const VarloOptions& options, FileFingerprints& prints) {
+    const GuardedSave save = SaveUnlessChangedElsewhere(
+        prints, VarloOptionsFile(data), VarloOptionsBytes(options), {kVarloOptionsLimit});
+    CliContext::requireSaved(save.saved);
+    if (save.outcome == SaveOutcome::WrittenBesideTheirs) {
+        *context.err << "varloctl: " << DescribeTheirsKept(save, VarloOptionsFile(data)) << '\n';
+    }
 }
 
 // The window program installed beside varloctl, else the name PATH finds.
@@ -43,14 +56,15 @@ void addDesktopCommands(CLI::App& app, CliContext& context) {
                                "nothing was changed"};
         }
         const std::filesystem::path data = dataFolderOf(context);
-        VarloOptions options = LoadVarloOptions(data);
+        FileFingerprints prints;
+        VarloOptions options = LoadVarloOptions(data, &prints);
         const std::string& wanted = context.args.sensor;
         if (wanted == "on" || wanted == "off") {
             options.autostart = wanted == "on";
             CliContext::requireSaved(options.autostart ? EnableAutostart(folder, windowProgram(),
                                                                          context.chosenDataFolder())
                                                        : DisableAutostart(folder));
-            CliContext::requireSaved(SaveVarloOptions(data, options));
+            saveOptions(context, data, options, prints);
         }
         // What the entry starts, as the session will read it.
         const std::optional<std::string> started = AutostartDataFolder(folder);
@@ -78,7 +92,8 @@ void addDesktopCommands(CLI::App& app, CliContext& context) {
         ->required();
     setOption->callback([&context] {
         const std::filesystem::path data = dataFolderOf(context);
-        VarloOptions options = LoadVarloOptions(data);
+        FileFingerprints prints;
+        VarloOptions options = LoadVarloOptions(data, &prints);
         for (const std::string& assignment : context.args.assignments) {
             const auto equals = assignment.find('=');
             const std::string key = assignment.substr(0, equals);
@@ -100,7 +115,7 @@ void addDesktopCommands(CLI::App& app, CliContext& context) {
             }
             options.lowBatteryPercent = static_cast<int>(percent);
         }
-        CliContext::requireSaved(SaveVarloOptions(data, options));
+        saveOptions(context, data, options, prints);
         if (context.json) {
             context.print(Json{{"lowBatteryPercent", options.lowBatteryPercent},
                                {"autostart", options.autostart},

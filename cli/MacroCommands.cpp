@@ -37,7 +37,7 @@ Json itemJson(const MacroItem& item, const MacroItemLocation& location) {
                          {"loopType", macro.MacroKeyLoopType},
                          {"loopNum", macro.MacroKeyLoopNum},
                          {"actionNum", macro.MacroActionNum},
-                         {"commandNum", macro.MacroCommandActionNum},
+                         {"commandNum", PlaybackOf(macro).commands.size()},
                          {"steps", steps}};
     }
     return json;
@@ -51,7 +51,7 @@ std::string itemLine(const MacroItem& item, const MacroItemLocation& location) {
         << "/" << location.stage2Index;
     if (item.isFolder == 0 && item.macro) {
         out << "  id=" << item.macro->MacroKeyIndex << " steps=" << item.macro->MacroActionNum
-            << " commands=" << int{item.macro->MacroCommandActionNum}
+            << " commands=" << PlaybackOf(*item.macro).commands.size()
             << " repeat=" << int{item.macro->MacroKeyLoopType};
         if (item.macro->MacroKeyLoopType == 2) {
             out << "x" << int{item.macro->MacroKeyLoopNum};
@@ -114,6 +114,24 @@ MacroItemLocation folderLocation(const MacroLibrary& library, const std::string&
     return location;
 }
 
+// One sentence per played key step without its other half.
+std::vector<std::string> unmatchedWarnings(const MacroKey& macro, const MacroPlayback& playback) {
+    std::vector<std::string> warnings;
+    for (uint32_t i = 0; i < playback.steps.size(); ++i) {
+        const StepPairing pairing = playback.steps[i].pairing;
+        if (pairing == StepPairing::None) {
+            continue;
+        }
+        const std::string key = utf8(DescribeAction(macro.GetAction(i)).text);
+        warnings.push_back(pairing == StepPairing::NeverReleased
+                               ? key + " is pressed at step " + std::to_string(i + 1) +
+                                     " and never released: it stays down after the macro"
+                               : key + " is released at step " + std::to_string(i + 1) +
+                                     " without a press before it");
+    }
+    return warnings;
+}
+
 const char* iconName(StepIcon icon) {
     switch (icon) {
     case StepIcon::Pressed:
@@ -135,13 +153,22 @@ void saveLibrary(CliContext& context) {
         context.reportNotices();
     }
     context.libraryChanged = true;
-    CliContext::requireSaved(WriteLibraryFile(context.store.configFile("MacroLibraryFile.mlf"),
-                                              *context.library, MacroItemLocation::none()));
+    context.SaveChanges();
 }
 
-void reportImport(const ImportResult& result, const std::string& file) {
+void reportImport(CliContext& context, const ImportResult& result, const std::string& file) {
     switch (result.status) {
     case ImportStatus::Imported:
+        if (result.recounted > 0) {
+            // The file's count would have played fewer steps than the macro lists.
+            *context.err << "varloctl: " << file << ": " << result.recounted
+                         << (result.recounted == 1 ? " macro stored" : " macros stored")
+                         << " a command count that disagrees with its steps; the count of the "
+                            "steps is used\n";
+        }
+        if (result.namesMended > 0) {
+            context.store.notices.push_back(DescribeReplacedNames(file, result.namesMended));
+        }
         return;
     case ImportStatus::Unreadable:
         throw CommandError{file + " is not a macro file that can be read; nothing was imported."};
@@ -184,36 +211,46 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         const MacroItem& item = *context.library->ItemAt(at);
         const MacroKey& m = *item.macro;
         const std::u16string& longDelay = context.store.texts[227];
+        const MacroPlayback playback = PlaybackOf(m);
+        const std::vector<std::string> warnings = unmatchedWarnings(m, playback);
         if (context.json) {
             Json steps = Json::array();
             for (uint32_t i = 0; i < m.MacroActionNum; ++i) {
                 const StepDescription row = DescribeStoredStep(m.GetAction(i), longDelay);
+                const StepNote& note = playback.steps[i];
                 steps.push_back({{"step", stepHex(m.GetAction(i))},
                                  {"text", utf8(row.text)},
-                                 {"icon", iconName(row.icon)}});
+                                 {"icon", iconName(row.icon)},
+                                 {"played", StepIsPlayed(note)},
+                                 {"note", utf8(StepNoteText(note, false))}});
             }
             Json out = itemJson(item, at);
             out["macro"]["steps"] = steps;
+            out["warnings"] = warnings;
             context.print(out);
             return;
         }
         std::ostringstream out;
         out << utf8(item.name) << "  id=" << m.MacroKeyIndex
-            << " commands=" << int{m.MacroCommandActionNum}
-            << " repeat=" << int{m.MacroKeyLoopType};
+            << " commands=" << playback.commands.size() << " repeat=" << int{m.MacroKeyLoopType};
         if (m.MacroKeyLoopType == 2) {
             out << "x" << int{m.MacroKeyLoopNum};
         }
         out << "\n";
         for (uint32_t i = 0; i < m.MacroActionNum; ++i) {
             const StepDescription row = DescribeStoredStep(m.GetAction(i), longDelay);
+            const std::u16string note = StepNoteText(playback.steps[i], false);
             out << "  " << (i + 1) << ". " << utf8(row.text) << "  (" << iconName(row.icon)
-                << ")\n";
+                << (note.empty() ? "" : "; " + utf8(note)) << ")\n";
         }
         if (m.MacroActionNum == 0) {
             out << "  (no steps)\n";
         }
         context.print(out.str());
+        // A key left down or released without a press: said where scripts look for trouble.
+        for (const std::string& warning : warnings) {
+            *context.err << "varloctl: warning: " << warning << '\n';
+        }
     });
 
     CLI::App* exportMacro = macro->add_subcommand("export", "write one macro to an .mkf file");
@@ -240,7 +277,7 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         library.selection = context.args.assignments.empty()
                                 ? MacroItemLocation::none()
                                 : folderLocation(library, context.args.assignments.front());
-        reportImport(ImportMacroFile(library, context.fileArgument(context.args.file)),
+        reportImport(context, ImportMacroFile(library, context.fileArgument(context.args.file)),
                      context.args.file);
         saveLibrary(context);
         const MacroItem* added = library.ItemAt(library.selection);
@@ -261,7 +298,7 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         library.selection = MacroItemLocation::none();
         const ImportResult result =
             ImportLibraryFile(library, context.fileArgument(context.args.file));
-        reportImport(result, context.args.file);
+        reportImport(context, result, context.args.file);
         saveLibrary(context);
         if (context.json) {
             context.print(Json{{"added", result.added}});
@@ -281,9 +318,10 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
 
     macro->add_subcommand("save", "write the library back to its file")->callback([&context] {
         context.load();
-        const auto path = context.store.configFile("MacroLibraryFile.mlf");
-        CliContext::requireSaved(
-            WriteLibraryFile(path, *context.library, MacroItemLocation::none()));
+        context.rewriteLibrary = true;
+        // Inside the window its save writes the library, as the macro manager's does.
+        context.libraryChanged = context.host != nullptr;
+        context.SaveChanges();
     });
 }
 

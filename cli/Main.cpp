@@ -66,8 +66,13 @@ int main(int argc, char** argv) {
         return cli::RunCommandLine(arguments, context);
     }
     const std::string dataDir = cli::DataDirArgument(arguments);
-    const std::filesystem::path folder =
-        CanonicalDataFolder(dataDir.empty() ? defaultDataFolder() : std::filesystem::path(dataDir));
+    const std::filesystem::path chosen =
+        dataDir.empty() ? defaultDataFolder() : std::filesystem::path(dataDir);
+    if (chosen.empty()) {
+        std::cerr << "varloctl: " << kNoDataFolder << '\n';
+        return 1;
+    }
+    const std::filesystem::path folder = CanonicalDataFolder(chosen);
     const OwnerPaths paths = OwnerPathsFor(folder);
     if (!paths) {
         std::cerr << "varloctl: " << paths.error << '\n';

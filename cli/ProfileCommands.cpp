@@ -2,7 +2,6 @@
 
 #include "cli/Commands.h"
 #include "cli/ProfileJson.h"
-#include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileShowList.h"
 
@@ -88,7 +87,7 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
             if (activeOption->count() != 0) {
                 context.store.appSettings.setCurrentProfile(
                     CliContext::profileIndexArgument(context.args.index));
-                CliContext::requireSaved(SaveCurrentProfileIndex(context.store));
+                context.SaveChanges();
             }
         }
         const int index = context.store.activeProfileIndex();
@@ -121,20 +120,22 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
         if (toMouse) {
             context.startDevice();
         }
-        const ImportOutcome outcome =
-            ImportProfile(context.store, index, context.fileArgument(context.args.file));
+        const ImportOutcome outcome = ImportProfile(
+            context.store, index, context.fileArgument(context.args.file), context.library);
+        context.libraryChanged = context.libraryChanged || outcome.libraryChanged;
         context.reportNotices();
         if (!outcome.parsed) {
             throw CommandError{context.args.file +
                                " is not a readable profile file; the profile is unchanged"};
         }
-        context.reportNotices();
-        CliContext::requireSaved(outcome.saved);
         if (toMouse && index == context.store.activeProfileIndex()) {
-            // The imported profile is the one the mouse plays: it gets what differs.
+            // The imported profile is the one the mouse plays: it gets what differs, and the
+            // session's end saves it.
             context.link().ScheduleWholeProfile();
             context.settle();
             context.finishDevice();
+        } else {
+            context.SaveChanges();
         }
     });
 }

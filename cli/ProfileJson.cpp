@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "common/Utf16.h"
+#include "macros/MacroPlayback.h"
 
 namespace varlo::cli {
 
@@ -56,7 +57,7 @@ Json profileJson(const ProfileRecord& p, int index) {
                              {"loopType", b.macro.MacroKeyLoopType},
                              {"loopNum", b.macro.MacroKeyLoopNum},
                              {"actionNum", b.macro.MacroActionNum},
-                             {"commandNum", b.macro.MacroCommandActionNum}}}});
+                             {"commandNum", PlaybackOf(b.macro).commands.size()}}}});
     }
     const LightingSettings& l = p.lighting;
     Json selected = Json::array();
@@ -110,7 +111,7 @@ std::string profileText(const ProfileRecord& p, int index) {
             << toUtf8(hexDigits(b.code.param2, 2)) << "] macroIndex=" << b.macroIndex << " macro=\""
             << utf8(b.macro.name) << "\" steps=" << b.macro.MacroActionNum
             << " loop=" << int{b.macro.MacroKeyLoopType} << "/" << int{b.macro.MacroKeyLoopNum}
-            << " commands=" << int{b.macro.MacroCommandActionNum} << '\n';
+            << " commands=" << PlaybackOf(b.macro).commands.size() << '\n';
     }
     const LightingSettings& l = p.lighting;
     out << "pollingRateName=" << utf8(p.pollingRateName) << '\n'

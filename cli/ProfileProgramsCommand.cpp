@@ -41,10 +41,8 @@ std::u16string programArgument(const std::string& program) {
     if (text.empty()) {
         throw CommandError{"the program is empty (to empty a slot: clear SLOT)"};
     }
-    for (const char16_t c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            throw CommandError{"a program may not hold line breaks or control characters"};
-        }
+    if (HoldsControlCharacter(text)) {
+        throw CommandError{DescribeControlCharacterRefused("the program")};
     }
     if (text.size() > kMaxNameLength) {
         throw CommandError{"the program is longer than Varlo keeps (" +
@@ -57,10 +55,7 @@ void change(CliContext& context, int index, int slot, std::u16string program) {
     context.load();
     context.store.profiles[static_cast<size_t>(index)].setSettingValue(PS_GameFile0 + slot,
                                                                        std::move(program));
-    // The window saves after the command, as after a click.
-    if (context.host == nullptr) {
-        CliContext::requireSaved(SaveProfileFile(context.store, index));
-    }
+    context.SaveChanges(); // inside the window: its save after the command
     listPrograms(context, index);
 }
 

@@ -148,8 +148,16 @@ private:
             invalid(e, "a button takes KIND,P1,P2 in hex (optionally :LABEL) or macro:ID");
         }
         b.code = {hexByte(e, parts[0]), hexByte(e, parts[1]), hexByte(e, parts[2])};
+        if (b.code.kind == function_kind::Macro) {
+            // A macro button without a macro would play nothing, and then lose its function.
+            invalid(e, "a macro button is set with macro:ID (varloctl macro list shows the ids)");
+        }
         b.label = colon != std::string::npos ? fromUtf8(e.value.substr(colon + 1))
                                              : FunctionLabel(b.code, c_.store.texts);
+        if (HoldsControlCharacter(b.label)) {
+            // Not the value itself: a line break in it would break the message as well.
+            throw CommandError{e.key + ": " + DescribeControlCharacterRefused("the label")};
+        }
         if (b.label.size() > kMaxNameLength) {
             // Not the value itself: it may be megabytes.
             throw CommandError{e.key + ": the label is longer than " +
@@ -167,8 +175,9 @@ private:
             int64_t mask = 0;
             if (e.value.empty() || e.value.size() > 2 ||
                 e.value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
-                !kDpiEnableMask.holds(mask = std::stoi(e.value, nullptr, 16))) {
-                invalid(e, "the mask is one hex byte with at least one level on (01..FF)");
+                !DpiMaskHolds(static_cast<uint8_t>(mask = std::stoi(e.value, nullptr, 16)))) {
+                invalid(e, "the mouse takes six levels: the mask is one hex byte with at least "
+                           "one level on (01..3F)");
             }
             dpi.dpiEnableMask = static_cast<uint8_t>(mask);
             const int levels = std::popcount(dpi.dpiEnableMask);
@@ -178,10 +187,11 @@ private:
             if (dpi.dpiEnableMask == 0) {
                 invalid(e, "the profile has no DPI level enabled; set dpi.mask first");
             }
-            dpi.currentDpiLevel =
-                static_cast<uint8_t>(numberIn(e, e.value, CurrentDpiLevelRange(dpi.dpiEnableMask)));
+            dpi.currentDpiLevel = static_cast<uint8_t>(
+                numberIn(e, e.value, CurrentDpiLevelRange(SentDpiEnableMask(dpi))));
         } else if (k.starts_with("dpi.level.")) {
-            const int level = indexAfter(e, "dpi.level.", DPI_LEVEL_COUNT - 1);
+            // Levels 7 and 8 never reach the mouse.
+            const int level = indexAfter(e, "dpi.level.", kSentDpiLevels - 1);
             dpi.dpiLevel[static_cast<size_t>(level)] =
                 static_cast<uint16_t>(numberIn(e, e.value, DpiStepRange(c_.dpiTable.dpiStepCount)));
         } else if (k.starts_with("dpi.color.")) {
@@ -226,10 +236,8 @@ private:
         } else if (k.starts_with("lighting.slot.")) {
             const size_t slot = sentSlot(e, "lighting.slot.", mode);
             const bool on = flagValue(e);
-            int why = 0;
-            if (!on && l.lighting1ColorSelected[static_cast<size_t>(mode)][slot] != 0 &&
-                !MayClearLightingSlot(l, mode, &why)) {
-                invalid(e, toUtf8(c_.store.texts[why]));
+            if (int notice = 0; !on && !MayClearLightingSlot(l, mode, slot, &notice)) {
+                invalid(e, toUtf8(c_.store.texts[notice]));
             }
             l.lighting1ColorSelected[static_cast<size_t>(mode)][slot] = on ? 1 : 0;
         } else {

@@ -197,6 +197,54 @@ bool AtomicFile::Commit() {
     return true;
 }
 
+bool AtomicFile::CommitExchanging(std::filesystem::path& displaced) {
+    displaced.clear();
+    if (fd_ < 0) {
+        return false;
+    }
+    if (::fdatasync(fd_) != 0) {
+        return fail(errno);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        return fail(errno);
+    }
+    const char* from = temporary_.c_str();
+    const char* to = target_.c_str();
+    bool placed = false;
+    for (int attempt = 0; attempt < 8 && !placed; ++attempt) {
+        if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) {
+            displaced = temporary_;
+            placed = true;
+        } else if (errno == ENOENT) {
+            // No file to exchange with: ours goes in, unless one appeared meanwhile.
+            placed = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+            if (!placed && (errno == EINVAL || errno == ENOSYS)) {
+                if (::rename(from, to) != 0) {
+                    return fail(errno);
+                }
+                placed = true;
+            } else if (!placed && errno != EEXIST) {
+                return fail(errno);
+            }
+        } else if (errno == EINVAL || errno == ENOSYS) {
+            if (::rename(from, to) != 0) {
+                return fail(errno);
+            }
+            placed = true;
+        } else {
+            return fail(errno);
+        }
+    }
+    if (!placed) {
+        return fail(EEXIST);
+    }
+    temporary_.clear(); // renamed, or the displaced file, which is the caller's now
+    syncFolder(target_.parent_path());
+    return true;
+}
+
 void AtomicFile::Abandon() {
     if (fd_ >= 0) {
         ::close(fd_);
@@ -219,6 +267,13 @@ std::optional<FileFailure> WriteFileAtomically(const std::filesystem::path& targ
 
 int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds maxAge,
                            std::string_view onlyFor) {
+    return RemoveStaleTemporaries(folder, maxAge, [onlyFor](std::string_view target) {
+        return onlyFor.empty() || target == onlyFor;
+    });
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds maxAge,
+                           const std::function<bool(std::string_view target)>& ours) {
     int removed = 0;
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
@@ -229,8 +284,8 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::sec
     for (const auto& entry : it) {
         const std::optional<TemporaryName> temporary =
             ParseTemporaryName(entry.path().filename().string());
-        if (!temporary || (!onlyFor.empty() && temporary->target != onlyFor) ||
-            !entry.is_regular_file(error) || entry.is_symlink(error)) {
+        if (!temporary || !ours(temporary->target) || !entry.is_regular_file(error) ||
+            entry.is_symlink(error)) {
             continue;
         }
         const long pid = temporary->pid;
@@ -247,16 +302,18 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::sec
 
 namespace {
 
-// Tries "<path><suffix>", then "<path><suffix>.2", ... until `place` does not find the name taken.
+// Tries "<name><suffix>", then "<name><suffix>.2", ... until `place` does not find the name
+// taken; `path` is the file kept.
 template <typename Place>
 std::optional<std::filesystem::path> keepNumbered(const std::filesystem::path& path,
+                                                  const std::filesystem::path& name,
                                                   const std::string& suffix, Place place) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
     }
     for (int number = 1; number < 10000; ++number) {
-        std::filesystem::path copy = path;
+        std::filesystem::path copy = name;
         copy += number == 1 ? suffix : suffix + "." + std::to_string(number);
         if (place(copy)) {
             syncFolder(path.parent_path());
@@ -270,7 +327,8 @@ std::optional<std::filesystem::path> keepNumbered(const std::filesystem::path& p
 }
 
 // A copy under a name nobody has: written to a temporary, then renamed without replacing.
-bool copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
+                   uint64_t limit) {
     std::string bytes;
     mode_t mode = 0600;
     {
@@ -281,6 +339,12 @@ bool copyNoReplace(const std::filesystem::path& from, const std::filesystem::pat
         struct stat info {};
         if (::fstat(fd, &info) == 0) {
             mode = info.st_mode & 0777;
+        }
+        // Never a copy of what no file of the program can be: it is not read at all.
+        if (static_cast<uint64_t>(info.st_size) > limit) {
+            ::close(fd);
+            errno = EFBIG;
+            return false;
         }
         char chunk[65536];
         for (;;) {
@@ -337,19 +401,27 @@ bool copyNoReplace(const std::filesystem::path& from, const std::filesystem::pat
 } // namespace
 
 std::optional<std::filesystem::path> KeepAsBad(const std::filesystem::path& path) {
-    return keepNumbered(path, ".bad", [&path](const std::filesystem::path& bad) {
+    return keepNumbered(path, path, ".bad", [&path](const std::filesystem::path& bad) {
         return renameNoReplace(path, bad);
     });
 }
 
 std::optional<std::filesystem::path> KeepCopyBeside(const std::filesystem::path& path,
-                                                    const std::string& suffix) {
-    return keepNumbered(path, suffix, [&path](const std::filesystem::path& copy) {
+                                                    const std::string& suffix, uint64_t copyLimit) {
+    return keepNumbered(path, path, suffix, [&path, copyLimit](const std::filesystem::path& copy) {
         if (::link(path.c_str(), copy.c_str()) == 0) {
             return true;
         }
         // Filesystems without hard links (EPERM on FAT, for one) get a copy of the bytes.
-        return errno != EEXIST && copyNoReplace(path, copy);
+        return errno != EEXIST && copyNoReplace(path, copy, copyLimit);
+    });
+}
+
+std::optional<std::filesystem::path> MoveBeside(const std::filesystem::path& from,
+                                                const std::filesystem::path& target,
+                                                const std::string& suffix) {
+    return keepNumbered(from, target, suffix, [&from](const std::filesystem::path& kept) {
+        return renameNoReplace(from, kept);
     });
 }
 

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,11 @@ public:
     bool Write(const void* data, size_t size);
     // Flushes to disk, renames over the target and syncs the folder.
     bool Commit();
+    // The same, exchanging the two names: what the target was at that moment is left at
+    // `displaced` (a temporary's name, empty when there was no file), for the caller to compare
+    // with what it last saw there and to keep or remove. Where the filesystem cannot exchange
+    // names the target is replaced unseen, as Commit does.
+    bool CommitExchanging(std::filesystem::path& displaced);
     // Drops the temporary file; the target stays as it was.
     void Abandon();
 
@@ -74,6 +81,10 @@ std::optional<TemporaryName> ParseTemporaryName(std::string_view name);
 // programs write to as well). Returns how many were removed.
 int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds maxAge,
                            std::string_view onlyFor = {});
+// The same for the temporaries whose target name `ours` accepts (the program's own files, in a
+// folder the user keeps other files in too).
+int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds maxAge,
+                           const std::function<bool(std::string_view target)>& ours);
 
 // Renames a damaged file to "<name>.bad", or "<name>.bad.2", ".bad.3", ... when older copies
 // exist: a copy never replaces another. Returns the name it was kept under.
@@ -83,6 +94,11 @@ std::optional<std::filesystem::path> KeepAsBad(const std::filesystem::path& path
 // and leaves `path` in place (the copy is a second link to the same bytes where the filesystem
 // allows). Returns the copy's name.
 std::optional<std::filesystem::path> KeepCopyBeside(const std::filesystem::path& path,
-                                                    const std::string& suffix);
+                                                    const std::string& suffix,
+                                                    uint64_t copyLimit = UINT64_MAX);
+// Moves `from` to "<target><suffix>", "<target><suffix>.2", ... in the same way.
+std::optional<std::filesystem::path> MoveBeside(const std::filesystem::path& from,
+                                                const std::filesystem::path& target,
+                                                const std::string& suffix);
 
 } // namespace varlo

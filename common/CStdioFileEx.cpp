@@ -1,5 +1,7 @@
 #include "common/CStdioFileEx.h"
 
+#include "common/Utf16.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -24,7 +26,24 @@ void CStdioFileEx::failWith(int error) {
     }
 }
 
-bool CStdioFileEx::Open(const std::filesystem::path& path, uint32_t flags) {
+namespace {
+// The lines of any encoding as the file class writes them: FF FE, UTF-16LE, line feeds.
+std::vector<unsigned char> canonicalText(std::string_view bytes) {
+    const std::u16string text = DecodeAnyText(bytes);
+    std::vector<unsigned char> out{0xFF, 0xFE};
+    out.reserve(2 * text.size() + 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] == u'\n')) {
+            continue;
+        }
+        out.push_back(static_cast<unsigned char>(text[i] & 0xFF));
+        out.push_back(static_cast<unsigned char>(text[i] >> 8));
+    }
+    return out;
+}
+} // namespace
+
+bool CStdioFileEx::Open(const std::filesystem::path& path, uint32_t flags, uint64_t limit) {
     Close();
     failed_ = false;
     error_ = 0;
@@ -33,6 +52,8 @@ bool CStdioFileEx::Open(const std::filesystem::path& path, uint32_t flags) {
     atEnd_ = false;
     memory_ = false;
     readHash_ = {};
+    decodedFrom_.reset();
+    size_ = 0;
     path_ = path;
     if ((flags & modeUnicode) == 0 || path.empty()) {
         error_ = EINVAL;
@@ -60,14 +81,41 @@ bool CStdioFileEx::Open(const std::filesystem::path& path, uint32_t flags) {
         ::close(fd);
         return false;
     }
+    size_ = static_cast<uint64_t>(info.st_size);
+    if (size_ > limit) {
+        error_ = EFBIG;
+        ::close(fd);
+        return false;
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
     writing_ = false;
+    if ((flags & modeAnyEncoding) != 0) {
+        // Read whole (it is within its limit) and read on as the lines it decodes to.
+        std::string bytes;
+        while (!atEnd_) {
+            if (fillBuffer()) {
+                bytes.append(reinterpret_cast<const char*>(buffer_.data()), bufferEnd_);
+                bufferEnd_ = 0;
+            }
+        }
+        ::close(fd_);
+        fd_ = -1;
+        if (failed_) {
+            return false;
+        }
+        decodedFrom_ = readHash_.Result();
+        buffer_ = canonicalText(bytes);
+        bufferPos_ = 0;
+        bufferEnd_ = buffer_.size();
+        memory_ = true;
+    }
     return true;
 }
 
 void CStdioFileEx::OpenBuffer(std::vector<unsigned char> bytes) {
     Close();
+    decodedFrom_.reset();
     failed_ = false;
     error_ = 0;
     position_ = 0;
@@ -94,6 +142,9 @@ void CStdioFileEx::OpenMemoryOutput() {
 }
 
 Fingerprint CStdioFileEx::FingerprintToEnd() {
+    if (decodedFrom_) {
+        return *decodedFrom_;
+    }
     if (memory_) {
         return FingerprintOf(
             std::string_view(reinterpret_cast<const char*>(buffer_.data()), buffer_.size()));

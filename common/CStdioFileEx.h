@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,14 @@ public:
     static constexpr uint32_t typeText = 0x4000;
     static constexpr uint32_t typeBinary = 0x8000;
     static constexpr uint32_t modeUnicode = 0x100000;
+    // With the read flags: a file an editor saved in another encoding (UTF-16BE, UTF-8, no
+    // byte-order mark) or with CR LF line ends reads as the same lines.
+    static constexpr uint32_t modeAnyEncoding = 0x200000;
 
     // The two combinations the system uses.
     static constexpr uint32_t kReadFlags = modeUnicode | typeBinary | modeReadWrite;
     static constexpr uint32_t kWriteFlags = modeUnicode | typeBinary | modeCreate | modeWrite;
+    static constexpr uint64_t kNoLimit = UINT64_MAX;
 
     CStdioFileEx() = default;
     ~CStdioFileEx();
@@ -37,8 +42,9 @@ public:
     CStdioFileEx& operator=(const CStdioFileEx&) = delete;
 
     // Only the Unicode mode is supported; flags without modeUnicode fail. With modeCreate the
-    // file is (re)written through a temporary file; otherwise an existing regular file is read.
-    bool Open(const std::filesystem::path& path, uint32_t flags);
+    // file is (re)written through a temporary file; otherwise an existing regular file is read,
+    // and one longer than `limit` bytes is refused before anything of it is read (EFBIG).
+    bool Open(const std::filesystem::path& path, uint32_t flags, uint64_t limit = kNoLimit);
     // Reads lines from bytes in memory as if they were a file (parsers are fuzzed this way).
     void OpenBuffer(std::vector<unsigned char> bytes);
     // Writes go to memory instead of a file; Close() ends them and TakeOutput() returns them.
@@ -65,6 +71,8 @@ public:
     bool isOpen() const { return fd_ >= 0 || memory_ || toMemory_ || output_.isOpen(); }
     // A read or write error happened; the caller treats the file as unreadable/unwritten.
     bool failed() const { return failed_; }
+    // The size of the file opened for reading (also of one refused as too large).
+    uint64_t size() const { return size_; }
     // The file and errno of the first failure (also of a failed Open).
     FileFailure failure() const { return {path_, error_}; }
 
@@ -79,6 +87,9 @@ private:
     bool toMemory_ = false;
     std::string memoryOutput_;
     FingerprintHasher readHash_;
+    // The file's own bytes when they were decoded into the buffer (modeAnyEncoding).
+    std::optional<Fingerprint> decodedFrom_;
+    uint64_t size_ = 0;
     bool failed_ = false;
     int error_ = 0;
     uint64_t position_ = 0;

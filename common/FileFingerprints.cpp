@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <endian.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-
-#include "common/CStdioFileEx.h"
+#include <unistd.h>
+#include <vector>
 
 namespace varlo {
 
@@ -53,19 +54,60 @@ Fingerprint FingerprintOf(std::string_view bytes) {
     return hasher.Result();
 }
 
-std::optional<Fingerprint> FingerprintOfFile(const std::filesystem::path& path) {
-    CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::kReadFlags)) {
-        if (file.failure().error == ENOENT) {
-            return Fingerprint::Absent();
+std::optional<Fingerprint> FingerprintOfFile(const std::filesystem::path& path, uint64_t limit) {
+    return VersionOfFile(path, limit).print;
+}
+
+namespace {
+FileStamp stampOf(const struct stat& info) {
+    return {true, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+            static_cast<uint64_t>(info.st_size),
+            static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+} // namespace
+
+FileVersion VersionOfFile(const std::filesystem::path& path, uint64_t limit) {
+    FileVersion version;
+    // Never blocking on a FIFO, never reading what is no regular file or too long.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            version.print = Fingerprint::Absent();
         }
-        return std::nullopt;
+        return version;
     }
-    const Fingerprint print = file.FingerprintToEnd();
-    if (file.failed()) {
-        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return version;
     }
-    return print;
+    version.stamp = stampOf(info);
+    version.notAFile = !S_ISREG(info.st_mode);
+    if (version.notAFile || static_cast<uint64_t>(info.st_size) > limit) {
+        ::close(fd);
+        return version;
+    }
+    FingerprintHasher hasher;
+    std::vector<unsigned char> chunk(64 * 1024);
+    bool readWhole = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            readWhole = got == 0;
+            break;
+        }
+        hasher.Add(chunk.data(), static_cast<size_t>(got));
+    }
+    // The stamp of what was read: an edit during the read shows in it.
+    if (readWhole && ::fstat(fd, &info) == 0) {
+        version.stamp = stampOf(info);
+        version.print = hasher.Result();
+    }
+    ::close(fd);
+    return version;
 }
 
 void FileFingerprints::Record(const std::filesystem::path& path, const Fingerprint& disk,
@@ -78,30 +120,7 @@ FileStamp StampOf(const std::filesystem::path& path) {
     if (::stat(path.c_str(), &info) != 0) {
         return {};
     }
-    return {true, static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
-            static_cast<uint64_t>(info.st_size),
-            static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-}
-
-FileFingerprints::DiskState FileFingerprints::Stamps() const {
-    DiskState stamps;
-    for (const auto& [path, entry] : entries_) {
-        stamps.emplace(path, StampOf(path));
-    }
-    return stamps;
-}
-
-void FileFingerprints::AdoptChangedSince(const DiskState& before) {
-    for (auto& [path, entry] : entries_) {
-        const auto earlier = before.find(path);
-        if (earlier != before.end() && StampOf(path) == earlier->second) {
-            continue;
-        }
-        if (const std::optional<Fingerprint> now = FingerprintOfFile(path);
-            now && !(*now == entry.disk)) {
-            entry = {*now, *now};
-        }
-    }
+    return stampOf(info);
 }
 
 const FileFingerprints::Entry* FileFingerprints::Find(const std::filesystem::path& path) const {

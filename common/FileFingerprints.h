@@ -45,8 +45,11 @@ private:
 };
 
 Fingerprint FingerprintOf(std::string_view bytes);
-// What is at `path` now: Absent() when there is no file; nothing when it cannot be read.
-std::optional<Fingerprint> FingerprintOfFile(const std::filesystem::path& path);
+inline constexpr uint64_t kAnySize = UINT64_MAX;
+// What is at `path` now: Absent() when there is no file; nothing when it cannot be read, is no
+// regular file or is longer than `limit` bytes (then nothing of it is read).
+std::optional<Fingerprint> FingerprintOfFile(const std::filesystem::path& path,
+                                             uint64_t limit = kAnySize);
 
 // Identifies one version of a file: an atomic write makes a new inode, an edit in place a new
 // size or time.
@@ -60,6 +63,15 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(const std::filesystem::path& path);
+
+// One version of a file as a save checks it: its bytes' fingerprint (when it could be read) and
+// its stamp once they were read.
+struct FileVersion {
+    std::optional<Fingerprint> print;
+    FileStamp stamp;
+    bool notAFile = false; // a folder, a FIFO, a device: nothing of it is read
+};
+FileVersion VersionOfFile(const std::filesystem::path& path, uint64_t limit = kAnySize);
 
 class FileFingerprints {
 public:
@@ -77,14 +89,6 @@ public:
         Record(path, written, written);
     }
     const Entry* Find(const std::filesystem::path& path) const;
-    // Which version of each recorded file is on disk now (its inode, size and time), cheap to
-    // take: no file is read.
-    using DiskState = std::map<std::string, FileStamp>;
-    DiskState Stamps() const;
-    // The program changed its files itself without recording it (a command it carried out for
-    // varloctl): what a file holds now counts as its own only where it changed since `before`,
-    // so another program's edit made earlier and not yet read is still told apart at the save.
-    void AdoptChangedSince(const DiskState& before);
     void Clear() { entries_.clear(); }
 
 private:

@@ -1,4 +1,6 @@
-// A save that never writes over a file another program changed since this one read or wrote it.
+// A save that never writes over a file another program changed since this one read or wrote it:
+// not before the write (the file is checked against what was last read), and not in the moment
+// of the write either (what the write replaced is compared once more and kept when it differs).
 #pragma once
 
 #include <filesystem>
@@ -24,18 +26,27 @@ struct GuardedSave {
     std::filesystem::path theirs;
 };
 
+// How a file of one kind is saved.
+struct SaveRules {
+    // What the file can hold at most: a longer one is never read or hashed, only kept aside.
+    uint64_t sizeLimit = kAnySize;
+    // Write when the file's bytes differ from ours even if neither side changed anything (a file
+    // another tool laid out differently is written in the program's own layout).
+    bool rewrite = false;
+};
+
 // The suffix of the copies: "<name>.theirs", "<name>.theirs.2", ...
 inline constexpr const char* kTheirsSuffix = ".theirs";
 
 // `bytes` is the whole file as the program would write it now; `prints` says what it last read or
-// wrote there (a file it never saw is written).
+// wrote there (a file it never saw is written, unless it cannot be read: that one is kept).
 GuardedSave SaveUnlessChangedElsewhere(FileFingerprints& prints,
                                        const std::filesystem::path& target,
-                                       const std::string& bytes);
+                                       const std::string& bytes, const SaveRules& rules = {});
 // Keeps what the file holds now as a numbered copy, then writes `bytes` (used when the other
 // program's version could not be read back).
 GuardedSave SaveBesideTheirs(FileFingerprints& prints, const std::filesystem::path& target,
-                             const std::string& bytes);
+                             const std::string& bytes, const SaveRules& rules = {});
 
 // "config.ini was changed by another program while Varlo ran; that version was kept as
 // /.../config.ini.theirs and Varlo's own changes were saved"

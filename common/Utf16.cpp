@@ -103,6 +103,58 @@ std::u16string fromUtf8(std::string_view text) {
     return out;
 }
 
+std::u16string DecodeAnyText(std::string_view bytes) {
+    const auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const bool twoBytes = bytes.size() >= 2;
+    bool bigEndian = false;
+    size_t start = 0;
+    if (twoBytes && byte(0) == 0xFF && byte(1) == 0xFE) {
+        start = 2;
+    } else if (twoBytes && byte(0) == 0xFE && byte(1) == 0xFF) {
+        start = 2;
+        bigEndian = true;
+    } else if (bytes.starts_with("\xEF\xBB\xBF")) {
+        return fromUtf8(bytes.substr(3));
+    } else if (twoBytes && byte(0) == 0 && byte(1) != 0) {
+        bigEndian = true;
+    } else if (!(twoBytes && byte(0) != 0 && byte(1) == 0)) {
+        return fromUtf8(bytes);
+    }
+    std::u16string text;
+    text.reserve((bytes.size() - start) / 2);
+    for (size_t i = start; i + 1 < bytes.size(); i += 2) {
+        text.push_back(static_cast<char16_t>(bigEndian ? byte(i) << 8 | byte(i + 1)
+                                                       : byte(i + 1) << 8 | byte(i)));
+    }
+    return text;
+}
+
+namespace {
+bool isControl(char16_t unit) {
+    return unit < 0x20 || unit == 0x7F;
+}
+} // namespace
+
+bool HoldsControlCharacter(std::u16string_view text) {
+    for (const char16_t unit : text) {
+        if (isControl(unit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReplaceControlCharacters(std::u16string& text) {
+    bool replaced = false;
+    for (char16_t& unit : text) {
+        if (isControl(unit)) {
+            unit = u' ';
+            replaced = true;
+        }
+    }
+    return replaced;
+}
+
 std::u16string hexDigits(uint32_t value, int digits) {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
     std::u16string out;

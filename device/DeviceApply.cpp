@@ -2,7 +2,6 @@
 // pacing between them, the macro upload, and the factory reset.
 #include "device/DeviceLink.h"
 
-#include "settings/ProfileFile.h"
 #include "settings/ReportRates.h"
 
 namespace varlo {
@@ -185,7 +184,7 @@ void DeviceLink::ApplyToDevice() {
     }
     sentSomething_ = false;
     ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_,
-                      refreshMacroCopies_, services_.store.texts);
+                      refreshMacroCopies_, services_.store.texts, &services_.store.notices);
     refreshMacroCopies_ = false;
     std::vector<WireStep> steps;
     if (forgetImage_ && anyHandle()) {
@@ -222,7 +221,7 @@ void DeviceLink::ApplyToDevice() {
 void DeviceLink::PrepareDeviceImage() {
     SetAllImages(images_, services_.store.activeProfile(), services_.dpiTable);
     ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_,
-                      refreshMacroCopies_, services_.store.texts);
+                      refreshMacroCopies_, services_.store.texts, &services_.store.notices);
     refreshMacroCopies_ = false;
     std::vector<WireStep> steps;
     UploadMacros(false, steps);
@@ -257,8 +256,10 @@ SaveResult DeviceLink::FactoryReset() {
     const std::u16string name = store.activeProfile().settingValue(PS_ProfileName);
     store.ResetProfileToDefaults(index);
     store.activeProfile().setProfileName(name);
-    SaveResult saved = SaveProfileFile(store, index);
+    // The mouse holds its defaults now; a version of the files that another program wrote
+    // meanwhile and the save reads back is sent from there as a change.
     PrepareDeviceImage();
+    SaveResult saved = services_.listener.saveNow();
     services_.listener.refreshPages();
     watchdogCount_ = 0;
     services_.listener.showProgress();

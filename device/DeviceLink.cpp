@@ -3,8 +3,6 @@
 #include "device/DeviceLink.h"
 
 #include "device/StatusReply.h"
-#include "settings/ConfigFile.h"
-#include "settings/ProfileFile.h"
 #include "settings/ReportRates.h"
 
 namespace varlo {
@@ -129,16 +127,12 @@ void DeviceLink::ChangeSensor(uint16_t sensorId) {
     store.sensorId = sensorId;
     store.appSettings.SetSensorText(sensorId);
     store.appSettings.SetPreviousSensorText(static_cast<uint16_t>(~sensorId & 0xFFFF));
-    SaveResult saved = SaveCurrentProfileIndex(store);
     for (ProfileRecord& profile : store.profiles) {
         ResetDpiToSensorDefaults(profile, sensorId);
     }
-    saved += SaveAllProfiles(store);
     BuildDpiTable(services_.dpiTable, sensorId);
+    static_cast<void>(services_.listener.saveNow()); // a failure is the owner's to say
     services_.listener.sensorChanged();
-    if (!saved) {
-        services_.listener.saveFailed(saved);
-    }
 }
 
 void DeviceLink::OnPush(const InputPush& push) {
@@ -175,13 +169,6 @@ void DeviceLink::WatchdogTick() {
         batteryAnimation_ = 25;
     }
     services_.listener.batteryDisplay(batteryLevel_, chargeState_, batteryAnimation_);
-}
-
-SaveResult DeviceLink::SaveSettings() {
-    savePending_ = false;
-    SaveResult saved = SaveConfiguration(services_.store);
-    saved += SaveAllProfiles(services_.store);
-    return saved;
 }
 
 } // namespace varlo

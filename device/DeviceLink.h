@@ -38,8 +38,10 @@ public:
     // A mouse arrived while none was connected (after a loss, or after a start without one).
     virtual void connectionMade() {}
     virtual void statusRead() {} // battery and sensor updated
-    // Files the link had to write (a sensor change rewrites all of them) and could not.
-    virtual void saveFailed(const SaveResult& /*result*/) {}
+    // The link changed the store in a way that is saved at once (a factory reset, another
+    // sensor): the owner's save of the data folder, the one every change goes through. Returns
+    // the files that could not be written; the owner has said so already.
+    virtual SaveResult saveNow() { return {}; }
     // The mouse did not take a report (the next apply sends everything again).
     virtual void reportRefused() {}
     // Every watchdog tick: the battery gauge and its text.
@@ -87,8 +89,8 @@ public:
     void ApplyToDevice();
     void PrepareDeviceImage();
     void SendFactoryReset();
-    // The whole factory reset: command, active profile to defaults (name kept), saved, image.
-    // Returns whether the profile file could be written.
+    // The whole factory reset: command, active profile to defaults (name kept), saved (the
+    // owner's saveNow), image. Returns the files that could not be written.
     SaveResult FactoryReset();
     // Forget what the mouse is believed to hold, so that the next apply sends every group it
     // covers and every macro.
@@ -97,8 +99,6 @@ public:
     // What comes back.
     void ReadDeviceStatus();
     void WatchdogTick();
-    // Timer 70: the configuration and all profiles.
-    SaveResult SaveSettings();
 
     // For drivers and tests: until the worker has sent everything queued.
     bool waitForWorker(std::chrono::milliseconds timeout);

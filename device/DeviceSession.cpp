@@ -54,6 +54,15 @@ void DeviceSession::tick() {
     settle();
 }
 
+SaveResult DeviceSession::saveNow() {
+    if (!onSave) {
+        return {};
+    }
+    SaveResult saved = onSave();
+    saveFailures += saved;
+    return saved;
+}
+
 void DeviceSession::refreshPages() {
     ++refreshes;
 }

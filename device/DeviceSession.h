@@ -37,7 +37,10 @@ public:
     int statusReads = 0;
     int connectionLosses = 0;
     bool watchdogStarted = false;
-    SaveResult saveFailures;        // files the link could not write (sensor change)
+    // The driver's save of the data folder, for what the link saves at once (a factory reset,
+    // another sensor); without one nothing is written.
+    std::function<SaveResult()> onSave;
+    SaveResult saveFailures;        // what those saves could not write
     std::function<void()> onStatus; // after each status reply
     std::function<void()> onPush;   // after each push was folded in
 
@@ -50,7 +53,7 @@ public:
     void sensorChanged() override { ++sensorChanges; }
     void connectionLost() override { ++connectionLosses; }
     void statusRead() override;
-    void saveFailed(const SaveResult& result) override { saveFailures += result; }
+    SaveResult saveNow() override;
 
 private:
     TaskQueue queue_;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "common/Utf16.h"
 #include "macros/KeyTables.h"
 
 namespace varlo {
+
+static_assert(4 + 3 * MACRO_COMMAND_MAX <= MACRO_STAGING_COMPARED);
 
 int32_t MacroSlotTable::slotOf(const MacroItemLocation& item) const {
     for (size_t i = 0; i < count_; ++i) {
@@ -21,40 +24,13 @@ void MacroSlotTable::assign(const MacroItemLocation& item, int32_t slot) {
     }
 }
 
-MacroItemLocation FindMacroByIndex(const MacroLibrary& library, int32_t macroKeyIndex) {
-    auto matches = [macroKeyIndex](const MacroItem& item) {
-        return item.isFolder == 0 && item.macro &&
-               item.macro->MacroKeyIndex == static_cast<uint32_t>(macroKeyIndex);
-    };
-    for (int s0 = 0; s0 < FOLDER_SLOTS && !library.level0(s0).isFree(); ++s0) {
-        if (matches(library.level0(s0))) {
-            return {0, s0, 0, 0};
-        }
-    }
-    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
-        for (int s1 = 0; s1 < FOLDER_SLOTS && !library.level1(s0, s1).isFree(); ++s1) {
-            if (matches(library.level1(s0, s1))) {
-                return {1, s0, s1, 0};
-            }
-        }
-    }
-    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
-        for (int s1 = 0; s1 < FOLDER_SLOTS; ++s1) {
-            for (int s2 = 0; s2 < FOLDER_SLOTS && !library.level2(s0, s1, s2).isFree(); ++s2) {
-                if (matches(library.level2(s0, s1, s2))) {
-                    return {2, s0, s1, s2};
-                }
-            }
-        }
-    }
-    return MacroItemLocation::none();
-}
-
 void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, MacroSlotTable& slots,
-                       bool refreshCopies, const TextTable& texts) {
+                       bool refreshCopies, const TextTable& texts,
+                       std::vector<std::string>* notices) {
     slots.reset();
     int32_t nextSlot = 1;
-    for (ButtonAssignment& button : profile.buttons) {
+    for (size_t index = 0; index < profile.buttons.size(); ++index) {
+        ButtonAssignment& button = profile.buttons[index];
         if (button.code.kind != function_kind::Macro) {
             continue;
         }
@@ -62,38 +38,46 @@ void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, Macr
                                             ? MacroItemLocation::none()
                                             : FindMacroByIndex(library, button.macroIndex);
         const MacroItem* item = library.ItemAt(found);
-        if (item == nullptr) {
+        if (item == nullptr && button.macro.MacroActionNum == 0) {
+            // Nothing left to play: said, never silent.
+            if (notices != nullptr) {
+                notices->push_back("button." + std::to_string(index) + " played macro " +
+                                   std::to_string(button.macroIndex) +
+                                   ", which the library no longer has and of which the profile "
+                                   "keeps no steps; it is now \"" +
+                                   toUtf8(texts[34]) + "\"");
+            }
             button.label = texts[34];
             button.code = {0, 0, 0};
             continue;
         }
-        int32_t slot = slots.slotOf(found);
+        // A macro the library no longer has plays the button's own copy in a slot of its own.
+        const MacroItemLocation key =
+            item != nullptr ? found : MacroItemLocation{-2, static_cast<int32_t>(index), 0, 0};
+        int32_t slot = slots.slotOf(key);
         if (slot < 0) {
             slot = nextSlot++;
-            slots.assign(found, slot);
+            slots.assign(key, slot);
         }
-        const MacroKey& source = *item->macro;
-        if (refreshCopies) {
-            button.macro.CopyFrom(source);
+        uint8_t loopType = static_cast<uint8_t>(button.code.param1 >> 4);
+        uint8_t loopNum = button.code.param2;
+        if (item != nullptr) {
+            const MacroKey& source = *item->macro;
+            if (refreshCopies) {
+                button.macro.CopyFrom(source);
+            }
+            loopType = source.MacroKeyLoopType;
+            loopNum = source.MacroKeyLoopNum;
         }
         button.code.kind = function_kind::Macro;
-        button.code.param1 = static_cast<uint8_t>((slot & 0x0F) | (source.MacroKeyLoopType << 4));
-        button.code.param2 = source.MacroKeyLoopType == 2 ? source.MacroKeyLoopNum : 0;
+        button.code.param1 = static_cast<uint8_t>((slot & 0x0F) | (loopType << 4));
+        button.code.param2 = loopType == 2 ? loopNum : 0;
     }
 }
 
-bool EncodeMacroCommand(const MacroKey& macro, uint32_t index, std::array<uint8_t, 3>& command) {
-    const MacroAction step = macro.GetAction(index);
-    if (actionByte(step, 0) == 3) {
-        return false;
-    }
-    uint32_t delay = 0;
-    if (index + 1 < macro.MacroActionNum) {
-        const MacroAction next = macro.GetAction(index + 1);
-        if (actionByte(next, 0) == 3) {
-            delay = std::min<uint32_t>(delayOf(next), MACRO_DELAY_MAX);
-        }
-    }
+std::array<uint8_t, 3> EncodeMacroCommand(const MacroKey& macro, const PlayedCommand& command) {
+    const MacroAction step = macro.GetAction(command.step);
+    const uint32_t wait = std::min(command.wait, MACRO_DELAY_MAX);
     const uint8_t code = deviceKeyCode(actionByte(step, 0));
     uint8_t type = 0;
     uint8_t value = code;
@@ -109,27 +93,22 @@ bool EncodeMacroCommand(const MacroKey& macro, uint32_t index, std::array<uint8_
         type = static_cast<uint8_t>(4 + (code - 0xF5));
         value = actionByte(step, 3);
     }
-    command[0] = static_cast<uint8_t>((actionByte(step, 1) & 0x80) | (type << 4) | (delay >> 8));
-    command[1] = static_cast<uint8_t>(delay & 0xFF);
-    command[2] = value;
-    return true;
+    return {static_cast<uint8_t>((actionByte(step, 1) & 0x80) | (type << 4) | (wait >> 8)),
+            static_cast<uint8_t>(wait & 0xFF), value};
 }
 
 void BuildMacroStaging(const MacroKey& macro, int slot, ImageBytes& staging) {
     staging.fill(0);
+    const std::vector<PlayedCommand> commands = PlayedCommands(macro);
     staging[0] = 0x09;
     staging[1] = 0x90;
     staging[2] = static_cast<uint8_t>(slot & 0x0F);
-    staging[3] = macro.MacroCommandActionNum;
+    staging[3] = static_cast<uint8_t>(commands.size());
     size_t at = 4;
-    const uint32_t steps = std::min(macro.MacroActionNum, MACRO_ACTION_MAX);
-    for (uint32_t j = 0; j < steps; ++j) {
-        std::array<uint8_t, 3> command{};
-        if (EncodeMacroCommand(macro, j, command) && at + 3 <= staging.size()) {
-            std::copy(command.begin(), command.end(),
-                      staging.begin() + static_cast<std::ptrdiff_t>(at));
-            at += 3;
-        }
+    for (const PlayedCommand& command : commands) {
+        const std::array<uint8_t, 3> bytes = EncodeMacroCommand(macro, command);
+        std::copy(bytes.begin(), bytes.end(), staging.begin() + static_cast<std::ptrdiff_t>(at));
+        at += 3;
     }
 }
 

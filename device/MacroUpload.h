@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "device/DeviceImage.h"
 #include "device/ReportFrame.h"
 #include "macros/MacroLibrary.h"
+#include "macros/MacroPlayback.h"
 #include "settings/ProfileRecord.h"
 #include "settings/TextTable.h"
 
@@ -30,18 +32,18 @@ private:
     size_t count_ = 0;
 };
 
-// Finds a macro (not a folder) by identifier: top level, then every level-1 list, then every
-// level-2 list, each up to its first free slot. Stage -1 when none.
-MacroItemLocation FindMacroByIndex(const MacroLibrary& library, int32_t macroKeyIndex);
-
-// Gives the active profile's macro buttons their slots and codes (text 34 and no function for a
-// macro the library no longer has); copies the library macros in when `refreshCopies`.
+// Gives the active profile's macro buttons their slots and codes; copies the library macros in
+// when `refreshCopies`. A button whose macro the library no longer has plays its own copy; one
+// with no steps left becomes text 34 with no function, and `notices` says so.
 void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, MacroSlotTable& slots,
-                       bool refreshCopies, const TextTable& texts);
+                       bool refreshCopies, const TextTable& texts,
+                       std::vector<std::string>* notices = nullptr);
 
-// The device command of step `index`: false for a delay step (which makes no command).
-bool EncodeMacroCommand(const MacroKey& macro, uint32_t index, std::array<uint8_t, 3>& command);
-// The staging buffer of one macro: 0x09, 0x90, slot, command count, then the commands.
+// The three bytes of one played command: its step's device code and kind, and its wait (at
+// most MACRO_DELAY_MAX: the mouse holds 12 bits).
+std::array<uint8_t, 3> EncodeMacroCommand(const MacroKey& macro, const PlayedCommand& command);
+// The staging buffer of one macro: 0x09, 0x90, slot, the number of commands the mouse plays
+// (PlaybackOf), then the commands. The count follows the steps, whatever the copy's own count.
 void BuildMacroStaging(const MacroKey& macro, int slot, ImageBytes& staging);
 // The chunk reports of a staged macro (sequence bytes left for the sender).
 std::vector<Report> MacroChunkReports(const ImageBytes& staging, int slot);

@@ -97,6 +97,7 @@ LRESULT CAttentionDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 int ShowNotice(QWidget* parent, const TextTable& texts, const QString& message) {
     CAttentionDlg notice(QString::fromStdU16String(texts[150]), message, parent, texts);
+    notice.holdsInput = false;
     return notice.DoModal();
 }
 

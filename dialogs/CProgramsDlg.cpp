@@ -2,6 +2,7 @@
 
 #include "common/Utf16.h"
 #include "desktop/ProgramMatch.h"
+#include "dialogs/CAttentionDlg.h"
 #include "platform/EditBox.h"
 #include "platform/FileDialogs.h"
 #include "ui/CDisplayControls.h"
@@ -100,6 +101,18 @@ void CProgramsDlg::Accept() {
     Programs programs;
     for (size_t slot = 0; slot < programs.size(); ++slot) {
         programs[slot] = edits[slot]->text().trimmed().toStdU16String();
+        if (HoldsControlCharacter(programs[slot])) {
+            // A pasted line break would break the profile's file.
+            const QString said = text(428).replace(
+                QStringLiteral("%1"),
+                text(470).replace(QStringLiteral("%1"), QString::number(slot + 1)));
+            if (notice) {
+                notice(said);
+            } else {
+                ShowNotice(this, texts(), said);
+            }
+            return;
+        }
     }
     chosen_ = std::move(programs);
     ReleaseControlImages();

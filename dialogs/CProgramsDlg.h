@@ -44,6 +44,9 @@ public:
     // Takes the next click on a window and calls back with its program's text (empty: none);
     // false when no window can be picked here.
     std::function<bool(std::function<void(QString)>)> pickWindow;
+    // A slot that holds a line break or another control character is refused with a notice
+    // naming it; tests take the notice.
+    std::function<void(const QString&)> notice;
 
     std::array<EditBox*, kSlots> edits{};
     QString note() const;

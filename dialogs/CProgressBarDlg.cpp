@@ -4,6 +4,7 @@
 
 #include "platform/Images.h"
 #include "platform/Painting.h"
+#include "platform/PlacedWindows.h"
 #include "platform/UiGlobals.h"
 
 namespace varlo {
@@ -30,11 +31,10 @@ CProgressBarDlg* CProgressBarDlg::ShowOver(QWidget* owner, const QString& captio
     }
     auto* progress = new CProgressBarDlg(caption, QString(), owner, texts);
     progress->deletesItself_ = true;
-    // A tool window above the one it belongs to, that the window manager does not activate and
-    // the pointer passes through (an empty input shape on X11). Not a tool tip: X11 tool tips
-    // keep the clicks on them for themselves.
-    progress->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                             Qt::WindowTransparentForInput);
+    // Over the window it belongs to, never managed nor activated, and the pointer passes
+    // through it (an empty input shape on X11). Not a tool tip: X11 tool tips keep the clicks
+    // on them for themselves.
+    progress->setWindowFlags(PlacedWindowFlags(PlacedKind::Progress));
     progress->setAttribute(Qt::WA_ShowWithoutActivating);
     progress->setAttribute(Qt::WA_TransparentForMouseEvents);
     progress->setFocusPolicy(Qt::NoFocus);

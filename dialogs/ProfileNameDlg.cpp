@@ -1,5 +1,6 @@
 #include "dialogs/ProfileNameDlg.h"
 
+#include "common/Utf16.h"
 #include "dialogs/CAttentionDlg.h"
 #include "platform/EditBox.h"
 #include "ui/StandardIds.h"
@@ -28,11 +29,15 @@ void ProfileNameDlg::CreateControls(Rect) {
 
 void ProfileNameDlg::Confirm() {
     const std::u16string name = nameEdit->text().toStdU16String();
-    if (name.empty()) {
+    // A pasted line break would break the profile's file: refused, as an empty name is.
+    if (const int refused = name.empty()                  ? 147
+                            : HoldsControlCharacter(name) ? 426
+                                                          : 0;
+        refused != 0) {
         if (notice) {
-            notice(147);
+            notice(refused);
         } else {
-            ShowNotice(this, texts(), text(147));
+            ShowNotice(this, texts(), text(refused));
         }
         return;
     }

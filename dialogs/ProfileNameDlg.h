@@ -1,5 +1,6 @@
 // What the profile add and edit dialogs share: a title, one name box, confirm, cancel and close;
-// an empty name is refused with a notice. Enter confirms, Escape cancels.
+// an empty name, or one holding a line break or another control character, is refused with a
+// notice. Enter confirms, Escape cancels.
 #pragma once
 
 #include <optional>

@@ -11,16 +11,6 @@ namespace varlo {
 
 namespace {
 
-// FNV-1a: stable across builds and runs, unlike std::hash.
-uint64_t fnv1a(const std::string& text) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
 std::string hex(uint64_t value) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string text(16, '0');
@@ -110,7 +100,21 @@ OwnerPaths OwnerPathsFor(const std::filesystem::path& dataFolder,
         paths.error = problem;
         return paths;
     }
-    const std::string name = "data-" + hex(fnv1a(CanonicalDataFolder(dataFolder).string()));
+    // Named after the folder itself (its device and inode), not a path to it: a bind mount or a
+    // link to the folder's parent is the same folder, with the same owner.
+    std::error_code created;
+    std::filesystem::create_directories(dataFolder, created);
+    struct stat data {};
+    const bool found = ::stat(dataFolder.c_str(), &data) == 0;
+    if (!found || !S_ISDIR(data.st_mode)) {
+        const std::string why = created ? created.message()
+                                : found ? std::strerror(ENOTDIR)
+                                        : std::strerror(errno);
+        paths.error = "cannot use the data folder " + dataFolder.string() + ": " + why;
+        return paths;
+    }
+    const std::string name = "data-" + hex(static_cast<uint64_t>(data.st_dev)) + "-" +
+                             hex(static_cast<uint64_t>(data.st_ino));
     paths.socket = folder / (name + ".sock");
     paths.lock = folder / (name + ".lock");
     // sun_path holds 107 characters.

@@ -1,5 +1,6 @@
 // Where the program that owns a data folder can be found: a socket and a lock file named after the
-// folder, in a folder only the user owns. No display in the name: varloctl must find the window
+// folder's identity (its device and inode, so every path to it finds one owner), in a folder
+// only the user owns. No display in the name: varloctl must find the window
 // from any terminal, and two windows must never own one folder.
 #pragma once
 
@@ -18,6 +19,7 @@ struct OwnerPaths {
 
 // The runtime folder ($XDG_RUNTIME_DIR/varlo, else ~/.cache/varlo/run), created 0700 when
 // missing and refused unless it is a real folder of the user's own that nobody else may enter.
+// The data folder is created when missing (it has no identity before).
 // `environment` reads a variable (tests pass their own).
 OwnerPaths OwnerPathsFor(const std::filesystem::path& dataFolder,
                          const std::function<const char*(const char*)>& environment = nullptr);

@@ -1,5 +1,7 @@
 #include "macros/LibraryImport.h"
 
+#include <algorithm>
+
 #include "macros/MacroLibraryFile.h"
 
 namespace varlo {
@@ -10,8 +12,21 @@ bool isFolder(const MacroItem* item) {
     return item != nullptr && !item->isFree() && item->isFolder != 0;
 }
 
+// What the import says of the macros it added: counts the file had other than the steps give.
+struct Said {
+    int recounted = 0;
+    const std::vector<std::u16string>* recountedNames = nullptr;
+
+    void Added(const std::u16string& name) {
+        if (recountedNames != nullptr && std::find(recountedNames->begin(), recountedNames->end(),
+                                                   name) != recountedNames->end()) {
+            ++recounted;
+        }
+    }
+};
+
 // Adds a macro with the source's content at `at` (a folder adds inside); true when added.
-bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation& at) {
+bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation& at, Said& said) {
     const MacroItemLocation before = at;
     if (library.AddMacroAtSelection(source.name, at) != 0 || at == before) {
         return false;
@@ -19,6 +34,7 @@ bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation&
     MacroItem* added = library.ItemAt(at);
     if (added != nullptr && added->macro && source.macro) {
         CopyMacroContent(*added->macro, *source.macro);
+        said.Added(source.name);
     }
     return true;
 }
@@ -30,7 +46,7 @@ bool addFolder(MacroLibrary& library, const std::u16string& name, MacroItemLocat
 
 // The macros of a source folder's children, up to its first free slot, into `folder`.
 int addMacroChildren(MacroLibrary& library, const MacroItem* children,
-                     const MacroItemLocation& folder, MacroItemLocation& last) {
+                     const MacroItemLocation& folder, MacroItemLocation& last, Said& said) {
     int added = 0;
     for (int slot = 0; children != nullptr && slot < FOLDER_SLOTS && !children[slot].isFree();
          ++slot) {
@@ -38,7 +54,7 @@ int addMacroChildren(MacroLibrary& library, const MacroItem* children,
             continue;
         }
         MacroItemLocation at = folder;
-        if (addMacro(library, children[slot], at)) {
+        if (addMacro(library, children[slot], at, said)) {
             last = at;
             ++added;
         }
@@ -58,10 +74,14 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     ImportResult result;
     MacroLibrary scratch;
     MacroItemLocation named;
-    if (!ReadLibraryFile(file, scratch, named)) {
+    LibraryRepairs repairs;
+    const bool readable = ReadLibraryFile(file, scratch, named, nullptr, &repairs);
+    result.namesMended = repairs.namesMended;
+    if (!readable) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
+    Said said{0, &repairs.recounted};
     const MacroItem* source = named.isValid() ? scratch.ItemAt(named) : nullptr;
     if (source == nullptr || source->isFree()) {
         result.status = ImportStatus::NoItem;
@@ -83,6 +103,8 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     // A folder named by the file gives an empty macro of its name.
     if (source->isFolder == 0 && source->macro) {
         CopyMacroContent(*library.ItemAt(at)->macro, *source->macro);
+        said.Added(source->name);
+        result.recounted = said.recounted;
     }
     library.selection = at;
     result.status = ImportStatus::Imported;
@@ -94,10 +116,14 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
     ImportResult result;
     MacroLibrary scratch;
     MacroItemLocation from;
-    if (!ReadLibraryFile(file, scratch, from)) {
+    LibraryRepairs repairs;
+    const bool readable = ReadLibraryFile(file, scratch, from, nullptr, &repairs);
+    result.namesMended = repairs.namesMended;
+    if (!readable) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
+    Said said{0, &repairs.recounted};
     if (from.stage != -1 && !from.isValid()) {
         result.status = ImportStatus::NoItem;
         return result;
@@ -146,7 +172,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
     for (const MacroItem* candidate : candidates) {
         MacroItemLocation at = target;
         if (candidate->isFolder == 0) {
-            if (addMacro(library, *candidate, at)) {
+            if (addMacro(library, *candidate, at, said)) {
                 last = at;
                 ++result.added;
             }
@@ -172,7 +198,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
             }
             last = at;
             ++result.added;
-            result.added += addMacroChildren(library, children, at, last);
+            result.added += addMacroChildren(library, children, at, last, said);
             continue;
         }
         at = MacroItemLocation::none();
@@ -186,7 +212,7 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
              ++slot) {
             MacroItemLocation inner = folder;
             if (children[slot].isFolder == 0) {
-                if (addMacro(library, children[slot], inner)) {
+                if (addMacro(library, children[slot], inner, said)) {
                     last = inner;
                     ++result.added;
                 }
@@ -204,10 +230,12 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
             } else {
                 childAt.stage2Index = slot;
             }
-            result.added += addMacroChildren(library, scratch.ChildList(childAt), inner, last);
+            result.added +=
+                addMacroChildren(library, scratch.ChildList(childAt), inner, last, said);
         }
     }
     library.selection = last;
+    result.recounted = said.recounted;
     result.status = result.added > 0 ? ImportStatus::Imported : ImportStatus::NoRoom;
     return result;
 }

@@ -21,6 +21,12 @@ enum class ImportStatus {
 struct ImportResult {
     ImportStatus status = ImportStatus::NoItem;
     int added = 0; // items added, folders and macros
+    // Added macros whose file stored a command count other than their steps give: they play
+    // every step they list (the manager says so, text 482).
+    int recounted = 0;
+    // Names of the file that held a line break or another control character: read with a
+    // space for each.
+    int namesMended = 0;
 };
 
 // The target is `library.selection`; afterwards the selection is the last item added (or the

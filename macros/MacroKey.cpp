@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "macros/MacroPlayback.h"
+
 namespace varlo {
 
 bool MacroKey::SetAction(uint32_t i, MacroAction value) {
@@ -44,10 +46,10 @@ void MacroKey::CopyFrom(const MacroKey& source) {
     MacroKeyIndex = source.MacroKeyIndex;
     MacroKeyLoopType = source.MacroKeyLoopType;
     MacroKeyLoopNum = source.MacroKeyLoopNum;
-    MacroCommandActionNum = source.MacroCommandActionNum;
     for (uint32_t i = 0; i < source.MacroActionNum; ++i) {
         InsertAction(i, source.GetAction(i));
     }
+    MacroCommandActionNum = CommandCountOf(*this);
 }
 
 } // namespace varlo

@@ -38,10 +38,9 @@ constexpr uint32_t delayOf(MacroAction step) {
 constexpr bool isDelayStep(MacroAction step) {
     return actionByte(step, 0) < 8;
 }
-// A delay the mouse waits less than the step holds (the upload folds only code 3 into the
-// command before it, and at most MACRO_DELAY_MAX).
+// A delay the mouse waits less than the step holds (the upload sends at most MACRO_DELAY_MAX).
 constexpr bool waitsLessThanStored(MacroAction step) {
-    return actionByte(step, 0) == 3 && delayOf(step) > MACRO_DELAY_MAX;
+    return isDelayStep(step) && delayOf(step) > MACRO_DELAY_MAX;
 }
 
 struct MacroKey {
@@ -61,8 +60,8 @@ struct MacroKey {
     bool DeleteAction(uint32_t i);
     // Back to a new macro: no steps, repeat mode 2 once, every slot 0.
     void Clear();
-    // A button's copy of a library macro: name, identifier, repeat settings, command count and
-    // the steps in use.
+    // A button's copy of a library macro: name, identifier, repeat settings and the steps in
+    // use; the command count follows those steps.
     void CopyFrom(const MacroKey& source);
 
     bool operator==(const MacroKey&) const = default;

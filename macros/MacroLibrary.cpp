@@ -439,4 +439,33 @@ bool MacroLibrary::PlaceItem(const MacroItemLocation& location, MacroItem item) 
     return true;
 }
 
+MacroItemLocation FindMacroByIndex(const MacroLibrary& library, int32_t macroKeyIndex) {
+    auto matches = [macroKeyIndex](const MacroItem& item) {
+        return item.isFolder == 0 && item.macro &&
+               item.macro->MacroKeyIndex == static_cast<uint32_t>(macroKeyIndex);
+    };
+    for (int s0 = 0; s0 < FOLDER_SLOTS && !library.level0(s0).isFree(); ++s0) {
+        if (matches(library.level0(s0))) {
+            return {0, s0, 0, 0};
+        }
+    }
+    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
+        for (int s1 = 0; s1 < FOLDER_SLOTS && !library.level1(s0, s1).isFree(); ++s1) {
+            if (matches(library.level1(s0, s1))) {
+                return {1, s0, s1, 0};
+            }
+        }
+    }
+    for (int s0 = 0; s0 < FOLDER_SLOTS; ++s0) {
+        for (int s1 = 0; s1 < FOLDER_SLOTS; ++s1) {
+            for (int s2 = 0; s2 < FOLDER_SLOTS && !library.level2(s0, s1, s2).isFree(); ++s2) {
+                if (matches(library.level2(s0, s1, s2))) {
+                    return {2, s0, s1, s2};
+                }
+            }
+        }
+    }
+    return MacroItemLocation::none();
+}
+
 } // namespace varlo

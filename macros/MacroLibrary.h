@@ -117,4 +117,8 @@ private:
     std::vector<std::unique_ptr<ItemList>> level2_; // one list per level-1 slot, or none
 };
 
+// Finds a macro (not a folder) by identifier: top level, then every level-1 list, then every
+// level-2 list, each up to its first free slot. Stage -1 when none.
+MacroItemLocation FindMacroByIndex(const MacroLibrary& library, int32_t macroKeyIndex);
+
 } // namespace varlo

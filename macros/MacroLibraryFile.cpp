@@ -5,11 +5,13 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 
 #include "common/CStdioFileEx.h"
 #include "common/LineFields.h"
 #include "common/NumberParse.h"
 #include "common/Utf16.h"
+#include "macros/MacroPlayback.h"
 
 namespace varlo {
 
@@ -19,8 +21,32 @@ constexpr size_t kAllActionDigits = MACRO_ACTION_MAX * 8;
 struct Reader {
     CStdioFileEx& file;
     std::u16string line;
+    std::optional<std::u16string> pending = {};
 
-    bool next() { return file.ReadString(line); }
+    bool next() {
+        if (pending) {
+            line = std::move(*pending);
+            pending.reset();
+            return true;
+        }
+        return file.ReadString(line);
+    }
+    // After a name line: the lines that follow it without any '=' are that name, broken by line
+    // breaks an earlier version let into it (every other line has an '='). Joined with the
+    // break kept, for the caller to make a space of and say so.
+    void joinBrokenName() {
+        std::u16string following;
+        while (file.ReadString(following)) {
+            if (following.find(u'=') != std::u16string::npos) {
+                pending = std::move(following);
+                return;
+            }
+            line += u'\n';
+            if (following != u"\n") {
+                line += following;
+            }
+        }
+    }
     // The decimal value after the first '='; false when there is no line, no '=', or (unless
     // `emptyIsZero`) nothing after it. An empty number is 0, as everywhere in the files.
     bool nextDecimal(int64_t& value, bool emptyIsZero = false) {
@@ -126,6 +152,26 @@ void placeMisplaced(MacroLibrary& library, std::vector<Misplaced>& misplaced,
 }
 } // namespace
 
+std::string DescribeCountRepairs(const std::string& file, const LibraryRepairs& repairs) {
+    std::string text;
+    if (!repairs.recounted.empty()) {
+        const size_t n = repairs.recounted.size();
+        text = std::to_string(n) + (n == 1 ? " macro (" : " macros (") +
+               toUtf8(repairs.recounted.front()) + (n > 1 ? ", ..." : "") +
+               ") stored a command count that disagrees with " + (n == 1 ? "its" : "their") +
+               " steps; the count of the steps is used, so the mouse plays every step listed";
+    }
+    if (repairs.renumbered > 0) {
+        text += (text.empty() ? "" : "; ") + std::to_string(repairs.renumbered) +
+                (repairs.renumbered == 1 ? " macro shared its id" : " macros shared their ids") +
+                " with one before; each got a new id";
+    } else if (repairs.counterRaised) {
+        text += (text.empty() ? "" : "; ") +
+                std::string("the id counter was below the ids in use; new macros now get new ids");
+    }
+    return text.empty() ? text : file + ": " + text;
+}
+
 std::u16string LocationText(const MacroItemLocation& location) {
     return u"stage=" + decimalText(location.stage) + u";stage0Index=" +
            decimalText(location.stage0Index) + u";stage1Index=" +
@@ -196,7 +242,7 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
                      MacroItemLocation& selectionLine, FileFingerprints* prints,
                      LibraryRepairs* repairs) {
     CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::kReadFlags)) {
+    if (!file.Open(path, CStdioFileEx::kReadFlags, kLibraryFileLimit)) {
         if (prints != nullptr && file.failure().error == ENOENT) {
             // No file yet: one that appears later is another program's.
             prints->Record(path, Fingerprint::Absent(),
@@ -216,16 +262,48 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
 
 namespace {
 bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
-               std::vector<Misplaced>& misplaced);
+               std::vector<Misplaced>& misplaced, std::vector<std::u16string>& recounted,
+               int& namesMended);
+
+// Buttons find a macro by its identifier, the first in the search order: a later macro with the
+// same one gets a new identifier, and new macros never take one in use.
+void repairIdentifiers(MacroLibrary& library, LibraryRepairs& repairs) {
+    std::vector<MacroItemLocation> macros;
+    library.ForEachItemInFileOrder([&macros](const MacroItem& item, const MacroItemLocation& at) {
+        if (item.isFolder == 0 && item.macro) {
+            macros.push_back(at);
+        }
+    });
+    int64_t highest = 0;
+    for (const MacroItemLocation& at : macros) {
+        highest = std::max<int64_t>(highest, library.ItemAt(at)->macro->MacroKeyIndex);
+    }
+    if (library.nextMacroKeyIndex <= highest) {
+        library.nextMacroKeyIndex = static_cast<int32_t>(std::min<int64_t>(highest + 1, INT32_MAX));
+        repairs.counterRaised = true;
+    }
+    std::unordered_set<uint32_t> seen;
+    for (const MacroItemLocation& at : macros) {
+        MacroKey& macro = *library.ItemAt(at)->macro;
+        if (seen.insert(macro.MacroKeyIndex).second) {
+            continue;
+        }
+        macro.MacroKeyIndex = static_cast<uint32_t>(library.nextMacroKeyIndex);
+        library.nextMacroKeyIndex += library.nextMacroKeyIndex < INT32_MAX ? 1 : 0;
+        ++repairs.renumbered;
+    }
+}
 } // namespace
 
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
                      MacroItemLocation& selectionLine, LibraryRepairs* repairs) {
     std::vector<Misplaced> misplaced;
-    const bool whole = readItems(file, destination, selectionLine, misplaced);
-    // Only once every item the file places well is in: a misplaced one takes a free place.
     LibraryRepairs done;
+    const bool whole =
+        readItems(file, destination, selectionLine, misplaced, done.recounted, done.namesMended);
+    // Only once every item the file places well is in: a misplaced one takes a free place.
     placeMisplaced(destination, misplaced, done);
+    repairIdentifiers(destination, done);
     if (repairs != nullptr) {
         *repairs = done;
     }
@@ -234,7 +312,8 @@ bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
 
 namespace {
 bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
-               std::vector<Misplaced>& misplaced) {
+               std::vector<Misplaced>& misplaced, std::vector<std::u16string>& recounted,
+               int& namesMended) {
     destination.ClearLibrary();
     Reader reader{file, {}};
     if (!reader.next() || reader.line != u"[MacroLibrary]") {
@@ -254,10 +333,13 @@ bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation&
     for (;;) {
         MacroItem item;
         std::u16string_view name;
+        reader.joinBrokenName();
         if (!valueAfterEquals(reader.line, name, 0, true)) {
             return false;
         }
         item.name = std::u16string(name);
+        // Nothing with a control character goes on to be written somewhere.
+        namesMended += ReplaceControlCharacters(item.name) ? 1 : 0;
         MacroItemLocation location;
         if (!reader.next() || !ParseLocation(reader.line, location)) {
             return false;
@@ -285,11 +367,15 @@ bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation&
             // More steps than slots would index past the step array everywhere they are used.
             macro->MacroActionNum =
                 static_cast<uint32_t>(std::clamp<int64_t>(fields[3], 0, MACRO_ACTION_MAX));
-            macro->MacroCommandActionNum = static_cast<uint8_t>(fields[4]);
             std::u16string_view steps;
             if (!reader.next() || !valueAfterEquals(reader.line, steps, 0, false) ||
                 !ParseAllAction(steps, *macro)) {
                 return false;
+            }
+            // The count always follows the steps: a file's other count would play a cut macro.
+            macro->MacroCommandActionNum = CommandCountOf(*macro);
+            if (fields[4] != macro->MacroCommandActionNum) {
+                recounted.push_back(item.name);
             }
             item.macro = std::move(macro);
         }

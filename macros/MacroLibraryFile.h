@@ -3,12 +3,17 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/FileFingerprints.h"
 #include "common/SaveResult.h"
 #include "macros/MacroLibrary.h"
 
 namespace varlo {
+
+// The longest library (and .mkf, .mbf) file read: about 12,000 macros of whole steps; a
+// library the mouse's users keep is a few hundred kilobytes.
+inline constexpr uint64_t kLibraryFileLimit = uint64_t{64} << 20;
 
 // The whole library as the file holds it; `selectionLine` is written as the selection line.
 std::string LibraryFileBytes(const MacroLibrary& library, const MacroItemLocation& selectionLine);
@@ -26,7 +31,19 @@ struct LibraryRepairs {
     int moved = 0;
     int lost = 0;
     bool any() const { return moved + lost > 0; }
+    // Macros whose stored command count disagreed with their steps: each is read with the count
+    // of its steps (CommandCountOf). Nothing of the user's is lost.
+    std::vector<std::u16string> recounted;
+    // Macros that shared an identifier with one found before them (buttons find the first):
+    // they got new identifiers, and the counter was raised past every identifier in use.
+    int renumbered = 0;
+    bool counterRaised = false;
+    // Names broken over lines, or holding another control character, by an earlier version:
+    // read with a space for each (no place changed for them).
+    int namesMended = 0;
 };
+// One sentence for the count and identifier repairs of `file`, or empty when there were none.
+std::string DescribeCountRepairs(const std::string& file, const LibraryRepairs& repairs);
 
 // Clears `destination` and fills it from the file. Items read before a failure stay; steps keep
 // what the file holds (delays all their 24 bits). `selectionLine` receives the file's selection

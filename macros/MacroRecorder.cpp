@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "macros/MacroPlayback.h"
+
 namespace varlo {
 
 void MacroRecorder::Start(MacroKey& macro) {
@@ -20,6 +22,9 @@ MacroRecorder::Outcome MacroRecorder::OnKey(MacroKey& macro, uint32_t wParam, ui
     const bool release = (lParam & 0x80000000U) != 0;
     if (code == lastCode && release == ((lastParam & 0x80000000U) != 0)) {
         return Outcome::Ignored; // auto-repeat, or the same release twice
+    }
+    if (!KeyPlays(code)) {
+        return Outcome::NotPlayable;
     }
     const MacroAction key = makeAction(code, release ? 0x80 : 0x00, 0, 0);
     Outcome outcome = Outcome::Recorded;

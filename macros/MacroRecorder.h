@@ -12,7 +12,9 @@ constexpr uint32_t RECORD_DELAY_MAX = MACRO_DELAY_MAX;
 
 class MacroRecorder {
 public:
-    enum class Outcome { Ignored, Recorded, Full };
+    // NotPlayable: a key the mouse has no code for (KeyPlays); not recorded, and the time
+    // until the next recorded key counts from the key before it.
+    enum class Outcome { Ignored, Recorded, Full, NotPlayable };
 
     // Earlier steps are discarded (the slots keep their bytes); the first report starts afresh.
     void Start(MacroKey& macro);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "macros/MacroPlayback.h"
+
 namespace varlo {
 
 namespace {
@@ -40,14 +42,20 @@ StepInsertion InsertSteps(MacroKey& macro, InsertKind kind, int position) {
         if (kind == InsertKind::Key) {
             result.edited = p;
         } else {
-            macro.MacroCommandActionNum = static_cast<uint8_t>(macro.MacroCommandActionNum + 2);
+            macro.MacroCommandActionNum = CommandCountOf(macro);
         }
         return result;
     }
     case InsertKind::Delay:
+        // Two delays side by side would be one wait: the neighbouring delay is edited instead.
         if (p > 0 && isDelayStep(macro.GetAction(at - 1))) {
-            result.edited = p - 1; // the delay before is edited instead
+            result.edited = p - 1;
             result.selectAfter = p - 1;
+            return result;
+        }
+        if (at < macro.MacroActionNum && isDelayStep(macro.GetAction(at))) {
+            result.edited = p;
+            result.selectAfter = p;
             return result;
         }
         if (!roomFor(macro, 1)) {
@@ -85,10 +93,8 @@ void ConfirmInsertion(MacroKey& macro, InsertKind kind, const StepInsertion& ins
     if (kind == InsertKind::Key) {
         macro.SetAction(at, makeAction(key, 0x00, 0, 0));
         macro.SetAction(at + 2, makeAction(key, 0x80, 0, 0));
-        macro.MacroCommandActionNum = static_cast<uint8_t>(macro.MacroCommandActionNum + 2);
-    } else if (isMovement(kind)) {
-        macro.MacroCommandActionNum = static_cast<uint8_t>(macro.MacroCommandActionNum + 1);
     }
+    macro.MacroCommandActionNum = CommandCountOf(macro);
 }
 
 void UndoInsertion(MacroKey& macro, const StepInsertion& inserted) {
@@ -101,13 +107,41 @@ int DeleteStep(MacroKey& macro, int index) {
     if (index < 0 || static_cast<uint32_t>(index) >= macro.MacroActionNum) {
         return index;
     }
-    const MacroAction step = macro.GetAction(static_cast<uint32_t>(index));
     macro.DeleteAction(static_cast<uint32_t>(index));
-    if (!isDelayStep(step) && macro.MacroCommandActionNum > 0) {
-        --macro.MacroCommandActionNum;
+    int selected = index;
+    if (MergeDelays(macro, static_cast<uint32_t>(index))) {
+        selected = index - 1; // the two waits around the deleted step are one now
+    } else if (static_cast<uint32_t>(index) == macro.MacroActionNum && index > 0) {
+        selected = index - 1;
     }
-    const bool wasLast = static_cast<uint32_t>(index) == macro.MacroActionNum;
-    return wasLast && index > 0 ? index - 1 : index;
+    macro.MacroCommandActionNum = CommandCountOf(macro);
+    return selected;
+}
+
+bool MergeDelays(MacroKey& macro, uint32_t index) {
+    if (index == 0 || index >= macro.MacroActionNum || !isDelayStep(macro.GetAction(index - 1)) ||
+        !isDelayStep(macro.GetAction(index))) {
+        return false;
+    }
+    // The mouse waits at most MACRO_DELAY_MAX after a step: the merged delay says what it waits.
+    const uint32_t sum = delayOf(macro.GetAction(index - 1)) + delayOf(macro.GetAction(index));
+    macro.SetAction(index - 1, makeDelay(std::min(sum, MACRO_DELAY_MAX)));
+    macro.DeleteAction(index);
+    return true;
+}
+
+int ChangeStepKey(MacroKey& macro, uint32_t index, uint8_t key) {
+    if (index >= macro.MacroActionNum || !KeyPlays(key)) {
+        return -2;
+    }
+    const int partner = PartnerStep(macro, index);
+    const MacroAction step = macro.GetAction(index);
+    macro.SetAction(index, (step & ~MacroAction{0xFF}) | key);
+    if (partner >= 0) {
+        const auto other = static_cast<uint32_t>(partner);
+        macro.SetAction(other, (macro.GetAction(other) & ~MacroAction{0xFF}) | key);
+    }
+    return partner;
 }
 
 int64_t LeadingNumber(std::u16string_view text) {

@@ -1,6 +1,7 @@
 // Editing one macro's steps as the macro manager does: the ready-made insertions with their
 // limits, deleting a step, and the values the step editors turn into steps. No path here writes
-// a step past 336 or counts a command past 168.
+// a step past 336 or counts a command past 168, nor leaves two delays side by side; the command
+// count follows the steps.
 #pragma once
 
 #include <string_view>
@@ -37,8 +38,16 @@ void ConfirmInsertion(MacroKey& macro, InsertKind kind, const StepInsertion& ins
 // The editor was cancelled: the inserted steps go again.
 void UndoInsertion(MacroKey& macro, const StepInsertion& inserted);
 
-// Deletes a step (a key or mouse step counts one command less); returns the row selected after.
+// Deletes a step; two delays it leaves side by side become one. Returns the row selected after.
 int DeleteStep(MacroKey& macro, int index);
+// Steps index - 1 and index, both delays, become one (the sum, at most MACRO_DELAY_MAX, the
+// longest the mouse waits). False when they are not two delays.
+bool MergeDelays(MacroKey& macro, uint32_t index);
+// The key editor's choice for a key step: the step and its other half (the release of a press,
+// the press of a release, PartnerStep) take `key`, so no key is left held. Returns the other
+// half's index (-1 when it has none), or -2 changing nothing: no such step, or a key the mouse
+// cannot play (KeyPlays).
+int ChangeStepKey(MacroKey& macro, uint32_t index, uint8_t key);
 
 // The time editor: leading digits, 0 when none, at most MACRO_DELAY_MAX (4095) ms, the longest
 // the mouse waits.

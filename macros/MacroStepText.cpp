@@ -47,4 +47,41 @@ StepDescription DescribeStoredStep(MacroAction step, std::u16string_view longDel
     return description;
 }
 
+bool StepIsPlayed(const StepNote& note) {
+    return note.play == StepPlay::Command || note.play == StepPlay::Wait;
+}
+
+std::u16string StepNoteText(const StepNote& note, bool brief) {
+    switch (note.play) {
+    case StepPlay::BeforeFirst:
+        return brief ? u"not played"
+                     : u"not played: the mouse waits only after a key, button or movement";
+    case StepPlay::NoDeviceCode:
+        return brief ? u"not played" : u"not played: the mouse has no code for this key";
+    case StepPlay::PastLimit:
+        return brief ? u"not played"
+                     : u"not played: the mouse plays the first " + decimalText(MACRO_COMMAND_MAX) +
+                           u" keys, buttons and movements";
+    case StepPlay::Wait:
+        if (note.runWait > MACRO_DELAY_MAX) {
+            return brief ? u"waits " + decimalText(MACRO_DELAY_MAX) + u" in all"
+                         : u"these delays add up to " + decimalText(note.runWait) +
+                               u" ms; the mouse waits " + decimalText(MACRO_DELAY_MAX) + u" ms";
+        }
+        return {};
+    case StepPlay::Command:
+        break;
+    }
+    switch (note.pairing) {
+    case StepPairing::NeverReleased:
+        return brief ? u"never released"
+                     : u"pressed and never released: the key stays down after the macro";
+    case StepPairing::NeverPressed:
+        return brief ? u"never pressed" : u"released without a press before it";
+    case StepPairing::None:
+        break;
+    }
+    return {};
+}
+
 } // namespace varlo

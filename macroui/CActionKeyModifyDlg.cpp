@@ -1,6 +1,7 @@
 #include "macroui/CActionKeyModifyDlg.h"
 
 #include "macros/KeyTables.h"
+#include "macros/MacroPlayback.h"
 #include "ui/CDisplayControls.h"
 #include "ui/StandardIds.h"
 
@@ -8,7 +9,10 @@ namespace varlo {
 
 namespace {
 constexpr int kKeyField = 2012;
+constexpr int kHintLine = 2014;
 constexpr int kLeaveHintText = 442;
+constexpr int kNoDeviceCodeText = 480;
+constexpr COLORREF kWarningText = 0x000066F5; // the accent orange
 } // namespace
 
 CActionKeyModifyDlg::CActionKeyModifyDlg(QWidget* parent, const TextTable& texts, uint8_t keyCode)
@@ -25,7 +29,7 @@ void CActionKeyModifyDlg::CreateField() {
     // Every key is taken as the key: the dialog says how to leave, on screen and to a reader.
     setAccessibleDescription(text(kLeaveHintText));
     AddCaption(kKeyField, {0, 28, 319, 54}, QString(), TEXT_WHITE, DT_CENTER, 22);
-    AddCaption(2014, {12, 54, 307, 70}, text(kLeaveHintText), TEXT_GREY, DT_CENTER, 12);
+    AddCaption(kHintLine, {12, 54, 307, 70}, text(kLeaveHintText), TEXT_GREY, DT_CENTER, 12);
     ShowKey();
 }
 
@@ -60,6 +64,12 @@ void CActionKeyModifyDlg::ShowKey() {
         display->caption = QString::fromStdU16String(keyName(chosen));
         InvalidateRect(display->rect);
     }
+    // A key the mouse has no code for cannot be confirmed: the line under it says why.
+    if (auto* hint = Find<CStaticText>(kHintLine)) {
+        hint->caption = text(KeyPlays(chosen) ? kLeaveHintText : kNoDeviceCodeText);
+        hint->textColor = KeyPlays(chosen) ? TEXT_GREY : kWarningText;
+        InvalidateRect(hint->rect);
+    }
 }
 
 bool CActionKeyModifyDlg::PreTranslateKey(int, Qt::KeyboardModifiers) {
@@ -82,6 +92,10 @@ LRESULT CActionKeyModifyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void CActionKeyModifyDlg::Confirm() {
+    if (!KeyPlays(chosen)) {
+        ShowKey();
+        return;
+    }
     confirmed_ = true;
     capture_.Stop();
     Finish(IDOK);

@@ -47,6 +47,26 @@ bool CImageShowList::OnLButtonDblClk(UINT, int x, int y) {
     return true;
 }
 
+namespace {
+QString rowText(const StepDescription& step, const StepNote& note) {
+    const std::u16string said = StepNoteText(note, true);
+    return QString::fromStdU16String(said.empty() ? step.text : step.text + u" (" + said + u")");
+}
+} // namespace
+
+QString CImageShowList::RowText(int row) const {
+    if (macro == nullptr || row < 0 || row >= RowCount()) {
+        return {};
+    }
+    return rowText(DescribeAction(macro->GetAction(static_cast<uint32_t>(row))),
+                   PlaybackOf(*macro).steps[static_cast<size_t>(row)]);
+}
+
+bool CImageShowList::RowPlayed(int row) const {
+    return macro != nullptr && row >= 0 && row < RowCount() &&
+           StepIsPlayed(PlaybackOf(*macro).steps[static_cast<size_t>(row)]);
+}
+
 void CImageShowList::Draw(QPainter& dc, Rect) {
     FillRect(dc, rect, kBackground);
     if (macro == nullptr) {
@@ -54,6 +74,8 @@ void CImageShowList::Draw(QPainter& dc, Rect) {
     }
     const float s = scale();
     const int steps = static_cast<int>(macro->MacroActionNum);
+    // A step the mouse does not play as it reads says so, dimmed when it is not played at all.
+    const MacroPlayback playback = PlaybackOf(*macro);
     for (int g = 0; g < visibleRows && firstRow + g < steps; ++g) {
         const Rect row{rect.left + scaled(17, s), rect.top + g * rowHeight(),
                        rect.right - scaled(2, s), rect.top + (g + 1) * rowHeight()};
@@ -67,7 +89,9 @@ void CImageShowList::Draw(QPainter& dc, Rect) {
                                                                  : downIcon;
         DrawImage(dc, icon.get(), 0, 0, imageWidth, imageHeight, row.left - scaled(15, s),
                   row.top + scaled(3, s), scaled(imageWidth, s), scaled(imageHeight, s));
-        DrawText(dc, row, QString::fromStdU16String(step.text), kStandardText, TEXT_WHITE, font);
+        const StepNote& note = playback.steps[static_cast<size_t>(firstRow + g)];
+        DrawText(dc, row, rowText(step, note), kStandardText,
+                 StepIsPlayed(note) ? TEXT_WHITE : TEXT_GREY, font);
     }
 }
 

@@ -25,6 +25,11 @@ public:
     int RowCount() const override {
         return macro != nullptr ? static_cast<int>(macro->MacroActionNum) : 0;
     }
+    // A step's row as drawn: its text, and what the mouse makes of it when that differs from
+    // the text (not played, a key left down, a longer wait than the mouse makes).
+    QString RowText(int row) const;
+    // The mouse plays the step (a row it does not play is dimmed).
+    bool RowPlayed(int row) const;
 
     const MacroKey* macro = nullptr;
     // A delay the mouse waits less than it holds (DescribeStoredStep): text 227.

@@ -95,7 +95,8 @@ private:
     void StopRecording(bool full);
     void OnHookKey(WPARAM wParam, LPARAM lParam);
     void SetControlsEnabled(bool enabled);
-    void ShowRecordingHint(bool shown);
+    // The line under the lists while recording: how to stop, or `instead` (a key left out).
+    void ShowRecordingHint(bool shown, const QString& instead = QString());
     void OpenInsertMenu();
     void Insert(InsertKind kind);
     void EditSelectedStep();

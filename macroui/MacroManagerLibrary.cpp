@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "common/Utf16.h"
 #include "dialogs/CAttentionDlg.h"
 #include "macros/LibraryImport.h"
 #include "macros/MacroLibraryFile.h"
@@ -20,6 +21,8 @@
 namespace varlo {
 
 namespace {
+constexpr int kRecountedText = 482;
+
 QString filterOf(const QString& extension) {
     return QStringLiteral("%1 file(*.%1)|*.%1||").arg(extension);
 }
@@ -86,6 +89,10 @@ void CMacroManagerDlg::NewItem(bool folder) {
         Notice(242);
         return;
     }
+    if (HoldsControlCharacter(*name)) {
+        Notice(427); // a line break would break the library's file
+        return;
+    }
     const MacroItemLocation before = library_.selection;
     MacroItemLocation at = before;
     const int taken =
@@ -119,6 +126,10 @@ void CMacroManagerDlg::RenameItem() {
     }
     if (name->empty()) {
         Notice(242);
+        return;
+    }
+    if (HoldsControlCharacter(*name)) {
+        Notice(427);
         return;
     }
     if (library_.NameExistsAmongSiblings(*name, library_.selection)) {
@@ -229,6 +240,9 @@ void CMacroManagerDlg::ImportFile(bool wholeLibrary) {
     tree->selectedRow = library_.RowOfLocation(library_.selection);
     tree->EnsureSelectionVisible();
     SyncCurrentMacro();
+    if (result.recounted > 0) {
+        Notice(kRecountedText); // the file's count would have played fewer steps
+    }
 }
 
 bool CMacroManagerDlg::SaveLibrary() {

@@ -1,5 +1,6 @@
 // The macro manager's recording from the keyboard capture, the ready-made insertions and the
 // editing and deleting of single steps.
+#include "macros/KeyTables.h"
 #include "macroui/CActionKeyModifyDlg.h"
 #include "macroui/CActionTimeModifyDlg.h"
 #include "macroui/CActionXYModifyDlg.h"
@@ -20,6 +21,8 @@ namespace varlo {
 namespace {
 constexpr uint8_t kEscape = 0x1B;
 constexpr int kStopHintText = 445;
+constexpr int kNotRecordedText = 481;
+constexpr int kNoDeviceCodeText = 480;
 constexpr int kDisabledWhileRecording[] = {kCloseId, 2017, 2031, 2032, 2033, 2012, 2013,
                                            2023,     2024, 2015, 2021, 2020, 2022};
 } // namespace
@@ -97,7 +100,14 @@ void CMacroManagerDlg::OnHookKey(WPARAM wParam, LPARAM lParam) {
         StopRecording(true);
         return;
     }
+    if (outcome == MacroRecorder::Outcome::NotPlayable) {
+        // Left out, and said where the user looks while recording.
+        ShowRecordingHint(true,
+                          text(kNotRecordedText).arg(QString::fromStdU16String(keyName(code))));
+        return;
+    }
     if (outcome == MacroRecorder::Outcome::Recorded) {
+        ShowRecordingHint(true);
         // The last step in view, none selected.
         stepScroller_->ScrollTo(static_cast<int>(currentMacro->MacroActionNum));
         steps->selectedRow = -1;
@@ -105,12 +115,13 @@ void CMacroManagerDlg::OnHookKey(WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void CMacroManagerDlg::ShowRecordingHint(bool shown) {
-    if (auto* hint = Find<CStaticText>(kRecordingHint)) {
-        hint->caption = shown ? text(kStopHintText) : QString();
+void CMacroManagerDlg::ShowRecordingHint(bool shown, const QString& instead) {
+    const QString said = !shown ? QString() : instead.isEmpty() ? text(kStopHintText) : instead;
+    if (auto* hint = Find<CStaticText>(kRecordingHint); hint != nullptr && hint->caption != said) {
+        hint->caption = said;
         InvalidateRect(hint->rect);
     }
-    setAccessibleDescription(shown ? text(kStopHintText) : QString());
+    setAccessibleDescription(said);
 }
 
 void CMacroManagerDlg::SetControlsEnabled(bool enabled) {
@@ -223,8 +234,10 @@ void CMacroManagerDlg::EditSelectedStep() {
         }
     } else if (code < 0xE0 || code > 0xE7) { // mouse buttons and movements keep their step
         CActionKeyModifyDlg editor(this, texts(), code);
-        if (const std::optional<uint8_t> key = editor.Ask()) {
-            currentMacro->SetAction(row, (step & ~MacroAction{0xFF}) | *key);
+        // A press and its release change together: no key is left held.
+        if (const std::optional<uint8_t> key = editor.Ask();
+            key && ChangeStepKey(*currentMacro, row, *key) == -2) {
+            Notice(kNoDeviceCodeText);
         }
     }
     RefreshLists();

@@ -3,8 +3,11 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
+#include <cstdio>
 
 #include "platform/Painting.h"
+#include "platform/PlacedWindows.h"
 #include "platform/UiGlobals.h"
 #include "ui/CControlBase.h"
 
@@ -16,9 +19,7 @@ constexpr int kWidth = 180;
 constexpr int kHeight = 140;
 } // namespace
 
-COSDDialog::COSDDialog()
-    : Window(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus) {
+COSDDialog::COSDDialog() : Window(nullptr, PlacedWindowFlags(PlacedKind::Display)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Varlo OSD"));
@@ -55,9 +56,25 @@ void COSDDialog::SetProfileName(QString caption, QString name) {
     update();
 }
 
-void COSDDialog::ShowAtWorkAreaCorner() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+void COSDDialog::ShowAtWorkAreaCorner(const QWidget& owner) {
+    const QScreen* screen = owner.screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    if (OnNativeWayland()) {
+        if (!owner.isVisible()) {
+            static bool said = false;
+            if (!said) {
+                said = true;
+                std::fprintf(stderr, "varlo: on this Wayland desktop the on-screen display shows "
+                                     "only while the window does\n");
+            }
+            return;
+        }
+        winId();
+        windowHandle()->setTransientParent(owner.windowHandle());
+    }
     move(area.right() + 1 - width(), area.bottom() + 1 - height());
     show();
 }

@@ -18,8 +18,10 @@ public:
     // A caption over a profile's name (the name cut to the square's width).
     void SetProfileName(QString caption, QString name);
     bool showsName() const { return showsName_; }
-    // Bottom-right corner of the primary screen's work area, topmost, shown without activating.
-    void ShowAtWorkAreaCorner();
+    // Bottom-right corner of the work area of the screen `owner` is on, topmost, shown without
+    // activating. On native Wayland it is a popup of the owner's surface, so it shows only while
+    // the owner does (said once on standard error otherwise).
+    void ShowAtWorkAreaCorner(const QWidget& owner);
     QImage Render() const;
 
     QString line1;

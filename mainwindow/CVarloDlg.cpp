@@ -41,9 +41,6 @@ private:
 
 namespace {
 
-constexpr int kDesignWidth = 1127;
-constexpr int kDesignHeight = 740;
-
 // The left column's headings.
 ControlRow heading(int id, Rect rect, int text, bool shown = true, bool repaintsWindow = true) {
     ControlRow row =
@@ -93,7 +90,8 @@ void CVarloDlg::Initialise() {
     QSize frameSize;
     LoadBitmapFile(SkinPath(QStringLiteral("Frame_Lighting_Setting.bmp")), panelFrame_, frameSize);
     metrics_ = QueryScreenMetrics();
-    ui().uiScale = services_.uiScale > 0 ? services_.uiScale : metrics_.uiScale();
+    ui().uiScale = services_.uiScale > 0 ? services_.uiScale
+                                         : metrics_.uiScaleFor(QSize(kDesignWidth, kDesignHeight));
     ui().dpiScale = metrics_.dpiScale();
     Step("screen");
     const std::shared_ptr<StartupBundle> bundle = services_.preload.get();
@@ -102,11 +100,16 @@ void CVarloDlg::Initialise() {
     library_ = std::move(bundle->library);
     table_ = bundle->table;
     startupReport_ = std::move(bundle->report);
+    if (!startupReport_.refused.empty()) {
+        // A file of the folder is no file at all: the window neither shows nor saves anything.
+        return;
+    }
     Step("language");
     Step("library");
     Step("configuration");
     Step("dpi-table");
     // The language file was read at scale 1; its font height follows the screen's scale.
+    fontHeightAtOne_ = store_.texts.font.controlFontHeight;
     if (startupReport_.language.loaded) {
         store_.texts.font.controlFontHeight = static_cast<int>(
             static_cast<float>(store_.texts.font.controlFontHeight) * ui().uiScale);
@@ -156,14 +159,17 @@ void CVarloDlg::Initialise() {
     Step("scan");
     SetTimer(ids::TIMER_NO_MOUSE, 2000);
     Step("notice-timer");
-    // Without a notification area the window is never started invisible. It shows what the
-    // pages, the mouse and the background now hold, drawn before it maps; what it does not
-    // show waits until it is on its way.
-    if (!services_.startHidden || !HasTray()) {
+    // Without a notification area the window is never started invisible (a hidden start whose
+    // desktop has not answered yet shows once it says it has none). It shows what the pages,
+    // the mouse and the background now hold, drawn before it maps; what it does not show waits
+    // until it is on its way.
+    const bool trayKnown = !services_.useTray || services_.trayAvailable;
+    if (!services_.startHidden || (trayKnown && !HasTray())) {
         ShowWithFirstFrame();
     }
+    FollowScreens();
     Step("shown");
-    AddTrayIcon();
+    WatchForTheTray();
     Step("tray");
     following_->Start(options.followPrograms);
     if (!store_.notices.empty()) {
@@ -180,7 +186,7 @@ void CVarloDlg::Initialise() {
 void CVarloDlg::PlaceWindow() {
     const int width = windowWidth;
     const int height = windowHeight;
-    const QSize full = metrics_.fullScreen;
+    const QSize full = metrics_.workArea.size();
     const QPoint origin = metrics_.workArea.topLeft();
     const int x = full.width() > width ? (full.width() - width) / 2 : 0;
     const int y = full.height() > height ? (full.height() - height) / 2 : 0;

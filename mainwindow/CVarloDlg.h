@@ -21,6 +21,8 @@
 #include "platform/TrayIcon.h"
 #include "settings/StartupLoad.h"
 
+class QScreen;
+
 namespace varlo {
 
 class COSDDialog;
@@ -52,6 +54,10 @@ struct WindowServices {
 
 class CVarloDlg : public PageHost, public DeviceListener {
 public:
+    // The window's size in design units (times the scale on the screen).
+    static constexpr int kDesignWidth = 1127;
+    static constexpr int kDesignHeight = 740;
+
     explicit CVarloDlg(WindowServices services);
     ~CVarloDlg() override;
 
@@ -91,13 +97,14 @@ public:
     // leave the usable screen (clamp offsets as the opener gives them). Device pixels.
     Rect PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) const override;
     bool PopupWasClamped(const Rect& box, int clampHeight) const override;
-    int UsableHeight() const override { return metrics_.fullScreen.height(); }
+    int UsableHeight() const override { return metrics_.workArea.y() + metrics_.workArea.height(); }
 
     // A notice with one text (the attention dialog); tests may take notices themselves.
     int ShowNotice(const QString& message) override;
     // A desktop notification, never waited for; the tray's balloon when no service takes it.
     void NotifyDesktop(const QString& title, const QString& body);
     int desktopNotifications = 0; // sent to the desktop since the start, the last one included
+    int rescales = 0;             // scale changes after the start (another screen)
     int trayBalloons = 0;         // of those, said by the tray instead
     std::function<int(const QString&)> noticePresenter;
     // The progress dialog after reports went out; tests may count instead.
@@ -154,6 +161,7 @@ public:
     std::function<void()> afterStatus;
     // Saves what is pending now; a failure is said once and stays pending.
     SaveResult SaveNow() override;
+    void LibraryChanged() override { libraryUnsaved = true; }
     void SayFailedSave(const SaveResult& result) override { saveFailed(result); }
     // The same for a caller that answers someone else first (a varloctl command): the notices
     // the save has show once it has returned, never while the caller waits.
@@ -186,7 +194,10 @@ public:
     void connectionMade() override;
     void batteryDisplay(int level, int chargeState, int animationStep) override;
     void statusRead() override;
-    void saveFailed(const SaveResult& result) override;
+    // What the link saves at once (a factory reset, another sensor) goes through the window's
+    // own save; its notices show once the link's work has returned.
+    SaveResult saveNow() override { return SaveNowThenSay(); }
+    void saveFailed(const SaveResult& result);
     void reportRefused() override;
 
     // Message numbers of the window's own posted work.
@@ -213,6 +224,8 @@ private:
     // back and the copies kept beside are said in a notice.
     SaveResult SaveDataFolder(bool follow);
     void FollowReadBack(const DataFolderSave& result, int activeBefore);
+    // The library changed: every profile's macro copies follow it (saved with the next save).
+    void RefreshProfilesCopies();
     void SayTheirsKept(const std::vector<std::string>& sentences, bool notice);
     void ShowOnScreenDisplay();
     void HideWindow();
@@ -221,7 +234,14 @@ private:
     void WaitForTheMouse(int title);
     void CloseEveryDialog();
     void PlaceWindow();
+    // The scale follows the screen the window is on (mainwindow/WindowScale.cpp).
+    void FollowScreens();
+    void OnScreenChanged(QScreen* screen);
+    void Rescale(float scale);
     void AddTrayIcon();
+    // Asks the desktop for a notification area without waiting for it; the icon comes when it
+    // answers (now, or when a panel appears later).
+    void WatchForTheTray();
     void SetAutostart(bool on);
     // varlo.conf with one change, on top of another program's newer file.
     SaveResult SaveOptionsWith(const std::function<void(VarloOptions&)>& change);
@@ -255,6 +275,7 @@ private:
     std::unique_ptr<COSDDialog> osd_;
     std::vector<std::string> initSteps_;
     bool controlsCreated_ = false;
+    int fontHeightAtOne_ = 16; // the language file's control font height, before the scale
     std::vector<ImagePtr> startupSkins_; // the loader's decoded skins, until the first frame
     bool startupMemoryGiven_ = false;
     bool shutDown_ = false;

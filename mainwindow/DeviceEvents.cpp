@@ -20,12 +20,11 @@ void CVarloDlg::statusRead() {
     }
     const int warnedBefore = lowBattery.warned();
     const auto level = lowBattery.OnStatus(link_->batteryLevel(), link_->chargeState());
-    if (lowBattery.warned() != warnedBefore) {
+    if (const int warned = lowBattery.warned(); warned != warnedBefore) {
         // The warnings of this discharge outlive the program. Only that key changes: the file
         // as it is now (another program may have changed its other settings) gets it.
-        VarloOptions current = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
-        current.lowBatteryWarned = options.lowBatteryWarned = lowBattery.warned();
-        const SaveResult saved = SaveVarloOptions(store_.dataFolder, current, &store_.fingerprints);
+        const SaveResult saved =
+            SaveOptionsWith([warned](VarloOptions& changed) { changed.lowBatteryWarned = warned; });
         if (!saved) {
             saveFailed(saved);
         }
@@ -59,10 +58,7 @@ void CVarloDlg::FactoryReset() {
     if (confirm.DoModal() != IDOK) {
         return;
     }
-    const SaveResult saved = link_->FactoryReset();
-    if (!saved) {
-        saveFailed(saved);
-    }
+    static_cast<void>(link_->FactoryReset()); // a failed save is said by the save itself
 }
 
 void CVarloDlg::startApplyTimer() {
@@ -162,7 +158,7 @@ void CVarloDlg::ShowOnScreenDisplay() {
     if (!osd_) {
         osd_ = std::make_unique<COSDDialog>();
         osd_->SetLines(line1, line2, line3);
-        osd_->ShowAtWorkAreaCorner();
+        osd_->ShowAtWorkAreaCorner(*this);
         SetTimer(ids::TIMER_OSD, 300);
     } else {
         osd_->SetLines(line1, line2, line3);
@@ -176,7 +172,7 @@ void CVarloDlg::ShowProfileOsd() {
     if (!osd_) {
         osd_ = std::make_unique<COSDDialog>();
         osd_->SetProfileName(Text(472), name);
-        osd_->ShowAtWorkAreaCorner();
+        osd_->ShowAtWorkAreaCorner(*this);
         SetTimer(ids::TIMER_OSD, 300);
     } else {
         osd_->SetProfileName(Text(472), name);

@@ -153,9 +153,10 @@ void DpiPage::EnableLevel(int level) {
         }
     }
     CCheckButton* check = checks[static_cast<size_t>(level)];
-    // An empty mask from a file is shown as level 1 alone; act on what the user sees.
+    // The page shows the mask the mouse gets (an empty one as level 1 alone, never levels 7 and
+    // 8): act on what the user sees.
     DpiSettings& dpi = w_.Profile().dpi;
-    const uint8_t mask = dpi.dpiEnableMask != 0 ? dpi.dpiEnableMask : 0x01;
+    const uint8_t mask = SentDpiEnableMask(dpi);
     if (mask == (1U << level)) {
         check->checked = 1; // the last enabled level stays
         return;
@@ -249,6 +250,14 @@ void DpiPage::SliderValue(int level, int step, bool dragging) {
 
 bool DpiPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const int id = static_cast<int>(message);
+    // Levels 7 and 8 never reach the mouse: nothing enables, sets or chooses them (their
+    // controls are hidden; a message for one changes nothing).
+    for (int first : {ids::DpiEnable, ids::DpiBar, ids::DpiSlider}) {
+        if (id >= first + kSentDpiLevels && id < first + DPI_LEVEL_COUNT) {
+            w_.RefreshPages();
+            return true;
+        }
+    }
     if (id >= ids::DpiEnable && id < ids::DpiEnable + DPI_LEVEL_COUNT) {
         if (lParam == NOTIFY_CLICKED) {
             EnableLevel(id - ids::DpiEnable);

@@ -196,7 +196,7 @@ void LightingPage::ToggleSlot(int slotIndex) {
     }
     LightingSettings& l = w_.Profile().lighting;
     int notice = 0;
-    if (slot->selected != 0 && MayClearLightingSlot(l, mode, &notice)) {
+    if (slot->selected != 0 && MayClearLightingSlot(l, mode, slotIndex, &notice)) {
         slot->selected = 0;
     } else {
         if (slot->selected != 0) {

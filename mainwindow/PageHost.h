@@ -61,6 +61,9 @@ public:
     // A save that failed, said once.
     virtual void SayFailedSave(const SaveResult& result) = 0;
     virtual SaveResult SaveNow() = 0;
+    // The library changed outside the manager (an import added a button's macro): it goes out
+    // with the next save.
+    virtual void LibraryChanged() = 0;
 
     // The macro manager edits the library in place while `run` shows it (true: its file holds
     // the edits); then the library is read back or kept for the next save, and the mouse gets

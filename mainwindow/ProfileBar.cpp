@@ -226,19 +226,23 @@ void ProfileBar::ImportInto(int profile) {
                  .replace(QStringLiteral("%2"), fileName))) {
         return;
     }
-    const ImportOutcome outcome = ImportProfile(w_.Store(), profile, file.toStdString());
+    const ImportOutcome outcome =
+        ImportProfile(w_.Store(), profile, file.toStdString(), &w_.Library());
     if (!outcome.parsed) {
         unreadable(); // gone or changed since it was read
         return;
     }
-    if (!outcome.saved) {
-        w_.SayFailedSave(outcome.saved);
+    if (outcome.libraryChanged) {
+        w_.LibraryChanged();
     }
-    w_.RefreshPages();
     if (profile == w_.Store().activeProfileIndex()) {
         // What the pages now show reaches the mouse: every group that differs.
         w_.ScheduleWholeProfile();
     }
+    // The window's own save: only what changed, never over another program's newer file (a
+    // failure is said and stays pending).
+    static_cast<void>(w_.SaveNow());
+    w_.RefreshPages();
     // Values the mouse does not take: the file keeps them, the user hears what is sent instead.
     if (!w_.Store().notices.empty()) {
         QString text;

@@ -1,14 +1,17 @@
 #include "mainwindow/ProgramFollowing.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 #include "common/Utf16.h"
 #include "dialogs/CProgramsDlg.h"
 #include "mainwindow/CVarloDlg.h"
 #include "mainwindow/ProfileBar.h"
 #include "platform/ActiveWindowWatch.h"
+#include "platform/FrontWatches.h"
 #include "settings/ProfileShowList.h"
 
 namespace varlo {
@@ -21,37 +24,88 @@ void ProgramFollowing::Start(bool enabled) {
     (void)follower_.SetEnabled(enabled, w_.Store().activeProfileIndex());
     looked_ = Programs();
     watch_ = std::make_unique<ActiveWindowWatch>();
-    if (!watch_->available()) {
-        // Profiles name programs and nothing will follow them: said, not silently ignored.
-        bool named = false;
-        for (const auto& programs : looked_.programs) {
-            for (const std::string& slot : programs) {
-                named = named || !slot.empty();
+    desk_ = DeskFromEnvironment(watch_->available());
+    sources_ = FrontSourcesFor(desk_);
+    UseSource(0);
+}
+
+void ProgramFollowing::UseSource(size_t from) {
+    front_.reset();
+    source_.reset();
+    if (watch_) {
+        watch_->onActiveWindow = nullptr;
+    }
+    for (size_t i = from; i < sources_.size() && !source_; ++i) {
+        const FrontSource source = sources_[i];
+        if (source == FrontSource::X11) {
+            if (watch_ && watch_->available()) {
+                source_ = source;
+                watch_->onActiveWindow = [this](int pid) { OnActiveProcess(pid); };
+                OnActiveProcess(watch_->ActivePid());
+            }
+            continue;
+        }
+        front_ = MakeFrontWatch(source, desk_);
+        if (!front_) {
+            continue;
+        }
+        source_ = source;
+        // Said once, so a desk's log tells which source won.
+        std::fprintf(stderr, "varlo: the program in front is told by the %s\n",
+                     FrontSourceName(source));
+        front_->onFront = [this](int pid) { OnActiveProcess(pid); };
+        front_->onLost = [this, i](const QString& why) {
+            std::fprintf(stderr, "varlo: %s: %s\n", FrontSourceName(sources_[i]),
+                         why.toLocal8Bit().constData());
+            // Not from inside the watch's own callback: it goes with the switch.
+            QTimer::singleShot(0, [this, i] { UseSource(i + 1); });
+        };
+    }
+    // Profiles name programs and nothing (or only X11) will follow them: said once, not
+    // silently ignored.
+    const QString note = UnavailableNote();
+    if (!note.isEmpty() && !adviceGiven_ && follower_.enabled() && NamesAnyProgram()) {
+        adviceGiven_ = true;
+        std::fprintf(stderr, "varlo: %s\n", note.toLocal8Bit().constData());
+    }
+}
+
+bool ProgramFollowing::NamesAnyProgram() const {
+    for (const auto& programs : looked_.programs) {
+        for (const std::string& slot : programs) {
+            if (!slot.empty()) {
+                return true;
             }
         }
-        if (enabled && named) {
-            std::fprintf(stderr, "varlo: %s\n", UnavailableNote().toLocal8Bit().constData());
-        }
-        return;
     }
-    watch_->onActiveWindow = [this](int pid) { OnActiveProcess(pid); };
-    OnActiveProcess(watch_->ActivePid());
+    return false;
 }
 
 void ProgramFollowing::Stop() {
+    front_.reset();
     watch_.reset();
+    source_.reset();
     (void)follower_.SetEnabled(false, w_.Store().activeProfileIndex());
 }
 
 bool ProgramFollowing::canFollow() const {
-    return watch_ && watch_->available();
+    return source_.has_value();
 }
 
 QString ProgramFollowing::UnavailableNote() const {
-    if (canFollow()) {
+    const FrontSource* working = source_ ? &*source_ : nullptr;
+    const std::string advice = FrontSourceAdvice(desk_, working);
+    if (advice.empty()) {
         return {};
     }
-    return w_.Text(474).replace(QStringLiteral("%1"), ActiveWindowWatch::PlatformName());
+    return w_.Text(474).replace(QStringLiteral("%1"), QString::fromStdString(advice));
+}
+
+int ProgramFollowing::FrontPid() {
+    if (!source_) {
+        return 0;
+    }
+    return *source_ == FrontSource::X11 && watch_ ? watch_->ActivePid() : lastFront_;
 }
 
 FollowedPrograms ProgramFollowing::Programs() const {
@@ -80,11 +134,17 @@ void ProgramFollowing::SwitchIfTold(std::optional<int> profile) {
 void ProgramFollowing::SetEnabled(bool on) {
     SwitchIfTold(follower_.SetEnabled(on, w_.Store().activeProfileIndex()));
     if (on && canFollow()) {
-        OnActiveProcess(watch_->ActivePid());
+        OnActiveProcess(FrontPid());
     }
 }
 
 void ProgramFollowing::OnActiveProcess(int pid) {
+    // Varlo's own windows (the window, a menu, the on-screen display) are not a program in
+    // front: a switch that shows the display must not switch back.
+    if (pid == static_cast<int>(::getpid())) {
+        return;
+    }
+    lastFront_ = pid;
     // A dialog of the window may be editing the active profile: no switch under it (the focus
     // comes back to the window before the dialog ends, and the next change is followed).
     if (QApplication::activeModalWidget() != nullptr) {
@@ -106,7 +166,7 @@ void ProgramFollowing::ProgramsMayHaveChanged() {
 
 int ProgramFollowing::OpenDialog(int profile) {
     CProgramsDlg dialog(&w_, w_.Texts(), w_.Store(), profile, Programs().shown, UnavailableNote());
-    if (canFollow()) {
+    if (watch_ && watch_->available()) {
         dialog.pickWindow = [this](std::function<void(QString)> done) {
             return watch_->PickWindow([this, done](int pid) {
                 const auto process = processes_.Identify(pid);

@@ -36,6 +36,21 @@ private:
     std::function<void(std::string_view)> send_;
 };
 
+// A dialog of the program whose input is not confirmed yet (the topmost of them), if any.
+const QWidget* DialogHoldingInput() {
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !widget->isModal()) {
+            continue;
+        }
+        if (const auto* dialog = dynamic_cast<const CDlgBase*>(widget);
+            dialog != nullptr && !dialog->holdsInput) {
+            continue;
+        }
+        return widget;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 struct RemoteCommands::Command {
@@ -122,10 +137,14 @@ void RemoteCommands::watch(double seconds, std::function<void()> onPush,
 }
 
 void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandReply> reply) {
-    if (QApplication::activeModalWidget() != nullptr) {
-        // A dialog edits the window's objects now; a command must not change them under it.
-        reply->Error("varloctl: the Varlo window has a dialog open; finish it there and try "
-                     "again\n");
+    if (const QWidget* dialog = DialogHoldingInput()) {
+        // It edits the window's objects now; a command must not change them under it. A notice
+        // that only tells something holds nothing: commands go on while it shows.
+        const QString title = dialog->windowTitle();
+        reply->Error(
+            "varloctl: the Varlo window's " +
+            (title.isEmpty() ? std::string("dialog") : "\"" + title.toStdString() + "\" dialog") +
+            " holds input that is not confirmed yet; finish it there and try again\n");
         reply->Finish(1);
         return;
     }
@@ -142,7 +161,6 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
     const auto profilesBefore = settings.profiles;
     const int activeBefore = settings.activeProfileIndex();
     command.refusedBefore = link().refusedReports();
-    const FileFingerprints::DiskState filesBefore = settings.fingerprints.Stamps();
 
     current_ = &command;
     command.status = cli::RunCommandLine(request.arguments, *command.context);
@@ -158,13 +176,12 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
         link().setRefreshMacroCopies();
         window_.ScheduleApply(ReportGroup::Buttons);
     }
+    // The command wrote none of the folder's files: they are saved now, by the window's own
+    // save, which writes only what changed and never over another program's newer version.
     const bool storeChanged =
         settings.appSettings.pairs != settingsBefore || settings.profiles != profilesBefore;
-    // What the command wrote of the folder's files is the window's own; an edit another
-    // program made before it is not, and its next save keeps that one beside the file.
-    // Only then are the files hashed again: a large library takes milliseconds on this thread.
-    if (storeChanged || command.context->libraryChanged) {
-        settings.fingerprints.AdoptChangedSince(filesBefore);
+    if (command.context->libraryChanged) {
+        window_.libraryUnsaved = true;
     }
     const VarloOptions options = LoadVarloOptions(settings.dataFolder, &settings.fingerprints);
     window_.options.autostart = options.autostart;
@@ -175,7 +192,7 @@ void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandR
         window_.Following().SetEnabled(options.followPrograms);
     }
     window_.RefreshPages();
-    if (storeChanged) {
+    if (storeChanged || command.context->libraryChanged) {
         // A failure is told to the caller now and shown in the window after: a notice shown
         // now would hold the answer until someone closes it.
         if (const SaveResult saved = window_.SaveNowThenSay(); !saved) {

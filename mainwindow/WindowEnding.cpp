@@ -21,11 +21,27 @@ bool CVarloDlg::HasTray() const {
     if (!services_.useTray) {
         return false;
     }
-    return services_.trayAvailable ? services_.trayAvailable() : TrayIcon::Available();
+    return services_.trayAvailable ? services_.trayAvailable() : tray_.available();
+}
+
+void CVarloDlg::WatchForTheTray() {
+    if (!services_.useTray || services_.trayAvailable) {
+        AddTrayIcon(); // told by the program (tests), or no tray at all
+        return;
+    }
+    tray_.WatchDesktop([this](bool available) {
+        if (available) {
+            AddTrayIcon();
+        } else if (!isVisible() && !shutDown_ && !ending_) {
+            // Started hidden (or hidden to a tray that went away): nothing else would bring it
+            // back.
+            ShowWithFirstFrame();
+        }
+    });
 }
 
 void CVarloDlg::AddTrayIcon() {
-    if (!HasTray()) {
+    if (!HasTray() || tray_.shown()) {
         return;
     }
     std::vector<TrayIcon::Entry> menu;
@@ -72,8 +88,8 @@ SaveResult CVarloDlg::SaveOptionsWith(const std::function<void(VarloOptions&)>& 
         if (toggled) {
             change(options);
         }
-        const GuardedSave save =
-            SaveUnlessChangedElsewhere(store_.fingerprints, file, VarloOptionsBytes(options));
+        const GuardedSave save = SaveUnlessChangedElsewhere(
+            store_.fingerprints, file, VarloOptionsBytes(options), {kVarloOptionsLimit});
         saved += save.saved;
         if (save.outcome == SaveOutcome::TheirsNewer) {
             options = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);

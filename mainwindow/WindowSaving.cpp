@@ -6,6 +6,7 @@
 
 #include "macros/MacroLibraryFile.h"
 #include "mainwindow/CVarloDlg.h"
+#include "settings/ButtonMacros.h"
 
 namespace varlo {
 
@@ -32,6 +33,7 @@ void CVarloDlg::FollowReadBack(const DataFolderSave& result, int activeBefore) {
     const int active = store_.activeProfileIndex();
     if (result.libraryReloaded) {
         link_->setRefreshMacroCopies();
+        RefreshProfilesCopies();
     }
     bool playsMacro = false;
     for (const ButtonAssignment& button : store_.activeProfile().buttons) {
@@ -85,6 +87,7 @@ void CVarloDlg::RunMacroManager(const std::function<bool()>& run) {
         startSaveTimer();
     }
     link_->setRefreshMacroCopies();
+    RefreshProfilesCopies();
     bool playsMacro = false;
     for (const ButtonAssignment& button : Profile().buttons) {
         playsMacro = playsMacro || button.code.kind == function_kind::Macro;
@@ -94,6 +97,14 @@ void CVarloDlg::RunMacroManager(const std::function<bool()>& run) {
         link_->ApplyToDevice();
     }
     RefreshPages();
+}
+
+void CVarloDlg::RefreshProfilesCopies() {
+    // Every profile's files follow the library at once: a profile loaded later (a switch, the
+    // next start) must not find steps its macro no longer has.
+    if (!RefreshButtonCopies(store_.profiles, *library_).empty()) {
+        startSaveTimer();
+    }
 }
 
 } // namespace varlo

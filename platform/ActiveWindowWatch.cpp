@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
+
+#include "desktop/WindowProperties.h"
 
 namespace varlo {
 
@@ -15,6 +18,16 @@ constexpr int kFrameDepth = 4;
 
 xcb_connection_t* xcb(void* connection) {
     return static_cast<xcb_connection_t*>(connection);
+}
+
+// What the reply holds, for the checks of desktop/WindowProperties; nothing when there is none.
+PropertyValue valueOf(xcb_get_property_reply_t* reply) {
+    if (reply == nullptr) {
+        return {};
+    }
+    return {reply->type, reply->format,
+            std::string_view(static_cast<const char*>(xcb_get_property_value(reply)),
+                             static_cast<size_t>(xcb_get_property_value_length(reply)))};
 }
 } // namespace
 
@@ -38,6 +51,16 @@ ActiveWindowWatch::ActiveWindowWatch() {
     root_ = screens.data->root;
     activeAtom_ = Atom("_NET_ACTIVE_WINDOW");
     pidAtom_ = Atom("_NET_WM_PID");
+    wmStateAtom_ = Atom("WM_STATE");
+    if (const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
+        extension != nullptr && extension->present) {
+        xcb_res_query_version_reply_t* version = xcb_res_query_version_reply(
+            c, xcb_res_query_version(c, XCB_RES_MAJOR_VERSION, XCB_RES_MINOR_VERSION), nullptr);
+        serverKnowsPids_ =
+            version != nullptr && (version->server_major > 1 ||
+                                   (version->server_major == 1 && version->server_minor >= 2));
+        std::free(version);
+    }
     // Property changes of the root window, added to what Qt already selects there.
     uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     if (xcb_get_window_attributes_reply_t* attributes =
@@ -77,46 +100,81 @@ uint32_t ActiveWindowWatch::ActiveWindow() {
     xcb_connection_t* c = xcb(connection_);
     const auto cookie = xcb_get_property(c, 0, root_, activeAtom_, XCB_ATOM_WINDOW, 0, 1);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    uint32_t window = 0;
-    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
-        window = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    }
+    const uint32_t window = ActiveWindowIn(valueOf(reply));
     std::free(reply);
     return window;
 }
 
-int ActiveWindowWatch::PidOf(uint32_t window, int depth) {
+int ActiveWindowWatch::PidOf(uint32_t window) {
+    if (window == 0 || window == root_) {
+        return 0;
+    }
+    const int pid = ServerPidOf(window);
+    return pid != 0 ? pid : NetWmPidOf(window);
+}
+
+int ActiveWindowWatch::ServerPidOf(uint32_t window) {
+    if (!serverKnowsPids_) {
+        return 0;
+    }
+    xcb_connection_t* c = xcb(connection_);
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_query_client_ids_reply_t* reply =
+        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr);
+    if (reply == nullptr) {
+        return 0;
+    }
+    int pid = 0;
+    // A client of another machine (TCP) or one the server cannot see has no process id here.
+    for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem > 0 && pid == 0;
+         xcb_res_client_id_value_next(&ids)) {
+        if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+            xcb_res_client_id_value_value_length(ids.data) == 1) {
+            const uint32_t value = *xcb_res_client_id_value_value(ids.data);
+            pid = value > 0 && value <= 0x3FFFFFFFu ? static_cast<int>(value) : 0;
+        }
+    }
+    std::free(reply);
+    return pid;
+}
+
+int ActiveWindowWatch::NetWmPidOf(uint32_t window) {
+    xcb_connection_t* c = xcb(connection_);
+    const auto cookie = xcb_get_property(c, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    int pid = ProcessIdIn(valueOf(reply));
+    std::free(reply);
+    return pid;
+}
+
+uint32_t ActiveWindowWatch::ClientWindowOf(uint32_t window, int depth) {
     if (window == 0 || window == root_) {
         return 0;
     }
     xcb_connection_t* c = xcb(connection_);
-    const auto cookie = xcb_get_property(c, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    int pid = 0;
-    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
-        const uint32_t value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        pid = value <= 0x3FFFFFFFu ? static_cast<int>(value) : 0;
+    xcb_get_property_reply_t* state = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, wmStateAtom_, XCB_ATOM_ANY, 0, 0), nullptr);
+    const bool isClient = state != nullptr && state->type != XCB_ATOM_NONE;
+    std::free(state);
+    if (isClient || depth <= 0) {
+        return isClient ? window : 0;
     }
-    std::free(reply);
-    if (pid != 0 || depth <= 0) {
-        return pid;
-    }
-    // A frame of the window manager: the client is among its children.
+    // A frame of the window manager: the client is among its children, the topmost first.
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
     if (tree == nullptr) {
         return 0;
     }
     const xcb_window_t* children = xcb_query_tree_children(tree);
-    const int count = xcb_query_tree_children_length(tree);
-    for (int i = count - 1; i >= 0 && pid == 0; --i) {
-        pid = PidOf(children[i], depth - 1);
+    uint32_t client = 0;
+    for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && client == 0; --i) {
+        client = ClientWindowOf(children[i], depth - 1);
     }
     std::free(tree);
-    return pid;
+    return client;
 }
 
 int ActiveWindowWatch::ActivePid() {
-    return connection_ != nullptr ? PidOf(ActiveWindow(), 0) : 0;
+    return connection_ != nullptr ? PidOf(ActiveWindow()) : 0;
 }
 
 bool ActiveWindowWatch::PickWindow(std::function<void(int pid)> done) {
@@ -175,7 +233,7 @@ bool ActiveWindowWatch::nativeEventFilter(const QByteArray& eventType, void* mes
             if (window != lastActive_) {
                 lastActive_ = window;
                 if (onActiveWindow) {
-                    onActiveWindow(PidOf(window, 0));
+                    onActiveWindow(PidOf(window));
                 }
             }
         }
@@ -184,7 +242,14 @@ bool ActiveWindowWatch::nativeEventFilter(const QByteArray& eventType, void* mes
     if (picked_ && type == XCB_BUTTON_PRESS) {
         const auto* press = static_cast<const xcb_button_press_event_t*>(message);
         if (press->root == root_ && press->event == root_) {
-            EndPick(press->detail == 1 ? PidOf(press->child, kFrameDepth) : 0);
+            if (press->detail != 1) {
+                EndPick(0);
+                return true;
+            }
+            // Without a window manager's WM_STATE (a bare server) the clicked window is the
+            // client itself.
+            const uint32_t client = ClientWindowOf(press->child, kFrameDepth);
+            EndPick(PidOf(client != 0 ? client : press->child));
             return true;
         }
     }

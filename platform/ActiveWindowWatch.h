@@ -1,8 +1,11 @@
 // Which program is in front: the window manager's _NET_ACTIVE_WINDOW on the root window,
 // followed through property-change events on the application's own X connection (nothing is
-// polled: while the focus stays, this costs nothing), and the _NET_WM_PID of that window. Also
-// the "pick a window" of the program dialog: the next click on any window gives its process.
-// Only on X11 (XWayland included); elsewhere `available()` is false.
+// polled: while the focus stays, this costs nothing), and the process of that window's client
+// as the X server knows it (X-Resource: right for programs that set no _NET_WM_PID and for those
+// of another PID namespace, whose _NET_WM_PID names another process here), _NET_WM_PID only
+// where the server cannot tell. Also the "pick a window" of the program dialog: the next click
+// on any window gives its process. Only on X11 (XWayland included); elsewhere `available()` is
+// false.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -42,13 +45,20 @@ public:
 private:
     uint32_t Atom(const char* name);
     uint32_t ActiveWindow();
-    int PidOf(uint32_t window, int depth);
+    // The process of a client window: the server's word first, then _NET_WM_PID.
+    int PidOf(uint32_t window);
+    int ServerPidOf(uint32_t window);
+    int NetWmPidOf(uint32_t window);
+    // The client window (the one with WM_STATE) at or under a window manager's frame.
+    uint32_t ClientWindowOf(uint32_t window, int depth);
     void EndPick(int pid);
 
     void* connection_ = nullptr; // xcb_connection_t, Qt's own
     uint32_t root_ = 0;
     uint32_t activeAtom_ = 0;
     uint32_t pidAtom_ = 0;
+    uint32_t wmStateAtom_ = 0;
+    bool serverKnowsPids_ = false; // X-Resource 1.2 or later
     uint32_t lastActive_ = 0xFFFFFFFFu;
     uint32_t cursor_ = 0;
     std::function<void(int pid)> picked_;

@@ -102,39 +102,41 @@ private:
         Flush();
     }
 
+    // Each piece is taken as it arrives, so the limits of a request hold while it is read: a
+    // client never makes the window hold more than the largest valid request.
     void Read() {
-        std::string bytes;
         char buffer[4096];
-        bool ended = false;
-        while (!closed_) {
+        // A client that never stops sending does not keep the window's thread: the rest is read
+        // when the notifier says so again.
+        for (int pieces = 0; pieces < kPiecesPerRead && !closed_; ++pieces) {
             const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
             if (n > 0) {
-                bytes.append(buffer, static_cast<size_t>(n));
+                Take(std::string_view(buffer, static_cast<size_t>(n)));
                 continue;
             }
             if (n < 0 && errno == EINTR) {
                 continue;
             }
-            ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                Close(); // the caller closed its end (or the socket failed)
+            }
             break;
-        }
-        if (!bytes.empty()) {
-            Take(bytes);
-        }
-        if (ended) {
-            Close(); // the caller closed its end (or the socket failed)
         }
     }
 
     void Take(std::string_view rest) {
+        if (closed_) {
+            return;
+        }
         if (phase_ == Phase::FirstLine) {
             // The first line may come in pieces ("29", then "99\n").
             const size_t end = rest.find('\n');
-            line_.append(rest.substr(0, end));
-            if (line_.size() > 16) {
+            const std::string_view piece = rest.substr(0, end);
+            if (line_.size() + piece.size() > kMaxFirstLine) {
                 Drop();
                 return;
             }
+            line_.append(piece);
             if (end == std::string_view::npos) {
                 return;
             }
@@ -202,6 +204,8 @@ private:
         }
     }
 
+    static constexpr size_t kMaxFirstLine = 16;
+    static constexpr int kPiecesPerRead = 16;
     enum class Phase { FirstLine, Request, Running, Done };
     InstanceServer& server_;
     int fd_;

@@ -1,6 +1,10 @@
 #include "platform/TrayIcon.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -15,8 +19,64 @@ TrayIcon::~TrayIcon() {
     Remove();
 }
 
-bool TrayIcon::Available() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+namespace {
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+} // namespace
+
+void TrayIcon::WatchDesktop(std::function<void(bool)> onDecided, int limitMs) {
+    onDecided_ = std::move(onDecided);
+    limitMs_ = limitMs;
+    asking_ = std::make_unique<QObject>();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        Decide(true); // no bus: nothing to wait for (an X11 tray may still be there)
+        return;
+    }
+    // A panel that starts (or restarts) takes the watcher's name.
+    auto* names = new QDBusServiceWatcher(kWatcher, bus, QDBusServiceWatcher::WatchForOwnerChange,
+                                          asking_.get());
+    QObject::connect(names, &QDBusServiceWatcher::serviceOwnerChanged, asking_.get(),
+                     [this] { AskWatcher(); });
+    AskWatcher();
+}
+
+void TrayIcon::AskWatcher() {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kWatcher, QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    get.setAutoStartService(false); // a question, not a reason to start a panel
+    const unsigned question = ++question_;
+    auto* pending = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(get, limitMs_), asking_.get());
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, asking_.get(),
+                     [this, pending, question] {
+                         pending->deleteLater();
+                         if (question != question_) {
+                             return;
+                         }
+                         // Any answer, an error one too ("nobody has the name"), says Qt's
+                         // own check will not wait; only silence does.
+                         const QDBusError::ErrorType error = pending->error().type();
+                         Decide(error != QDBusError::NoReply && error != QDBusError::Timeout &&
+                                error != QDBusError::TimedOut);
+                     });
+}
+
+void TrayIcon::Decide(bool watcherAnswered) {
+    const bool now = watcherAnswered && QSystemTrayIcon::isSystemTrayAvailable();
+    const bool first = !decided_;
+    decided_ = true;
+    if (now == available_ && !first) {
+        return;
+    }
+    available_ = now;
+    if (!now) {
+        Remove();
+    }
+    if (onDecided_) {
+        onDecided_(now);
+    }
 }
 
 void TrayIcon::Show(const QString& tooltip, std::vector<Entry> entries,

@@ -7,7 +7,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libudev-dev
   qt6-base-dev libpng-dev libfontconfig-dev fonts-inter xvfb xauth xdotool dbus python3-minimal
-  libxcb1-dev libxcb-shm0-dev openbox dunst x11-utils
+  libxcb1-dev libxcb-shm0-dev libxcb-res0-dev openbox dunst x11-utils x11-apps
+  libwayland-dev plasma-wayland-protocols
+  sway xwayland qt6-wayland wtype
   at-spi2-core python3-pyatspi
   desktop-file-utils appstream lintian dpkg-dev clang-format
 )

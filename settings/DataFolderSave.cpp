@@ -1,10 +1,8 @@
 #include "settings/DataFolderSave.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "common/CStdioFileEx.h"
 #include "common/GuardedSave.h"
+#include "common/SmallFile.h"
 #include "macros/MacroLibraryFile.h"
 #include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
@@ -15,10 +13,14 @@ namespace varlo {
 
 namespace {
 
+constexpr SaveRules kConfigRules{kConfigFileLimit};
+constexpr SaveRules kProfileRules{kProfileFileLimit};
+
 // The other program's version is not readable: it is kept as a copy and ours written instead.
 void keepUnreadable(DataFolderSave& result, FileFingerprints& prints,
-                    const std::filesystem::path& path, const std::string& bytes) {
-    const GuardedSave save = SaveBesideTheirs(prints, path, bytes);
+                    const std::filesystem::path& path, const std::string& bytes,
+                    const SaveRules& rules) {
+    const GuardedSave save = SaveBesideTheirs(prints, path, bytes, rules);
     result.saved += save.saved;
     if (save.outcome == SaveOutcome::WrittenBesideTheirs) {
         result.theirsKept.push_back(DescribeTheirsKept(save, path));
@@ -59,14 +61,14 @@ DataFolderSave SaveSettingsFiles(SettingsStore& store) {
     const std::array<std::filesystem::path, PROFILE_COUNT> slotFiles = ProfileSlotFiles(store);
     const std::string configBytes = ConfigurationBytes(store.appSettings);
     const GuardedSave configSave =
-        SaveUnlessChangedElsewhere(store.fingerprints, config, configBytes);
+        SaveUnlessChangedElsewhere(store.fingerprints, config, configBytes, kConfigRules);
     note(result, configSave, config);
     if (configSave.outcome == SaveOutcome::TheirsNewer) {
         if (ReloadConfiguration(store)) {
             result.configReloaded = true;
             VetProfileSlotPaths(store);
         } else {
-            keepUnreadable(result, store.fingerprints, config, configBytes);
+            keepUnreadable(result, store.fingerprints, config, configBytes, kConfigRules);
         }
     }
     const std::array<std::filesystem::path, PROFILE_COUNT> slotFilesNow = ProfileSlotFiles(store);
@@ -80,62 +82,63 @@ DataFolderSave SaveSettingsFiles(SettingsStore& store) {
         }
         ProfileRecord& profile = store.profiles[static_cast<size_t>(i)];
         const std::string bytes = ProfileFileBytes(profile);
-        const GuardedSave save = SaveUnlessChangedElsewhere(store.fingerprints, path, bytes);
+        const GuardedSave save =
+            SaveUnlessChangedElsewhere(store.fingerprints, path, bytes, kProfileRules);
         note(result, save, path);
         if (save.outcome != SaveOutcome::TheirsNewer) {
             continue;
         }
         ProfileRecord candidate = profile;
-        if (ReadProfileFile(path, candidate, &store.fingerprints)) {
-            if (const auto fields = CutLongTexts(candidate); !fields.empty()) {
-                store.notices.push_back(
-                    DescribeCut(ProfileInText(i) + " (" + path.string() + ")", fields));
-            }
+        std::vector<std::string> mended;
+        if (ReadProfileFile(path, candidate, &store.fingerprints, &mended)) {
+            TidyReadTexts(store, i, path, candidate, mended);
             profile = std::move(candidate);
             result.profileReloaded[static_cast<size_t>(i)] = true;
         } else {
-            keepUnreadable(result, store.fingerprints, path, bytes);
+            keepUnreadable(result, store.fingerprints, path, bytes, kProfileRules);
         }
     }
     return result;
 }
 
-DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool readBack) {
+DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool readBack,
+                               bool rewrite) {
     DataFolderSave result;
     const std::filesystem::path path = store.configFile("MacroLibraryFile.mlf");
     const std::string bytes = LibraryFileBytes(library, MacroItemLocation::none());
-    const GuardedSave save = SaveUnlessChangedElsewhere(store.fingerprints, path, bytes);
+    const SaveRules rules{kLibraryFileLimit, rewrite};
+    const GuardedSave save = SaveUnlessChangedElsewhere(store.fingerprints, path, bytes, rules);
     note(result, save, path);
     if (save.outcome != SaveOutcome::TheirsNewer || !readBack) {
         return result;
     }
     // Parsed from one copy of the bytes, first into a scratch library: a file that does not read
-    // to its end must not replace the window's macros with its readable part.
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> theirs((std::istreambuf_iterator<char>(in)),
-                                            std::istreambuf_iterator<char>());
+    // to its end must not replace the program's macros with its readable part.
+    const SmallFile theirs = ReadSmallFile(path, kLibraryFileLimit);
     MacroItemLocation ignored;
-    auto parse = [&theirs, &ignored](MacroLibrary& into) {
+    LibraryRepairs repairs;
+    auto parse = [&theirs, &ignored, &repairs](MacroLibrary& into) {
         CStdioFileEx file;
-        file.OpenBuffer(theirs);
-        return ReadLibraryFile(file, into, ignored);
+        file.OpenBuffer(std::vector<unsigned char>(theirs.bytes.begin(), theirs.bytes.end()));
+        return ReadLibraryFile(file, into, ignored, &repairs);
     };
     MacroLibrary scratch;
-    if (!in.bad() && parse(scratch)) {
+    if (theirs.read() && parse(scratch)) {
         parse(library);
+        if (repairs.namesMended > 0) {
+            store.notices.push_back(DescribeReplacedNames(path.string(), repairs.namesMended));
+        }
         if (CutLongNames(library) > 0) {
             store.notices.push_back(path.string() + ": names longer than " +
                                     std::to_string(kMaxNameLength) +
                                     " characters were cut to that length");
         }
         store.fingerprints.Record(
-            path,
-            FingerprintOf(
-                std::string_view(reinterpret_cast<const char*>(theirs.data()), theirs.size())),
+            path, FingerprintOf(theirs.bytes),
             FingerprintOf(LibraryFileBytes(library, MacroItemLocation::none())));
         result.libraryReloaded = true;
     } else {
-        keepUnreadable(result, store.fingerprints, path, bytes);
+        keepUnreadable(result, store.fingerprints, path, bytes, rules);
     }
     return result;
 }

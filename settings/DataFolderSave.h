@@ -1,7 +1,9 @@
-// The window's saves of the data folder: each file is written only when the window's copy
-// differs from it, and never over a version another program wrote meanwhile. Such a file is read
-// back when the window has no change of its own to it; otherwise the other version is kept beside
-// it as a numbered copy ("<name>.theirs", ".theirs.2", ...) before the window's is written.
+// The one save of the data folder, for the window and for varloctl alike (every command, the
+// profile bar's import, the factory reset, a new sensor): each file is written only when the
+// program's copy differs from it, and never over a version another program wrote meanwhile. Such
+// a file is read back when the program has no change of its own to it; otherwise the other
+// version is kept beside it as a numbered copy ("<name>.theirs", ".theirs.2", ...) and the
+// program's is written. A file longer than its kind can be is never read, only kept aside.
 #pragma once
 
 #include <array>
@@ -32,7 +34,9 @@ DataFolderSave SaveSettingsFiles(SettingsStore& store);
 
 // The macro library. With `readBack` false a newer file of another program is left on disk and
 // the library in memory untouched (the macro manager still shows it; its owner reads the file
-// once the manager is closed).
-DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool readBack);
+// once the manager is closed). With `rewrite` the file is written whenever its bytes differ
+// from the library's (another tool's layout of the same macros included).
+DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool readBack,
+                               bool rewrite = false);
 
 } // namespace varlo

@@ -7,7 +7,7 @@ namespace varlo {
 
 std::u16string ReadLanguageCode(const std::filesystem::path& selectionFile) {
     CStdioFileEx file;
-    if (!file.Open(selectionFile, CStdioFileEx::kReadFlags)) {
+    if (!file.Open(selectionFile, CStdioFileEx::kReadFlags, kLanguageFileLimit)) {
         return {};
     }
     return ReadLanguageCode(file);
@@ -39,7 +39,7 @@ std::string LanguageFileName(const std::u16string& code) {
 
 bool ReadLanguageFile(const std::filesystem::path& path, TextTable& texts, float uiScale) {
     CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::kReadFlags)) {
+    if (!file.Open(path, CStdioFileEx::kReadFlags, kLanguageFileLimit)) {
         return false;
     }
     return ReadLanguageFile(file, texts, uiScale);

@@ -1,6 +1,7 @@
 // The numbered texts and the control font, from the language file the selection file names.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +10,9 @@
 namespace varlo {
 
 class CStdioFileEx;
+
+// The longest language file (and selection file) read: its 501 texts many times over.
+inline constexpr uint64_t kLanguageFileLimit = uint64_t{4} << 20;
 
 // The language code from config/LanSetting.ini (empty when it cannot be read).
 std::u16string ReadLanguageCode(const std::filesystem::path& selectionFile);

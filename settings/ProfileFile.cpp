@@ -1,13 +1,16 @@
 #include "settings/ProfileFile.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "common/CStdioFileEx.h"
+#include "common/FileCheck.h"
 #include "common/LineFields.h"
 #include "common/NumberParse.h"
 #include "common/Utf16.h"
 #include "macros/MacroLibraryFile.h"
-#include "settings/ConfigFile.h"
+#include "macros/MacroPlayback.h"
+#include "settings/ButtonMacros.h"
 #include "settings/DpiTable.h"
 #include "settings/ProfileSlotPath.h"
 #include "settings/TextLimits.h"
@@ -54,20 +57,45 @@ public:
     explicit LineReader(CStdioFileEx& file) : file_(file) {}
 
     bool next(size_t minKey) {
-        if (!file_.ReadString(line_)) {
+        if (!fetch(line_)) {
             return false;
         }
         pos_ = line_.find(u'=');
         return pos_ != std::u16string::npos && pos_ >= minKey;
     }
+    // After a text line: the lines that follow it without any '=' are that text, broken by line
+    // breaks an earlier version let into it. Every other line of the file has an '='.
+    void joinBrokenText() {
+        std::u16string following;
+        while (fetch(following)) {
+            if (following.find(u'=') != std::u16string::npos) {
+                pending_ = std::move(following);
+                return;
+            }
+            line_ += u'\n'; // a control character: the caller makes it a space, and says so
+            if (following != u"\n") {
+                line_ += following;
+            }
+        }
+    }
     std::u16string key() const { return line_.substr(0, pos_); }
     std::u16string_view value() const { return std::u16string_view(line_).substr(pos_ + 1); }
-    bool header() { return file_.ReadString(line_) && line_ == u"[Setting]"; }
+    bool header() { return fetch(line_) && line_ == u"[Setting]"; }
 
 private:
+    bool fetch(std::u16string& into) {
+        if (pending_) {
+            into = std::move(*pending_);
+            pending_.reset();
+            return true;
+        }
+        return file_.ReadString(into);
+    }
+
     CStdioFileEx& file_;
     std::u16string line_;
     size_t pos_ = 0;
+    std::optional<std::u16string> pending_;
 };
 
 Colour colourAt(std::u16string_view text, size_t start) {
@@ -96,6 +124,7 @@ bool readName(LineReader& reader, std::u16string& name, size_t minKey) {
     if (!reader.next(minKey)) {
         return false;
     }
+    reader.joinBrokenText();
     name = std::u16string(reader.value());
     return true;
 }
@@ -108,16 +137,20 @@ bool readDecimal(LineReader& reader, int64_t& value) {
     return true;
 }
 
-// Over-long names and texts are cut, not the whole file refused.
-void noteCut(SettingsStore& store, int index, const std::filesystem::path& path,
-             ProfileRecord& profile) {
+} // namespace
+
+void TidyReadTexts(SettingsStore& store, int index, const std::filesystem::path& path,
+                   ProfileRecord& profile, const std::vector<std::string>& mended) {
+    const std::string what = ProfileInText(index) + " (" + path.string() + ")";
+    if (!mended.empty()) {
+        store.notices.push_back(DescribeReplaced(what, mended));
+    }
     if (const auto fields = CutLongTexts(profile); !fields.empty()) {
-        store.notices.push_back(
-            DescribeCut(ProfileInText(index) + " (" + path.string() + ")", fields));
+        store.notices.push_back(DescribeCut(what, fields));
     }
 }
 
-} // namespace
+namespace {} // namespace
 
 std::string ProfileFileBytes(const ProfileRecord& p) {
     CStdioFileEx file;
@@ -179,10 +212,11 @@ SaveResult WriteProfileFile(const ProfileRecord& profile, const std::filesystem:
     return WriteRecorded(path, ProfileFileBytes(profile), prints);
 }
 
-bool ReadProfileFile(const std::filesystem::path& path, ProfileRecord& p,
-                     FileFingerprints* prints) {
+bool ReadProfileFile(const std::filesystem::path& path, ProfileRecord& p, FileFingerprints* prints,
+                     std::vector<std::string>* mended) {
     CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::kReadFlags) || !ReadProfileFile(file, p)) {
+    if (!file.Open(path, CStdioFileEx::kReadFlags, kProfileFileLimit) ||
+        !ReadProfileFile(file, p, mended)) {
         return false;
     }
     if (prints != nullptr) {
@@ -191,7 +225,22 @@ bool ReadProfileFile(const std::filesystem::path& path, ProfileRecord& p,
     return true;
 }
 
-bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& p) {
+namespace {
+bool readRecord(CStdioFileEx& file, ProfileRecord& p);
+} // namespace
+
+bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& p, std::vector<std::string>* mended) {
+    const bool read = readRecord(file, p);
+    // Whatever was read: nothing with a control character goes on to be written somewhere.
+    const std::vector<std::string> fields = ReplaceControlCharacters(p);
+    if (mended != nullptr) {
+        mended->insert(mended->end(), fields.begin(), fields.end());
+    }
+    return read;
+}
+
+namespace {
+bool readRecord(CStdioFileEx& file, ProfileRecord& p) {
     LineReader r(file);
     if (!r.header()) {
         return false;
@@ -200,6 +249,7 @@ bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& p) {
         if (!r.next(1)) {
             return false;
         }
+        r.joinBrokenText();
         setting = {r.key(), std::u16string(r.value())};
     }
     DpiSettings& dpi = p.dpi;
@@ -267,9 +317,12 @@ bool ReadProfileFile(CStdioFileEx& file, ProfileRecord& p) {
         // More steps than slots would index past the step array everywhere they are used.
         b.macro.MacroActionNum =
             static_cast<uint32_t>(std::clamp<int64_t>(actionNum, 0, MACRO_ACTION_MAX));
+        // The file keeps no count: the steps give it, so the copy plays every step it lists.
+        b.macro.MacroCommandActionNum = CommandCountOf(b.macro);
     }
     return !file.failed();
 }
+} // namespace
 
 namespace {
 // Values the maker's tool may have stored that the mouse would not take: the file keeps its text,
@@ -299,17 +352,22 @@ bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved) {
     ProfileRecord& profile = store.profiles[static_cast<size_t>(index)];
     ProfileRecord candidate = profile;
     const std::filesystem::path path = ProfileSlotFile(store, index);
-    if (ReadProfileFile(path, candidate, &store.fingerprints)) {
-        noteCut(store, index, path, candidate);
+    std::vector<std::string> mended;
+    if (ReadProfileFile(path, candidate, &store.fingerprints, &mended)) {
+        TidyReadTexts(store, index, path, candidate, mended);
         profile = std::move(candidate);
         noteOutOfRangeValues(store, index);
         return true;
     }
     // Keep what the user had before defaults replace it.
+    const FileCheck check = CheckFile(path, kProfileFileLimit);
     if (const auto kept = KeepAsBad(path)) {
-        store.notices.push_back(ProfileInText(index) + ": " + path.string() +
-                                " could not be read; it was kept as " + kept->string() +
-                                " and the profile starts again from its defaults");
+        const std::string why =
+            check.kind == FileCheck::Kind::TooLarge
+                ? DescribeTooLarge(path, check, "a profile file", kProfileFileLimit)
+                : path.string() + " could not be read";
+        store.notices.push_back(ProfileInText(index) + ": " + why + "; it was kept as " +
+                                kept->string() + " and the profile starts again from its defaults");
     }
     store.ResetProfileToDefaults(index);
     SaveResult result = SaveProfileFile(store, index);
@@ -327,22 +385,30 @@ SaveResult SaveAllProfiles(SettingsStore& store) {
     return result;
 }
 
-ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesystem::path& file) {
+ImportOutcome ImportProfile(SettingsStore& store, int index, const std::filesystem::path& file,
+                            MacroLibrary* library) {
     ImportOutcome outcome;
     if (index < 0 || index >= PROFILE_COUNT) {
         return outcome;
     }
     ProfileRecord& profile = store.profiles[static_cast<size_t>(index)];
     ProfileRecord candidate = profile;
-    if (!ReadProfileFile(file, candidate)) {
+    std::vector<std::string> mended;
+    if (!ReadProfileFile(file, candidate, nullptr, &mended)) {
         return outcome;
     }
-    noteCut(store, index, file, candidate);
+    TidyReadTexts(store, index, file, candidate, mended);
     outcome.parsed = true;
+    if (library != nullptr) {
+        // Identifiers are another library's: each button keeps the macro it played there.
+        const ButtonMacroChanges changes = KeepButtonMacros(
+            candidate, index, *library, fromUtf8(file.filename().string()), store.texts);
+        store.notices.insert(store.notices.end(), changes.sentences.begin(),
+                             changes.sentences.end());
+        outcome.libraryChanged = changes.libraryChanged;
+    }
     profile = std::move(candidate);
     noteOutOfRangeValues(store, index);
-    outcome.saved += SaveCurrentProfileIndex(store);
-    outcome.saved += SaveAllProfiles(store);
     return outcome;
 }
 

@@ -54,7 +54,10 @@ std::filesystem::path defaultDataFolder() {
         base = xdg;
     } else {
         const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home != nullptr ? home : ".") / ".config";
+        if (home == nullptr || *home != '/') {
+            return {};
+        }
+        base = std::filesystem::path(home) / ".config";
     }
     return base / "GamingMouseData20230410A";
 }

@@ -50,12 +50,18 @@ struct SettingsStore {
     void ResetProfileToDefaults(int index);
 };
 
-// $VARLO_DATA_DIR, else $XDG_CONFIG_HOME/GamingMouseData20230410A, else
-// ~/.config/GamingMouseData20230410A.
+// $VARLO_DATA_DIR, else $XDG_CONFIG_HOME/GamingMouseData20230410A (an absolute one), else
+// $HOME/.config/GamingMouseData20230410A (an absolute HOME); empty when none of them says where:
+// a folder made under whatever folder the program started in would not be found from another.
 std::filesystem::path defaultDataFolder();
 // The data folder a start was told to use, made absolute: `argument` (--data-dir) when given,
 // else $VARLO_DATA_DIR when set; empty when the start takes the default one. What starts the
 // program again (the session's autostart) names it, so it starts on the same folder.
 std::filesystem::path chosenDataFolder(const std::string& argument);
+// Said when defaultDataFolder() is empty.
+inline constexpr const char* kNoDataFolder =
+    "cannot tell where the data folder is: HOME is not set to an absolute path and neither "
+    "VARLO_DATA_DIR nor XDG_CONFIG_HOME is set; set HOME (or XDG_CONFIG_HOME, or VARLO_DATA_DIR "
+    "to the data folder itself), or give --data-dir";
 
 } // namespace varlo

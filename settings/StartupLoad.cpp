@@ -4,7 +4,13 @@
 #include <iterator>
 
 #include "common/AtomicFile.h"
+#include "common/FileCheck.h"
+#include "common/GuardedSave.h"
+#include "common/Utf16.h"
 #include "macros/MacroLibraryFile.h"
+#include "settings/ButtonMacros.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileSlotPath.h"
 #include "settings/TextLimits.h"
 
 namespace varlo {
@@ -96,6 +102,36 @@ void keepRepairedLibrary(SettingsStore& store, const MacroLibrary& library,
             WriteLibraryFile(libraryFile, library, MacroItemLocation::none(), &store.fingerprints);
     }
 }
+
+// Buttons whose macro this library lacks, or has with other steps, keep what they play: their
+// copies join the library (in a folder named for the profile's file), and both files are
+// written, so that the next start finds them in line.
+void KeepProfilesMacros(SettingsStore& store, MacroLibrary& library,
+                        const std::filesystem::path& libraryFile, StartupReport& report) {
+    bool libraryChanged = false;
+    std::vector<int> changedProfiles;
+    for (int index = 0; index < PROFILE_COUNT; ++index) {
+        const std::filesystem::path file = ProfileSlotFile(store, index);
+        const ButtonMacroChanges changes =
+            KeepButtonMacros(store.profiles[static_cast<size_t>(index)], index, library,
+                             fromUtf8(file.filename().string()), store.texts);
+        for (const std::string& sentence : changes.sentences) {
+            store.notices.push_back(sentence);
+        }
+        libraryChanged = libraryChanged || changes.libraryChanged;
+        if (changes.profileChanged) {
+            changedProfiles.push_back(index);
+        }
+    }
+    // The library first: a profile file never names a macro its library does not hold yet.
+    if (libraryChanged) {
+        report.saved +=
+            WriteLibraryFile(libraryFile, library, MacroItemLocation::none(), &store.fingerprints);
+    }
+    for (int index : changedProfiles) {
+        report.saved += SaveProfileFile(store, index);
+    }
+}
 } // namespace
 
 StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable& dpiTable,
@@ -107,9 +143,15 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
     std::error_code error;
     std::filesystem::create_directories(store.dataFolder / "config", error);
     report.foldersReady = std::filesystem::is_directory(store.dataFolder / "config", error);
-    report.staleTemporariesRemoved =
-        RemoveStaleTemporaries(store.dataFolder / "config", kStaleTemporaryAge) +
-        RemoveStaleTemporaries(store.dataFolder, kStaleTemporaryAge);
+    const std::filesystem::path libraryFile = store.configFile("MacroLibraryFile.mlf");
+    for (const auto& [file, limit] : {std::pair{store.configFile("config.ini"), kConfigFileLimit},
+                                      std::pair{libraryFile, kLibraryFileLimit}}) {
+        if (const FileCheck check = CheckFile(file, limit);
+            check.kind == FileCheck::Kind::NotAFile) {
+            report.refused = DescribeNotAFile(file, check);
+            return report;
+        }
+    }
 
     std::filesystem::path seeds = options.languageSeedFolder;
     if (seeds.empty()) {
@@ -130,10 +172,13 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
         }
     }
 
-    const std::filesystem::path libraryFile = store.configFile("MacroLibraryFile.mlf");
     MacroItemLocation ignored;
+    const FileCheck libraryCheck = CheckFile(libraryFile, kLibraryFileLimit);
     report.libraryLoaded =
         ReadLibraryFile(libraryFile, library, ignored, &store.fingerprints, &report.libraryRepairs);
+    if (const int mended = report.libraryRepairs.namesMended; mended > 0) {
+        store.notices.push_back(DescribeReplacedNames(libraryFile.string(), mended));
+    }
     if (const int cut = CutLongNames(library); cut > 0) {
         store.notices.push_back(libraryFile.string() + ": " + std::to_string(cut) +
                                 (cut == 1 ? " name was" : " names were") + " longer than " +
@@ -143,16 +188,28 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
     if (report.libraryLoaded && report.libraryRepairs.any()) {
         keepRepairedLibrary(store, library, libraryFile, report);
     }
+    if (const std::string counts =
+            DescribeCountRepairs(libraryFile.string(), report.libraryRepairs);
+        !counts.empty() && report.libraryLoaded) {
+        // Said once: the file gets the counts and ids the library now has.
+        store.notices.push_back(counts);
+        if (!report.libraryRepairs.any()) {
+            report.saved += WriteLibraryFile(libraryFile, library, MacroItemLocation::none(),
+                                             &store.fingerprints);
+        }
+    }
     if (!report.libraryLoaded &&
         std::filesystem::exists(std::filesystem::symlink_status(libraryFile, error))) {
         report.libraryDamaged = true;
         const auto kept = KeepAsBad(libraryFile);
         const int items = countItems(library);
-        store.notices.push_back(libraryFile.string() + " could not be read to its end" +
-                                (kept ? "; it was kept as " + kept->string() : std::string()) +
-                                ". The " + std::to_string(items) +
-                                (items == 1 ? " item" : " items") +
-                                " read before the damage stay in the library");
+        store.notices.push_back(
+            (libraryCheck.kind == FileCheck::Kind::TooLarge
+                 ? DescribeTooLarge(libraryFile, libraryCheck, "a macro library", kLibraryFileLimit)
+                 : libraryFile.string() + " could not be read to its end") +
+            (kept ? "; it was kept as " + kept->string() : std::string()) + ". The " +
+            std::to_string(items) + (items == 1 ? " item" : " items") +
+            " read before the damage stay in the library");
         // Only once the damaged file is safe may the readable part take its place.
         if (kept) {
             report.saved += WriteLibraryFile(libraryFile, library, MacroItemLocation::none(),
@@ -162,7 +219,44 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
 
     report.config = LoadConfiguration(store);
     report.saved += report.config.saved;
+    if (!report.config.refused.empty()) {
+        report.refused = report.config.refused;
+        return report;
+    }
+    KeepProfilesMacros(store, library, libraryFile, report);
     report.dpiTableBuilt = BuildDpiTable(dpiTable, store.sensorId);
+    // Only the temporaries of the program's own files: the user may keep other files here.
+    const auto slotFiles = ProfileSlotFiles(store);
+    const auto withoutCopySuffix = [](std::string_view target) {
+        // The copies kept beside a file are written through temporaries of their own names.
+        return target.substr(0, target.find(kTheirsSuffix));
+    };
+    const auto inConfig = [&](std::string_view target) {
+        const std::string_view name = withoutCopySuffix(target);
+        for (const char* own : {"config.ini", "MacroLibraryFile.mlf"}) {
+            if (name == own) {
+                return true;
+            }
+        }
+        for (const char* language : kLanguageFiles) {
+            if (name == language) {
+                return true;
+            }
+        }
+        for (int i = 0; i < PROFILE_COUNT; ++i) {
+            if (name == "default" + std::to_string(i) + ".psf" ||
+                name == slotFiles[static_cast<size_t>(i)].filename().string()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto inDataFolder = [&](std::string_view target) {
+        return withoutCopySuffix(target) == "varlo.conf";
+    };
+    report.staleTemporariesRemoved =
+        RemoveStaleTemporaries(store.dataFolder / "config", kStaleTemporaryAge, inConfig) +
+        RemoveStaleTemporaries(store.dataFolder, kStaleTemporaryAge, inDataFolder);
     return report;
 }
 

@@ -27,6 +27,9 @@ struct StartupOptions {
 
 struct StartupReport {
     bool foldersReady = false;
+    // A file of the program is no file at all (a FIFO, a folder, a link to a device): nothing
+    // else was read, repaired or written, and the caller says this and goes no further.
+    std::string refused;
     int staleTemporariesRemoved = 0;
     std::vector<std::string> seededFiles;
     LanguageLoadResult language;

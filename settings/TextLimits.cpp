@@ -63,6 +63,46 @@ int CutLongNames(MacroLibrary& library) {
     return static_cast<int>(longOnes.size());
 }
 
+std::vector<std::string> ReplaceControlCharacters(ProfileRecord& profile) {
+    std::vector<std::string> fields;
+    auto check = [&fields](std::u16string& text, const std::string& field) {
+        if (varlo::ReplaceControlCharacters(text)) {
+            fields.push_back(field);
+        }
+    };
+    for (TextSetting& setting : profile.settings) {
+        varlo::ReplaceControlCharacters(setting.key);
+        check(setting.value, toUtf8(setting.key));
+    }
+    for (size_t k = 0; k < profile.buttons.size(); ++k) {
+        ButtonAssignment& button = profile.buttons[k];
+        check(button.label, "Key" + std::to_string(k) + "Name");
+        check(button.macro.name, "MacroKey" + std::to_string(k) + "Name");
+    }
+    check(profile.pollingRateName, "PollingRateName");
+    check(profile.lighting.lighting1Name, "Lighting1Name");
+    check(profile.lighting.lighting2Name, "Lighting2Name");
+    return fields;
+}
+
+std::string DescribeReplaced(const std::string& what, const std::vector<std::string>& fields) {
+    std::string list;
+    for (const std::string& field : fields) {
+        list += (list.empty() ? "" : ", ") + field;
+    }
+    return what + ": " + list + (fields.size() == 1 ? " holds" : " hold") +
+           " a line break or another control character; each is now a space";
+}
+
+std::string DescribeReplacedNames(const std::string& file, int count) {
+    return file + ": " + std::to_string(count) + (count == 1 ? " name holds" : " names hold") +
+           " a line break or another control character; each is now a space";
+}
+
+std::string DescribeControlCharacterRefused(const std::string& field) {
+    return field + " may not hold a line break, a tab or another control character";
+}
+
 std::string DescribeCut(const std::string& what, const std::vector<std::string>& fields) {
     std::string list;
     for (const std::string& field : fields) {

@@ -28,4 +28,18 @@ int CutLongNames(MacroLibrary& library);
 // were cut to that length"
 std::string DescribeCut(const std::string& what, const std::vector<std::string>& fields);
 
+// A file written before such texts were refused may hold a line break (an extra line the
+// readers join back) or another control character in a text: each becomes a space, so the rest
+// of the file is read as ever. Returns the fields changed, named as CutLongTexts names them.
+std::vector<std::string> ReplaceControlCharacters(ProfileRecord& profile);
+// "profile 0 (/x/default0.psf): Key2Name held a line break or another control character; each
+// is now a space"
+std::string DescribeReplaced(const std::string& what, const std::vector<std::string>& fields);
+// "/x/MacroLibraryFile.mlf: 2 names hold a line break or another control character; each is
+// now a space"
+std::string DescribeReplacedNames(const std::string& file, int count);
+// What a command or a dialog says of a text it refuses: "the label may not hold a line break, a
+// tab or another control character"
+std::string DescribeControlCharacterRefused(const std::string& field);
+
 } // namespace varlo

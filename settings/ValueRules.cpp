@@ -10,9 +10,6 @@ namespace varlo {
 
 namespace {
 
-// Levels 6 and 7 of the record are never sent.
-constexpr size_t kSentDpiLevels = 6;
-
 uint8_t byteIn(const ValueRange& range, int64_t value) {
     return static_cast<uint8_t>(range.nearest(value));
 }
@@ -55,6 +52,10 @@ const ValueRange* SettingRange(int index) {
     }
 }
 
+bool DpiMaskHolds(uint8_t dpiEnableMask) {
+    return dpiEnableMask != 0 && (dpiEnableMask & ~kSentDpiLevelsMask) == 0;
+}
+
 ValueRange CurrentDpiLevelRange(uint8_t dpiEnableMask) {
     return {0, std::max(1, std::popcount(dpiEnableMask)) - 1};
 }
@@ -73,7 +74,8 @@ uint8_t SentSetting(const ProfileRecord& profile, int index) {
 }
 
 uint8_t SentDpiEnableMask(const DpiSettings& dpi) {
-    return byteIn(kDpiEnableMask, dpi.dpiEnableMask);
+    const uint8_t sent = dpi.dpiEnableMask & kSentDpiLevelsMask;
+    return sent != 0 ? sent : 0x01;
 }
 
 uint8_t SentCurrentDpiLevel(const DpiSettings& dpi) {
@@ -113,41 +115,27 @@ size_t SentLightingColourSlots(size_t mode) {
     }
 }
 
-bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int* noticeText) {
-    if (mode < 0 || mode >= LIGHTING_MODE_COUNT) {
+bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int slot, int* noticeText) {
+    if (mode < 0 || mode >= LIGHTING_MODE_COUNT || slot < 0 || slot >= LIGHTING_SLOT_COUNT) {
         return true;
     }
     const auto& selected = lighting.lighting1ColorSelected[static_cast<size_t>(mode)];
-    auto inUse = [&](int counted) {
-        int n = 0;
-        for (int i = 0; i < counted; ++i) {
-            n += selected[static_cast<size_t>(i)] != 0 ? 1 : 0;
-        }
-        return n;
-    };
-    bool allowed = true;
-    int text = 153;
-    switch (mode) {
-    case 3:
-        allowed = false;
-        break;
-    case 2:
-        allowed = inUse(7) != 1;
-        break;
-    case 6:
-        allowed = inUse(7) != 2;
-        text = 154;
-        break;
-    case 7:
-        allowed = inUse(2) != 2;
-        break;
-    default:
-        break;
+    const size_t sent = SentLightingColourSlots(static_cast<size_t>(mode));
+    if (static_cast<size_t>(slot) >= sent || selected[static_cast<size_t>(slot)] == 0) {
+        return true; // neither shown nor sent, or not in use
     }
-    if (!allowed && noticeText != nullptr) {
-        *noticeText = text;
+    const int needed = mode == 6 ? 2 : 1;
+    int inUse = 0;
+    for (size_t i = 0; i < sent; ++i) {
+        inUse += selected[i] != 0 ? 1 : 0;
     }
-    return allowed;
+    if (inUse != needed) {
+        return true;
+    }
+    if (noticeText != nullptr) {
+        *noticeText = needed == 2 ? 154 : 153;
+    }
+    return false;
 }
 
 std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int index,
@@ -169,11 +157,13 @@ std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int ind
         }
     }
     const DpiSettings& dpi = profile.dpi;
-    if (!kDpiEnableMask.holds(dpi.dpiEnableMask)) {
-        say("DPIOffOnFlagValue", hexText(dpi.dpiEnableMask, 2), "01 to FF (at least one level)",
+    if (!DpiMaskHolds(dpi.dpiEnableMask)) {
+        say("DPIOffOnFlagValue", hexText(dpi.dpiEnableMask, 2),
+            "01 to 3F (at least one of the six levels the mouse takes)",
             hexText(SentDpiEnableMask(dpi), 2));
     }
-    for (size_t level = 0; level < kSentDpiLevels && dpiStepCount > 0; ++level) {
+    for (size_t level = 0; level < static_cast<size_t>(kSentDpiLevels) && dpiStepCount > 0;
+         ++level) {
         if (!DpiStepRange(dpiStepCount).holds(dpi.dpiLevel[level])) {
             say("XYSetting" + std::to_string(level + 1) + "Value", hexText(dpi.dpiLevel[level], 4),
                 "a step of the sensor's table (" + rangeText(DpiStepRange(dpiStepCount), true) +

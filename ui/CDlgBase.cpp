@@ -78,6 +78,24 @@ RadioGroup& CDlgBase::radioGroup(int key) {
     return *group;
 }
 
+void CDlgBase::RecreateControls() {
+    CloseAllPopups();
+    ForgetAccessibleChildren(*this);
+    hotControl = nullptr;
+    activeControl = nullptr;
+    focus_ = nullptr;
+    keyMenus_.clear();
+    for (auto& group : controlGroups) {
+        group.clear();
+    }
+    radioGroups_.clear();
+    resize(windowWidth, windowHeight);
+    controlsCreated_ = true;
+    CreateControls(Rect{0, 0, windowWidth, windowHeight});
+    NameEditBoxes();
+    update();
+}
+
 void CDlgBase::InitDialog() {
     resize(windowWidth, windowHeight);
     if (!controlsCreated_) {

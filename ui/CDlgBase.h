@@ -52,6 +52,9 @@ public:
 
     // Size, title and controls (created once), centred; sub-dialogs register in openDialogs.
     virtual void InitDialog();
+    // Builds the controls again at the window's size (the scale changed): the old ones, their
+    // popups, focus and radio groups go first.
+    void RecreateControls();
     // Shows the window with its first frame drawn before it maps (and, on X11, handed to the
     // server with it), so that it never appears empty.
     void ShowWithFirstFrame();
@@ -168,6 +171,9 @@ public:
     void AnnounceChange(const CControlBase* control) const;
     // The focus mark shows once the keyboard moved the focus (the pointer's look is unchanged).
     bool focusMarkShown = false;
+    // What a person enters here is applied when the dialog ends (a notice only tells: false).
+    // Nothing else may change what such a dialog edits while it runs.
+    bool holdsInput = true;
     // The accessible interfaces made for the controls (AccessibleHost), by control.
     std::map<const CControlBase*, unsigned> accessibleChildIds;
 

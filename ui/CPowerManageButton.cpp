@@ -1,14 +1,11 @@
 #include "ui/CPowerManageButton.h"
 
 #include "platform/Painting.h"
+#include "ui/PowerDialGeometry.h"
 
 namespace varlo {
 
 namespace {
-constexpr Point kRim[8][2] = {{{3, 71}, {7, 51}},     {{7, 51}, {17, 32}},   {{17, 32}, {40, 13}},
-                              {{40, 13}, {70, 5}},    {{70, 5}, {100, 14}},  {{100, 14}, {121, 31}},
-                              {{121, 31}, {131, 51}}, {{131, 51}, {134, 71}}};
-
 int64_t cross(Point a, Point b, Point p) {
     return static_cast<int64_t>(b.x - a.x) * (p.y - a.y) -
            static_cast<int64_t>(b.y - a.y) * (p.x - a.x);
@@ -31,15 +28,12 @@ CPowerManageButton::CPowerManageButton(Window* ownerWindow, int controlId, Rect 
                        isDisabled),
       textFormat(format) {
     const float s = scale();
-    auto at = [&](int dx, int dy) {
-        return Point{controlRect.left + scaled(dx, s), controlRect.top + scaled(dy, s)};
+    auto at = [&](power_dial::Offset offset) {
+        return Point{controlRect.left + scaled(offset.x, s), controlRect.top + scaled(offset.y, s)};
     };
-    const Point apex = at(70, 71);
-    sectors[0] = sectors[1] = {Point{controlRect.left, controlRect.top},
-                               Point{controlRect.left + 1, controlRect.top + 1}, apex};
-    for (int k = 2; k < 10; ++k) {
-        sectors[static_cast<size_t>(k)] = {at(kRim[k - 2][0].x, kRim[k - 2][0].y),
-                                           at(kRim[k - 2][1].x, kRim[k - 2][1].y), apex};
+    const Point apex = at(power_dial::kApex);
+    for (size_t k = 0; k < sectors.size(); ++k) {
+        sectors[k] = {at(power_dial::kRim[k]), at(power_dial::kRim[k + 1]), apex};
     }
 }
 
@@ -58,9 +52,9 @@ void CPowerManageButton::ReleaseImages() {
 }
 
 int CPowerManageButton::SectorAt(int x, int y) const {
-    for (int k = 2; k < 10; ++k) {
-        if (inTriangle(sectors[static_cast<size_t>(k)], {x, y})) {
-            return k;
+    for (size_t k = 0; k < sectors.size(); ++k) {
+        if (inTriangle(sectors[k], {x, y})) {
+            return static_cast<int>(k);
         }
     }
     return -1;

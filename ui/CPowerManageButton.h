@@ -6,7 +6,7 @@
 
 namespace varlo {
 
-// The power-saving dial: eight sectors of a half circle choose 3 to 10 minutes.
+// The power-saving dial: ten sectors of a half circle choose 1 to 10 minutes.
 class CPowerManageButton : public CButtonBehaviour {
 public:
     CPowerManageButton(Window* owner, int id, Rect rect, QString text, UINT textFormat, int visible,
@@ -16,7 +16,7 @@ public:
     bool OnLButtonUp(UINT flags, int x, int y) override;
     void ReleaseImages() override;
     void SetLevelImage(int level, const QString& path);
-    // The sector (2..9) that holds the point, or -1.
+    // The sector (0..9: minutes 1..10) that holds the point, or -1.
     int SectorAt(int x, int y) const;
 
     int level = 6;
@@ -24,7 +24,7 @@ public:
     std::array<LazyImage, 11> levelImages{}; // only the one drawn last is held decoded
     int imageWidth = 0;
     int imageHeight = 0;
-    std::array<std::array<Point, 3>, 10> sectors{};
+    std::array<std::array<Point, 3>, 10> sectors{}; // sector k chooses k + 1 minutes
 };
 
 } // namespace varlo

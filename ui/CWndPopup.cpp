@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "platform/Painting.h"
+#include "platform/PlacedWindows.h"
 #include "platform/UiGlobals.h"
 #include "ui/AccessibleHost.h"
 #include "ui/CDlgBase.h"
@@ -15,8 +16,9 @@
 namespace varlo {
 
 CWndPopup::CWndPopup()
-    // Above its owner only (a transient tool window), never above other programs.
-    : Window(nullptr, Qt::Tool | Qt::FramelessWindowHint), font(MakeControlFont()) {
+    // Placed by Varlo beside its box and never focused (the owner keeps the keyboard and hands
+    // the menu its keys); it closes when the program loses activation.
+    : Window(nullptr, PlacedWindowFlags(PlacedKind::Menu)), font(MakeControlFont()) {
     setMouseTracking(true);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);

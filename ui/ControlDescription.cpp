@@ -10,6 +10,7 @@
 #include "ui/CRowList.h"
 #include "ui/CSliderControl.h"
 #include "ui/CVScrollBar.h"
+#include "ui/PowerDialGeometry.h"
 
 namespace varlo {
 
@@ -62,8 +63,8 @@ ControlDescription DescribeByClass(const CControlBase& control) {
         d.role = QAccessible::Dial;
         d.ranged = true;
         d.current = dial->level;
-        d.minimum = 3; // sectors 2..9
-        d.maximum = 10;
+        d.minimum = 1;
+        d.maximum = power_dial::kLevels;
         d.value = QString::number(dial->level);
     } else if (const auto* slider = dynamic_cast<const CSliderControl*>(&control)) {
         d.role = QAccessible::Slider;

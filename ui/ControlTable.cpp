@@ -10,6 +10,7 @@
 #include "ui/CPowerManageButton.h"
 #include "ui/CRadioButton.h"
 #include "ui/CSliderControl.h"
+#include "ui/PowerDialGeometry.h"
 
 namespace varlo {
 
@@ -190,7 +191,7 @@ CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row,
     case ControlKind::PowerDial: {
         auto c = std::make_unique<CPowerManageButton>(&host, row.id, r, text, row.format, 1, shown,
                                                       disabled);
-        for (int level = 3; level <= 10; ++level) {
+        for (int level = 1; level <= power_dial::kLevels; ++level) {
             c->SetLevelImage(level, QStringLiteral("power_manage_%1min.png").arg(level));
         }
         control = std::move(c);

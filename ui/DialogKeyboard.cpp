@@ -17,6 +17,7 @@
 #include "ui/CRowList.h"
 #include "ui/CSliderControl.h"
 #include "ui/CWndPopup.h"
+#include "ui/PowerDialGeometry.h"
 #include "ui/StandardIds.h"
 
 namespace varlo {
@@ -239,7 +240,7 @@ bool CDlgBase::StepControl(CControlBase& control, int delta) {
         return true;
     }
     if (auto* dial = dynamic_cast<CPowerManageButton*>(&control)) {
-        const int sector = std::clamp(dial->level + delta, 3, 10) - 1;
+        const int sector = std::clamp(dial->level + delta, 1, power_dial::kLevels) - 1;
         if (sector + 1 == dial->level) {
             return false;
         }

@@ -191,7 +191,8 @@ const StoredValue kStoredValues[] = {
      "KeyDebounce=13 is not 0 to 30 in steps of 2; the mouse "
      "gets 12"},
     {"DPIOffOnFlagValue", "00", 0x05, 1, 0x01,
-     "DPIOffOnFlagValue=00 is not 01 to FF (at least one level); the mouse gets 01"},
+     "DPIOffOnFlagValue=00 is not 01 to 3F (at least one of the six levels the mouse takes); "
+     "the mouse gets 01"},
     {"MotionWakeup", "9", 0x0C, 0, 1, "MotionWakeup=9 is not 0 to 1; the mouse gets 1"},
     {"PowerDownTime", "7", 0x0B, 0, 7, ""},
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <sys/stat.h>
 #include <thread>
 
 #include "VarloctlRunner.h"
@@ -84,4 +86,43 @@ TEST_F(VarloctlOwnership, ABusyFolderIsWaitedForThenRefusedWithoutAChange) {
     release.join();
     EXPECT_EQ(waitedFor.exitCode, 0) << waitedFor.err;
     EXPECT_EQ(setting(run({"--json", "profile", "show"}).json(), "PowerDownTime"), "4");
+}
+
+// A command writes only the files whose bytes it changes: every other file stays the very file
+// it was (another program's edit of it made meanwhile is not written over).
+TEST_F(VarloctlOwnership, ACommandWritesOnlyTheFilesItChanges) {
+    ASSERT_EQ(run({"init"}).exitCode, 0);
+    ASSERT_EQ(run({"profile", "export", "2", (folder / "p2.psf").string()}).exitCode, 0);
+    const auto versions = [this] {
+        std::map<std::string, std::pair<ino_t, int64_t>> files;
+        for (const auto& entry : std::filesystem::directory_iterator(data / "config")) {
+            struct stat info {};
+            ::stat(entry.path().c_str(), &info);
+            files[entry.path().filename().string()] = {
+                info.st_ino, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec};
+        }
+        return files;
+    };
+    const struct {
+        std::vector<std::string> command;
+        const char* changed;
+    } cases[] = {
+        {{"--simulate", "set", "power=3"}, "default0.psf"},
+        {{"--simulate", "set", "power=3"}, nullptr}, // nothing changes at all
+        {{"profile", "active", "2"}, "config.ini"},
+        {{"profile", "programs", "1", "set", "0", "game.exe"}, "default1.psf"},
+        {{"profile", "import", "3", (folder / "p2.psf").string()}, "default3.psf"},
+    };
+    for (const auto& c : cases) {
+        auto before = versions();
+        const RunResult result = run(c.command);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        auto after = versions();
+        if (c.changed != nullptr) {
+            EXPECT_NE(after[c.changed], before[c.changed]) << c.command[1];
+            after.erase(c.changed);
+            before.erase(c.changed);
+        }
+        EXPECT_EQ(after, before) << c.command[1];
+    }
 }

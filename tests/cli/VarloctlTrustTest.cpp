@@ -74,16 +74,27 @@ TEST_F(VarloctlTrust, ADamagedLibraryIsKeptBeforeItCanBeSavedShorter) {
 
 TEST_F(VarloctlTrust, RepairsOfTheConfigurationAreSaid) {
     varlo::test::writeBytes(config("config.ini"), "garbage");
+    varlo::test::writeBytes(config("default4.psf"), "garbage too");
     auto result = run({"init"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(mentions(result.err, "kept as " + config("config.ini.bad").string())) << result.err;
+    // Each damaged file is kept and said on its own; a readable profile is no repair.
     EXPECT_TRUE(mentions(result.err, "kept as " + config("default4.psf.bad").string()))
         << result.err;
+    EXPECT_FALSE(mentions(result.err, "default3.psf")) << result.err;
 }
 
 // Commands that save and cannot: they name the file and the reason, and exit 1.
 TEST_F(VarloctlTrust, FailedSavesAreErrors) {
     EXPECT_EQ(run({"profile", "export", "1", (folder / "p1.psf").string()}).exitCode, 0);
+    // Each command below has something to write: a file holding what the command would write
+    // already is left alone. The active profile off its defaults, for the factory reset; the
+    // library laid out by another tool (lower-case steps), for `macro save`.
+    EXPECT_EQ(run({"--simulate", "set", "power=3"}).exitCode, 0);
+    writeLibrary(1);
+    auto library = varlo::test::readLines(config("MacroLibraryFile.mlf"));
+    library.back().replace(library.back().find("AllAction=") + 10, 2, "a2");
+    varlo::test::writeLines(config("MacroLibraryFile.mlf"), library);
     const std::vector<std::vector<std::string>> commands = {
         {"profile", "import", "2", (folder / "p1.psf").string()},
         {"profile", "active", "3"},

@@ -84,3 +84,52 @@ TEST(GuardedSave, TheSameChangeOnBothSidesAndADeletedFileAreWrittenWithoutACopy)
             << c.name;
     }
 }
+
+// The write exchanges the new file with the old one and hands back what it displaced: another
+// program's version that arrived after the check is there to be kept, not gone.
+TEST(GuardedSave, TheWriteHandsBackWhatItDisplaced) {
+    TempFolder folder;
+    const auto path = folder / "default0.psf";
+    test::writeBytes(path, "checked");
+    AtomicFile file;
+    ASSERT_TRUE(file.Create(path));
+    ASSERT_TRUE(file.Write("ours", 4));
+    test::writeBytes(folder / "theirs", "came in meanwhile");
+    std::filesystem::rename(folder / "theirs", path); // after the check, before the rename
+    std::filesystem::path displaced;
+    ASSERT_TRUE(file.CommitExchanging(displaced));
+    EXPECT_EQ(test::readBytes(path), "ours");
+    ASSERT_FALSE(displaced.empty());
+    EXPECT_EQ(test::readBytes(displaced), "came in meanwhile");
+
+    // Nothing there: nothing displaced; a file that appears first is exchanged, not replaced.
+    AtomicFile fresh;
+    ASSERT_TRUE(fresh.Create(folder / "new.psf"));
+    ASSERT_TRUE(fresh.Write("x", 1));
+    ASSERT_TRUE(fresh.CommitExchanging(displaced));
+    EXPECT_TRUE(displaced.empty());
+    EXPECT_EQ(test::readBytes(folder / "new.psf"), "x");
+}
+
+// What no file of the kind can be is never read: it is kept aside under a second name and ours
+// written; a folder in the file's place is no file to keep, and the write says why it failed.
+TEST(GuardedSave, AnOversizeFileIsKeptUnreadAndAFolderInItsPlaceFailsTheWrite) {
+    TempFolder folder;
+    const auto path = folder / "default2.psf";
+    FileFingerprints prints;
+    ASSERT_TRUE(WriteRecorded(path, "old", &prints));
+    test::writeBytes(path, std::string(2048, 'x'));
+    const GuardedSave kept = SaveUnlessChangedElsewhere(prints, path, "ours", {1024});
+    EXPECT_TRUE(kept.saved);
+    EXPECT_EQ(kept.outcome, SaveOutcome::WrittenBesideTheirs);
+    EXPECT_EQ(kept.theirs, folder / "default2.psf.theirs");
+    EXPECT_EQ(test::readBytes(kept.theirs), std::string(2048, 'x'));
+    EXPECT_EQ(test::readBytes(path), "ours");
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    const GuardedSave refused = SaveUnlessChangedElsewhere(prints, path, "mine", {1024});
+    ASSERT_FALSE(refused.saved);
+    EXPECT_EQ(refused.saved.failures.front().error, EISDIR);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}

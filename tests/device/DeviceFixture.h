@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "device/DeviceSession.h"
 #include "emulator/VirtualMouse.h"
+#include "settings/DataFolderSave.h"
 #include "settings/StartupLoad.h"
 #include "support/TempFolder.h"
 #include "support/Utf16File.h"
@@ -28,6 +29,8 @@ protected:
             mouse.plug(unit);
         }
         session = std::make_unique<DeviceSession>(store, *library, table, mouse, clock);
+        // What the link saves at once goes through the data folder's save, as varloctl's does.
+        session->onSave = [this] { return SaveSettingsFiles(store).saved; };
         session->start();
     }
     DeviceLink& link() { return session->link(); }

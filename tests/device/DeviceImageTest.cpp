@@ -75,12 +75,18 @@ TEST(DeviceImage, DpiAndSmallGroups) {
     BuildDpiImage(p, table, image);
     EXPECT_EQ(head(image, 18), (std::vector<uint8_t>{0x26, 0x3F, 7, 0, 11, 0, 15, 0, 24, 0, 49, 0,
                                                      0x9F, 0, 0, 0, 0, 0}));
+    // Levels 7 and 8 never reach the mouse: the report names six levels, the sixth active.
     p.dpi.dpiEnableMask = 0xFF;
     p.dpi.currentDpiLevel = 7;
     p.dpi.dpiLevel[0] = 500; // beyond the 160 steps: the last step, never past the table
     BuildDpiImage(p, table, image);
-    EXPECT_EQ(image[0], 0x88);
+    EXPECT_EQ(image[0], 0x66);
+    EXPECT_EQ(image[1], 0x3F);
     EXPECT_EQ(image[2], 159);
+    p.dpi.dpiEnableMask = 0xC0; // only levels 7 and 8: level 1 alone
+    BuildDpiImage(p, table, image);
+    EXPECT_EQ(image[0], 0x11);
+    EXPECT_EQ(image[1], 0x01);
 
     p.setKeyDebounce(300); // beyond 30 ms: the longest the mouse takes, never 300 mod 256
     BuildDebounceImage(p, image);

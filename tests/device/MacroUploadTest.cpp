@@ -14,10 +14,11 @@ MacroKey macroOf(std::initializer_list<MacroAction> steps, uint8_t commands) {
     macro.MacroCommandActionNum = commands;
     return macro;
 }
+// The command bytes as the staging's own count gives them.
 std::vector<uint8_t> commands(const MacroKey& macro) {
     ImageBytes staging{};
     BuildMacroStaging(macro, 1, staging);
-    return {staging.begin() + 4, staging.begin() + 4 + 3 * macro.MacroCommandActionNum};
+    return {staging.begin() + 4, staging.begin() + 4 + 3 * staging[3]};
 }
 } // namespace
 
@@ -35,8 +36,48 @@ TEST(MacroUpload, EncodesStepsIntoDeviceCommands) {
               (std::vector<uint8_t>{0x20, 0x00, 0x20}));
     EXPECT_EQ(commands(macroOf({makeAction(0xE7, 0, 0, 0x02)}, 1)),
               (std::vector<uint8_t>{0x60, 0x00, 0x02}));
-    EXPECT_EQ(commands(macroOf({makeAction(0x7C, 0x80, 0, 0)}, 1)), // F13: no device code
-              (std::vector<uint8_t>{0xB0, 0x00, 0x00}));
+    // F13 has no device code: the mouse would play nothing, or another key. It is not sent.
+    EXPECT_EQ(commands(macroOf({makeAction(0x7C, 0x80, 0, 0)}, 1)), (std::vector<uint8_t>{}));
+}
+
+TEST(MacroUpload, TheMouseGetsWhatTheListShows) {
+    const MacroAction A = makeAction(0x41, 0, 0, 0);
+    const MacroAction a = makeAction(0x41, 0x80, 0, 0);
+    struct Case {
+        const char* name;
+        std::vector<MacroAction> steps;
+        std::vector<uint8_t> sent;
+    };
+    const Case cases[] = {
+        {"delays after a command wait together; one before the first is not played",
+         {makeDelay(500), A, makeDelay(100), makeDelay(200), a},
+         {0x31, 0x2C, 0x04, 0xB0, 0x00, 0x04}},
+        {"a run is capped at what the mouse waits",
+         {A, makeDelay(3000), makeDelay(3000), a},
+         {0x3F, 0xFF, 0x04, 0xB0, 0x00, 0x04}},
+        {"codes below 8 are delays: A is released",
+         {A, makeAction(0x05, 0, 0, 100), a},
+         {0x30, 0x64, 0x04, 0xB0, 0x00, 0x04}},
+        {"keys without a device code are left out, their delays kept",
+         {A, makeDelay(100), makeAction(0x7C, 0, 0, 0), makeDelay(200),
+          makeAction(0x7C, 0x80, 0, 0), a},
+         {0x31, 0x2C, 0x04, 0xB0, 0x00, 0x04}},
+        {"\"Undefined\" never goes out as keypad Enter, the generic Shift never as nothing",
+         {makeAction(0x0E, 0, 0, 0), makeAction(0x10, 0, 0, 0), A, makeAction(0xF0, 0, 0, 0)},
+         {0x30, 0x00, 0x04}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MacroKey macro;
+        for (MacroAction step : c.steps) {
+            macro.InsertAction(macro.MacroActionNum, step);
+        }
+        // Whatever count the copy carries (a profile file stores none), the steps give it.
+        for (uint8_t count : {0, 1, 200}) {
+            macro.MacroCommandActionNum = count;
+            EXPECT_EQ(commands(macro), c.sent);
+        }
+    }
 }
 
 TEST(MacroUpload, SplitsCommandsIntoChunksOfTwentyFive) {
@@ -69,11 +110,13 @@ TEST(MacroUpload, SplitsCommandsIntoChunksOfTwentyFive) {
     for (uint32_t i = 0; i < MACRO_ACTION_MAX; ++i) {
         full.InsertAction(i, makeAction(0x41, 0, 0, 0));
     }
-    full.MacroCommandActionNum = 255; // more than the staging compares; never read past it
+    full.MacroCommandActionNum = 255; // not what the steps give: never read past the staging
     BuildMacroStaging(full, 15, staging);
+    EXPECT_EQ(staging[3], MACRO_COMMAND_MAX); // the mouse takes 168 commands
     reports = MacroChunkReports(staging, 15);
-    EXPECT_EQ(reports.size(), 31U);
-    EXPECT_EQ(reports.back()[5], static_cast<uint8_t>((30 << 4) | (31 & 0x0F)));
+    EXPECT_EQ(reports.size(), 21U); // 504 bytes
+    EXPECT_EQ(reports.back()[5], static_cast<uint8_t>((20 << 4) | (21 & 0x0F)));
+    EXPECT_EQ(reports.back()[6], 505 - 20 * 25);
 }
 
 TEST(MacroUpload, ResolvesSlotsInButtonOrderAndDropsMissingMacros) {
@@ -103,4 +146,31 @@ TEST(MacroUpload, ResolvesSlotsInButtonOrderAndDropsMissingMacros) {
     EXPECT_EQ(p.buttons[6].code, (FunctionCode{0, 0, 0}));
     EXPECT_EQ(p.buttons[1].macro.name, u"Top");
     EXPECT_EQ(p.buttons[1].macro.MacroActionNum, 1U);
+}
+
+TEST(MacroUpload, AMacroTheLibraryLostPlaysTheButtonsCopyOrIsSaid) {
+    MacroLibrary library;
+    MacroItemLocation at;
+    library.AddMacroAtSelection(u"Kept", at); // id 1
+    TextTable texts;
+    texts.set(34, u"Disabled");
+    ProfileRecord p;
+    ResetProfileToDefaults(p, 0, 0x3335, texts);
+    p.buttons[2].code = {0x90, 0x41, 0}; // slot 1, repeat mode 4
+    p.buttons[2].macroIndex = 7;         // gone from the library
+    p.buttons[2].macro.InsertAction(0, makeAction(0x41, 0, 0, 0));
+    p.buttons[3].code = {0x90, 0x21, 3};
+    p.buttons[3].macroIndex = 1;
+    p.buttons[4].code = {0x90, 0x21, 1};
+    p.buttons[4].macroIndex = 8; // gone, and no steps kept
+    MacroSlotTable slots;
+    std::vector<std::string> notices;
+    ResolveMacroSlots(p, library, slots, false, texts, &notices);
+    EXPECT_EQ(p.buttons[2].code, (FunctionCode{0x90, 0x41, 0})); // its copy, its repeat mode
+    EXPECT_EQ(p.buttons[3].code, (FunctionCode{0x90, 0x22, 1}));
+    EXPECT_EQ(p.buttons[4].code, (FunctionCode{0, 0, 0}));
+    EXPECT_EQ(p.buttons[4].label, u"Disabled");
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_NE(notices[0].find("button.4 played macro 8"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("\"Disabled\""), std::string::npos) << notices[0];
 }

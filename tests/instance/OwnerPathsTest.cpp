@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "instance/FolderLock.h"
@@ -107,6 +110,51 @@ TEST(OwnerPaths, OneNamePerDataFolderHoweverItIsWritten) {
     EXPECT_EQ(socketOf(root / "alias"), data);
     EXPECT_NE(socketOf(root / "other"), data);
     EXPECT_NE(socketOf(root / "data/config"), data);
+}
+
+// Named after the folder itself: a second path to it, through a link in its parent's place or
+// a bind mount of it, finds the same socket and lock, so it never gets a second owner.
+TEST(OwnerPaths, EveryPathToOneFolderNamesOneOwner) {
+    TempFolder root;
+    std::filesystem::create_directories(root / "runtime");
+    std::filesystem::create_directories(root / "real/data");
+    std::filesystem::create_directories(root / "mounted");
+    std::filesystem::create_directory_symlink(root / "real", root / "linked");
+    Environment environment{{{"XDG_RUNTIME_DIR", (root / "runtime").string()}}};
+    const auto pathsOf = [&](const std::filesystem::path& folder) {
+        return OwnerPathsFor(folder, environment.reader());
+    };
+    const OwnerPaths real = pathsOf(root / "real/data");
+    ASSERT_TRUE(real) << real.error;
+    EXPECT_EQ(pathsOf(root / "linked/data").socket, real.socket);
+    EXPECT_EQ(pathsOf(root / "linked/data").lock, real.lock);
+
+    // The bind mount in a mount namespace of a child's own, where mounting is allowed.
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(answer[0]);
+        char said = 's'; // skipped: no right to mount here
+        if (::unshare(CLONE_NEWNS) == 0 &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            ::mount((root / "real/data").c_str(), (root / "mounted").c_str(), nullptr, MS_BIND,
+                    nullptr) == 0) {
+            said = pathsOf(root / "mounted").socket == real.socket ? '=' : '!';
+        }
+        (void)::write(answer[1], &said, 1);
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    char said = 0;
+    ASSERT_EQ(::read(answer[0], &said, 1), 1);
+    ::close(answer[0]);
+    ::waitpid(child, nullptr, 0);
+    if (said == 's') {
+        GTEST_SKIP() << "no right to make a mount namespace here";
+    }
+    EXPECT_EQ(said, '=') << "a bind mount of the folder named another owner";
 }
 
 TEST(OwnerPaths, AFolderOrLockOfAnotherUserIsRefused) {

@@ -73,8 +73,9 @@ TEST(DescribeStoredStep, AStoredDelayAndWhatTheMouseWaits) {
         {makeDelay(4096), u"", u"4096 ms (the mouse waits 4095)"},
         {makeDelay(70000), u"%1 ms (the mouse waits %2)", u"70000 ms (the mouse waits 4095)"},
         {makeDelay(16777215), vietnamese, u"16777215 ms (chu\u1ED9t ch\u1EC9 ch\u1EDD 4095)"},
-        // A code the upload never folds into a wait: no promise about what the mouse waits.
-        {makeAction(0x05, 0x01, 0x00, 0x00), u"", u"65536ms"},
+        // Every code below 8 is a delay the upload folds into the wait before it.
+        {makeAction(0x05, 0x01, 0x00, 0x00), u"", u"65536 ms (the mouse waits 4095)"},
+        {makeAction(0x05, 0x00, 0x0F, 0xFF), u"", u"4095ms"},
         {makeAction(0x41, 0, 0, 0), u"", u"A"},
     };
     for (const Case& c : cases) {

@@ -167,7 +167,8 @@ TEST(MacroLibraryFile, AnEmptyNumberInAMacroIsZero) {
         const uint32_t values[] = {macro.MacroKeyIndex, macro.MacroKeyLoopType,
                                    macro.MacroKeyLoopNum, macro.MacroActionNum,
                                    macro.MacroCommandActionNum};
-        EXPECT_EQ(values[field], 0U) << keys[field];
+        // The command count follows the steps whatever the file says.
+        EXPECT_EQ(values[field], field == 4 ? 2U : 0U) << keys[field];
         ASSERT_NE(library.ItemAt(at(1, 0, 1)), nullptr) << keys[field];
         EXPECT_EQ(library.ItemAt(at(1, 0, 1))->name, u"Copy2");
     }
@@ -281,4 +282,43 @@ TEST(MacroLibraryFile, DelaysKeepTheirTwentyFourBitsThroughAReadAndAWrite) {
     EXPECT_EQ(copy.GetAction(2), makeDelay(0));
     EXPECT_EQ(copy.GetAction(4), makeDelay(16777215));
     EXPECT_EQ(LibraryFileBytes(library, selection), test::readBytes(folder / "f.mlf"));
+}
+
+TEST(MacroLibraryFile, CountsFollowTheStepsAndIdsStayOneMacroEach) {
+    TempFolder folder;
+    // Copy's two steps with a count of 1; a second macro with Copy's id; a counter below both.
+    auto lines = exampleLines();
+    lines[1] = "MacroKeyIndex=1";
+    lines[15] = "\tMacroCommandActionNum=1";
+    const std::vector<std::string> twin = {
+        "++++++++MacroItemName=Twin",
+        "MacroItemLocation:stage=0;stage0Index=1;stage1Index=0;stage2Index=0;",
+        "MacroItemIsFolder=0",
+        "MacroItemFolderIsOpen=0",
+        "MacroKeyIndex=1",
+        "MacroKeyLoopType=2",
+        "MacroKeyLoopNum=1",
+        "MacroActionNum=4",
+        "MacroCommandActionNum=4",
+        "AllAction=41000000418000004200000042800000" + std::string(2688 - 32, '0')};
+    lines.insert(lines.end(), twin.begin(), twin.end());
+    test::writeLines(folder / "f.mlf", lines);
+    MacroLibrary library;
+    MacroItemLocation selection;
+    LibraryRepairs repairs;
+    ASSERT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection, nullptr, &repairs));
+    const MacroKey& copy = *library.ItemAt(at(1, 0, 0))->macro;
+    const MacroKey& twinMacro = *library.ItemAt(at(0, 1))->macro;
+    EXPECT_EQ(copy.MacroCommandActionNum, 2);
+    EXPECT_EQ(repairs.recounted, std::vector<std::u16string>{u"Copy"});
+    // The top level is searched first: Twin keeps id 1, Copy gets the next one.
+    EXPECT_EQ(twinMacro.MacroKeyIndex, 1U);
+    EXPECT_EQ(copy.MacroKeyIndex, 2U);
+    EXPECT_EQ(library.nextMacroKeyIndex, 3);
+    EXPECT_EQ(repairs.renumbered, 1);
+    EXPECT_FALSE(repairs.any()); // nothing moved: no copy of the file is kept
+    const std::string said = DescribeCountRepairs("f.mlf", repairs);
+    EXPECT_NE(said.find("1 macro (Copy) stored a command count"), std::string::npos) << said;
+    EXPECT_NE(said.find("got a new id"), std::string::npos) << said;
+    EXPECT_EQ(DescribeCountRepairs("f.mlf", LibraryRepairs{}), "");
 }

@@ -111,3 +111,26 @@ TEST(MacroRecorder, TheCommandAndStepLimitsStopRecording) {
     EXPECT_EQ(filled.MacroActionNum, MACRO_ACTION_MAX);
     EXPECT_EQ(recorder.OnKey(filled, 0x42, 0x80000006U, false), MacroRecorder::Outcome::Full);
 }
+
+TEST(MacroRecorder, KeysTheMouseCannotPlayAreLeftOut) {
+    MacroKey macro;
+    MacroRecorder recorder;
+    recorder.Start(macro);
+    // F13, the generic Shift and a code named "Undefined" have no key the mouse would play.
+    EXPECT_EQ(recorder.OnKey(macro, 0x41, paramOf({0, false, 100}), true),
+              MacroRecorder::Outcome::Recorded);
+    for (uint8_t key : {0x7C, 0x10, 0x0E}) {
+        EXPECT_EQ(recorder.OnKey(macro, key, paramOf({0, false, 150}), true),
+                  MacroRecorder::Outcome::NotPlayable)
+            << int{key};
+        EXPECT_EQ(recorder.OnKey(macro, key, paramOf({0, true, 180}), true),
+                  MacroRecorder::Outcome::NotPlayable);
+    }
+    EXPECT_EQ(recorder.OnKey(macro, 0x41, paramOf({0, true, 400}), true),
+              MacroRecorder::Outcome::Recorded);
+    // The time they took belongs to the wait between the keys around them.
+    EXPECT_EQ(
+        std::vector<MacroAction>(macro.steps.begin(), macro.steps.begin() + macro.MacroActionNum),
+        (std::vector<MacroAction>{down(0x41), makeDelay(300), up(0x41)}));
+    EXPECT_EQ(macro.MacroCommandActionNum, 2);
+}

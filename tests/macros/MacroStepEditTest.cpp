@@ -52,7 +52,9 @@ TEST(MacroStepEdit, InsertionsAtEachPlace) {
          4,
          -1,
          5},
-        {"a delay after a key", InsertKind::Delay, 1, {A, makeDelay(100), D, a}, 2, 1, 1},
+        {"a delay after a key", InsertKind::Delay, 3, {A, D, a, makeDelay(100)}, 2, 3, 3},
+        // Two delays side by side would be one wait: the neighbour is edited instead.
+        {"a delay before a delay edits it", InsertKind::Delay, 1, {A, D, a}, 2, 1, 1},
         {"a delay after a delay edits it", InsertKind::Delay, 2, {A, D, a}, 2, 1, 1},
         {"a delay at the start", InsertKind::Delay, 0, {makeDelay(100), A, D, a}, 2, 0, 0},
         {"a key waits for its editor", InsertKind::Key, 1, {A, A, makeDelay(50), a, D, a}, 2, 1, 3},
@@ -145,4 +147,70 @@ TEST(MacroStepEdit, EditorValues) {
     }
     EXPECT_EQ(MovementAmountOf(InsertKind::MoveLeft, makeAction(0xE5, 0, 0, 0xFD)), 3);
     EXPECT_EQ(MovementAmountOf(InsertKind::MoveDown, makeAction(0xE6, 0, 0, 9)), 9);
+}
+
+TEST(MacroStepEdit, DeletingBetweenTwoDelaysLeavesOneWait) {
+    const MacroAction B = makeAction(0x42, 0, 0, 0);
+    struct Case {
+        const char* name;
+        std::vector<MacroAction> before;
+        int deleted;
+        std::vector<MacroAction> after;
+        int selected;
+        int commands;
+    };
+    const Case cases[] = {
+        {"a key between two delays",
+         {A, makeDelay(100), B, makeDelay(200), a},
+         2,
+         {A, makeDelay(300), a},
+         1,
+         2},
+        {"the sum is what the mouse waits",
+         {A, makeDelay(4000), B, makeDelay(200), a},
+         2,
+         {A, makeDelay(MACRO_DELAY_MAX), a},
+         1,
+         2},
+        {"a key after a delay, at the end", {A, makeDelay(100), B}, 2, {A, makeDelay(100)}, 1, 1},
+        {"the first key: the delay after it stays first",
+         {B, makeDelay(100), A, a},
+         0,
+         {makeDelay(100), A, a},
+         0,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MacroKey macro = macroOf(c.before, 3);
+        EXPECT_EQ(DeleteStep(macro, c.deleted), c.selected);
+        EXPECT_EQ(stepsOf(macro), c.after);
+        EXPECT_EQ(macro.MacroCommandActionNum, c.commands);
+    }
+}
+
+TEST(MacroStepEdit, AKeyEditChangesItsOtherHalf) {
+    const MacroAction S = makeAction(0xA0, 0, 0, 0); // Shift_L
+    const MacroAction s = makeAction(0xA0, 0x80, 0, 0);
+    const MacroAction H = makeAction(0x48, 0, 0, 0);
+    const MacroAction h = makeAction(0x48, 0x80, 0, 0);
+    const MacroAction B = makeAction(0x42, 0, 0, 0);
+    const MacroAction b = makeAction(0x42, 0x80, 0, 0);
+    // "h", then Shift+A: the A pressed inside the Shift becomes B, and so does its release.
+    MacroKey macro = macroOf({H, D, h, S, D, A, D, a, D, s}, 5);
+    EXPECT_EQ(ChangeStepKey(macro, 5, 0x42), 7);
+    EXPECT_EQ(stepsOf(macro), (std::vector<MacroAction>{H, D, h, S, D, B, D, b, D, s}));
+    // From the release, the press before it follows; nested presses pair innermost first.
+    MacroKey nested = macroOf({A, A, a, a}, 4);
+    EXPECT_EQ(ChangeStepKey(nested, 2, 0x42), 1);
+    EXPECT_EQ(stepsOf(nested), (std::vector<MacroAction>{A, B, b, a}));
+    // A half without its partner changes alone.
+    MacroKey alone = macroOf({A, D}, 1);
+    EXPECT_EQ(ChangeStepKey(alone, 0, 0x42), -1);
+    EXPECT_EQ(stepsOf(alone), (std::vector<MacroAction>{B, D}));
+    // A key the mouse has no code for changes nothing.
+    for (uint8_t unplayable : {0x7C, 0x10, 0x0E, 0xF0}) {
+        EXPECT_EQ(ChangeStepKey(macro, 5, unplayable), -2) << int{unplayable};
+    }
+    EXPECT_EQ(actionByte(macro.GetAction(5), 0), 0x42);
 }

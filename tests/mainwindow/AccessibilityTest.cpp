@@ -442,7 +442,7 @@ TEST(Accessibility, TabWalksInReadingOrderAndTheKeysOperateTheFocusedControl) {
     for (int i = 0; i < 10; ++i) {
         run.Key(Qt::Key_Left);
     }
-    EXPECT_EQ(dial->level, 3);
+    EXPECT_EQ(dial->level, 1);
     // A section header opens with Enter; Escape closes an open menu and leaves the focus.
     run.TabTo(ids::PointerHeader);
     run.Key(Qt::Key_Return);

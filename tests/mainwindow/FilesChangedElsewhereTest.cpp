@@ -9,8 +9,13 @@
 #include "WindowFixture.h"
 #include <QMenu>
 
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/GuardedSave.h"
 #include "desktop/VarloOptions.h"
+#include "dialogs/CFirmwareResetDlg.h"
 #include "macros/MacroLibraryFile.h"
 #include "macroui/CEditShowList.h"
 #include "macroui/CImageShowList.h"
@@ -268,6 +273,71 @@ TEST_F(FilesChangedElsewhere, ASecondConflictKeepsAnotherNumberedCopy) {
     EXPECT_TRUE(std::filesystem::exists(Copy(ProfileFile(0))));
     EXPECT_TRUE(std::filesystem::exists(Copy(ProfileFile(0)).string() + ".2"));
     EXPECT_EQ(notices.size(), 2U);
+}
+
+// The factory reset and another sensor save at once, through the window's own save: another
+// program's edit of a file they rewrite is kept beside it, of a file they leave, stays.
+TEST_F(FilesChangedElsewhere, TheFactoryResetAndANewSensorKeepAnotherProgramsEdits) {
+    PrepareFiles([](SettingsStore& store) { store.profiles[0].setPowerDownTime(9); });
+    Start();
+    TheyTurnOffMotionWake(0); // the active profile: the reset rewrites it
+    TheyTurnOffMotionWake(2);
+    WhenShown<CFirmwareResetDlg>([](CFirmwareResetDlg& confirm) { confirm.EndDialog(IDOK); });
+    window->SendMessage(ids::FactoryButton, 0, NOTIFY_CLICKED);
+    Settle(120);
+    EXPECT_EQ(OnDisk(ProfileFile(0), PS_MotionWakeup), u"1"); // the defaults
+    EXPECT_EQ(OnDisk(Copy(ProfileFile(0)), PS_MotionWakeup), u"0");
+    EXPECT_EQ(OnDisk(ProfileFile(2), PS_MotionWakeup), u"0");
+    EXPECT_TRUE(Noticed(ProfileFile(0)));
+
+    // Another sensor resets the DPI of every profile: each file is rewritten.
+    TheyTurnOffMotionWake(3);
+    mouse.setSensorCode(0x12);
+    window->Link().ReadDeviceStatus();
+    Settle(120);
+    ASSERT_NE(window->Store().sensorId, 0x3335);
+    EXPECT_EQ(OnDisk(Copy(ProfileFile(3)), PS_MotionWakeup), u"0");
+    EXPECT_EQ(OnDisk(ProfileFile(2), PS_MotionWakeup), u"0"); // read back before, kept now
+    EXPECT_TRUE(Noticed(ProfileFile(3)));
+}
+
+// A profile file another program replaced by one far longer than a profile can be: the save
+// never reads it (a sparse 8 GiB would take many seconds), keeps it aside and writes its own.
+TEST_F(FilesChangedElsewhere, AnOversizeFileInPlaceOfAProfileIsKeptAsideUnread) {
+    Start();
+    ClickDesign(57, 665); // a change to save
+    Settle();
+    ASSERT_EQ(::truncate(ProfileFile(2).c_str(), off_t{8} << 30), 0);
+    window->OnTimer(ids::TIMER_SAVE);
+    Settle(120);
+    EXPECT_EQ(std::filesystem::file_size(Copy(ProfileFile(2))), uint64_t{8} << 30);
+    EXPECT_EQ(OnDisk(ProfileFile(2), PS_ProfileName),
+              window->Store().profiles[2].settingValue(PS_ProfileName));
+    EXPECT_TRUE(Noticed(ProfileFile(2)));
+}
+
+// config.ini is a FIFO: nothing can be read or written there. The window says so and neither
+// shows nor writes anything; the FIFO is never opened (a read would wait for a writer forever).
+TEST_F(FilesChangedElsewhere, AConfigThatIsNoFileStopsTheWindowBeforeItWritesAnything) {
+    PrepareFiles([](SettingsStore&) {});
+    const auto config = folder.path() / "config" / "config.ini";
+    std::filesystem::remove(config);
+    ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+    std::map<std::string, std::filesystem::file_time_type> before;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "config")) {
+        before[entry.path().filename().string()] = entry.last_write_time();
+    }
+    settleAfterStart = false;
+    Start();
+    EXPECT_NE(window->Startup().refused.find("config.ini is a FIFO, not a file"), std::string::npos)
+        << window->Startup().refused;
+    EXPECT_FALSE(window->isVisible());
+    window.reset();
+    std::map<std::string, std::filesystem::file_time_type> after;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "config")) {
+        after[entry.path().filename().string()] = entry.last_write_time();
+    }
+    EXPECT_EQ(after, before);
 }
 
 } // namespace

@@ -78,6 +78,9 @@ TEST_F(LightingPageTest, ColourSlotsKeepEachModesMinimum) {
         {"mode 6, one of three", 6, {0, 1, 5}, 0, false, 0},
         {"mode 6, the only one", 6, {0}, 0, false, 0},
         {"mode 7, its default two", 7, {0, 1}, 0, true, 153},
+        // Duo breathing sends one colour: only that one is shown and counted.
+        {"mode 7, its one colour", 7, {0}, 0, true, 153},
+        {"mode 7, a hidden second colour is not counted", 7, {1}, 0, true, 0},
     };
     for (const SlotCase& c : cases) {
         SCOPED_TRACE(c.name);

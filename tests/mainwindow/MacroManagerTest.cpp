@@ -305,14 +305,15 @@ TEST_F(MacroManagerTest, InsertingEditingAndDeletingSteps) {
             [](CActionKeyModifyDlg& editor) { ClickIn(editor, 274, 82); });
         insert(4);
         EXPECT_EQ(manager.currentMacro->MacroActionNum, 4U);
-        // A key step edited by pressing another key: only its code changes.
+        // A key step edited by pressing another key: its code changes, and its press's too.
         WhenShown<CActionKeyModifyDlg>([](CActionKeyModifyDlg& editor) {
             editor.SendMessage(WM_HOOKKEY, 0x53, CKeyboardHook::ReportParam(false, 5));
             ClickIn(editor, 194, 82);
         });
         ClickRow(manager, manager.steps, 3, true); // R up, double click
         EXPECT_EQ(manager.currentMacro->GetAction(3), makeAction(0x53, 0x80, 0, 0));
-        // Deleting the pressed R keeps its release and counts one command less.
+        EXPECT_EQ(manager.currentMacro->GetAction(0), makeAction(0x53, 0, 0, 0));
+        // Deleting the press keeps its release and counts one command less.
         ClickRow(manager, manager.steps, 0);
         ClickIn(manager, 299, 342);
         EXPECT_EQ(manager.currentMacro->GetAction(0), makeAction(0xE5, 0, 0, 0xFD));
@@ -443,6 +444,13 @@ TEST_F(MacroManagerTest, NewRenameAndDeleteItems) {
         ClickIn(manager, 58, 342);
         name(QStringLiteral("Copy"));
         ClickIn(manager, 58, 342);
+        // A name with a tab in it (pasted: the key moves the focus) is refused too.
+        TakeNotices(1);
+        WhenShown<CMacroKeyOrFolderNameDlg>([](CMacroKeyOrFolderNameDlg& dialog) {
+            dialog.edit->setText(QStringLiteral("Two\tlines"));
+            QTest::keyClick(dialog.edit, Qt::Key_Return);
+        });
+        ClickIn(manager, 58, 342);
         // Rename: the same name is a cancel, a sibling's name is refused, a new one taken.
         WhenShown<CMacroKeyRenameDlg>([](CMacroKeyRenameDlg& dialog) {
             EXPECT_EQ(dialog.edit->text(), QStringLiteral("Mail"));
@@ -452,6 +460,12 @@ TEST_F(MacroManagerTest, NewRenameAndDeleteItems) {
         TakeNotices(1);
         WhenShown<CMacroKeyRenameDlg>([](CMacroKeyRenameDlg& dialog) {
             dialog.edit->setText(QStringLiteral("Games"));
+            ClickIn(dialog, 194, 82);
+        });
+        command(1, 4);
+        TakeNotices(1);
+        WhenShown<CMacroKeyRenameDlg>([](CMacroKeyRenameDlg& dialog) {
+            dialog.edit->setText(QStringLiteral("Mail\nX"));
             ClickIn(dialog, 194, 82);
         });
         command(1, 4);
@@ -473,7 +487,8 @@ TEST_F(MacroManagerTest, NewRenameAndDeleteItems) {
         ClickIn(manager, 134, 342); // nothing selected
     });
     EXPECT_EQ(dialogNotices,
-              (std::vector<QString>{window->Text(242), window->Text(241), window->Text(241),
+              (std::vector<QString>{window->Text(242), window->Text(241), window->Text(427),
+                                    window->Text(241), window->Text(427),
                                     Named(258, {u"Profile 1"}), window->Text(233)}));
     std::vector<std::u16string> names;
     ReadBack()->ForEachItemInFileOrder(
@@ -678,6 +693,9 @@ TEST_F(MacroManagerTest, DelaysFromFilesStayAndTheListSaysWhatTheMouseWaits) {
     }
     PrepareFiles([](SettingsStore& store) {
         store.profiles[0].buttons[4] = {u"Macro: Reload", {0x90, 0, 0}, 1, {}};
+        // Profile 2 plays Jump (40 ms) with the same button: a profile to switch to and back.
+        store.profiles[1].buttons[4] = {u"Macro: Jump", {0x90, 0, 0}, 2, {}};
+        store.appSettings.setProfileShowCount(2);
     });
     const std::string stored = test::readBytes(LibraryFile());
     // Macro files with the longest delay a file holds, and with one the mouse waits.
@@ -726,10 +744,16 @@ TEST_F(MacroManagerTest, DelaysFromFilesStayAndTheListSaysWhatTheMouseWaits) {
             EXPECT_TRUE(dialogNotices.empty());
         }
     });
-    // The manager wrote the library as it holds it: the stored delays as they came in; the
-    // button that plays Reload got it again, with the longest wait the mouse makes.
+    // The manager wrote the library as it holds it: the stored delays as they came in. A switch
+    // away and back sends the button that plays Reload, with the longest wait the mouse makes.
     Settle(120);
-    EXPECT_EQ(DelayOnTheMouse(1), 4095);
+    for (const auto& [entry, waits] : {std::pair{2, 40}, {1, 4095}}) {
+        ClickDesign(70, 710);
+        Choose(PopupIn<MenuPopup>(ids::SLOT_PROFILE_MENU), entry);
+        Settle(120);
+        ASSERT_EQ(window->Store().activeProfileIndex(), entry - 1);
+        EXPECT_EQ(DelayOnTheMouse(1), waits);
+    }
     const auto library = ReadBack();
     EXPECT_EQ(library->ItemAt({1, 0, 0, 0})->macro->GetAction(1), makeDelay(70000));
     std::vector<std::u16string> names;
@@ -866,4 +890,100 @@ TEST_F(MacroManagerTest, ARecordingByTheKeyboardTakesEveryKeyAndStopsOnEscapeTwi
         EXPECT_EQ(StepsOf(manager.currentMacro), expected);
         EXPECT_EQ(StepsOf(ReadBack()->ItemAt({0, 1, 0, 0})->macro.get()), expected);
     });
+}
+
+TEST_F(MacroManagerTest, TheStepListShowsWhatTheMousePlaysAndEditsKeepItSo) {
+    const MacroAction A = makeAction(0x41, 0, 0, 0);
+    const MacroAction a = makeAction(0x41, 0x80, 0, 0);
+    const MacroAction B = makeAction(0x42, 0, 0, 0);
+    const MacroAction b = makeAction(0x42, 0x80, 0, 0);
+    const MacroAction C = makeAction(0x43, 0, 0, 0);
+    const MacroAction F13 = makeAction(0x7C, 0, 0, 0);
+    {
+        MacroLibrary library;
+        MacroItemLocation at = MacroItemLocation::none();
+        library.AddMacroAtSelection(u"Odd", at);
+        MacroKey& odd = *library.ItemAt(at)->macro;
+        for (MacroAction step :
+             {makeDelay(500), A, makeDelay(100), B, makeDelay(200), a, F13, b, C}) {
+            odd.InsertAction(odd.MacroActionNum, step);
+        }
+        at = MacroItemLocation::none();
+        library.AddMacroAtSelection(u"Typed", at);
+        std::filesystem::create_directories(folder.path() / "config");
+        ASSERT_TRUE(WriteLibraryFile(LibraryFile(), library, MacroItemLocation::none()));
+    }
+    PrepareFiles([](SettingsStore& store) {
+        store.profiles[0].buttons[4] = {u"Macro: Odd", {0x90, 0x21, 1}, 1, {}};
+    });
+    Start();
+    Mark();
+    InManager([&, this](CMacroManagerDlg& manager) {
+        ClickRow(manager, manager.tree, 0);
+        ASSERT_NE(manager.currentMacro, nullptr);
+        CImageShowList& list = *manager.steps;
+        EXPECT_EQ(list.RowText(0), QStringLiteral("500ms (not played)"));
+        EXPECT_FALSE(list.RowPlayed(0));
+        EXPECT_EQ(list.RowText(1), QStringLiteral("A"));
+        EXPECT_EQ(list.RowText(6), QStringLiteral("F13 (not played)"));
+        EXPECT_FALSE(list.RowPlayed(6));
+        EXPECT_EQ(list.RowText(8), QStringLiteral("C (never released)"));
+        EXPECT_TRUE(list.RowPlayed(8));
+
+        // Deleting B's press puts two delays side by side: they become one wait.
+        ClickRow(manager, manager.steps, 3);
+        ClickIn(manager, 299, 342);
+        EXPECT_EQ(StepsOf(manager.currentMacro),
+                  (std::vector<MacroAction>{makeDelay(500), A, makeDelay(300), a, F13, b, C}));
+        EXPECT_EQ(list.selectedRow, 2);
+        EXPECT_EQ(list.RowText(5), QStringLiteral("B (never pressed)"));
+
+        // A key the mouse has no code for is refused by the key editor, which says why.
+        WhenShown<CActionKeyModifyDlg>([this](CActionKeyModifyDlg& editor) {
+            editor.SendMessage(WM_HOOKKEY, 0x7C, CKeyboardHook::ReportParam(false, 5));
+            ClickIn(editor, 194, 82);
+            EXPECT_TRUE(editor.IsModalRunning());
+            EXPECT_EQ(editor.Find<CStaticText>(2014)->caption, window->Text(480));
+            editor.SendMessage(WM_HOOKKEY, 0x44, CKeyboardHook::ReportParam(false, 9));
+            ClickIn(editor, 194, 82);
+        });
+        // Editing the press of A makes it D, and its release with it.
+        ClickRow(manager, manager.steps, 1, true);
+        const MacroAction D = makeAction(0x44, 0, 0, 0);
+        const MacroAction d = makeAction(0x44, 0x80, 0, 0);
+        EXPECT_EQ(StepsOf(manager.currentMacro),
+                  (std::vector<MacroAction>{makeDelay(500), D, makeDelay(300), d, F13, b, C}));
+
+        // A delay inserted just before a delay edits that one.
+        ClickRow(manager, manager.steps, 1);
+        WhenShown<CActionTimeModifyDlg>([](CActionTimeModifyDlg& editor) {
+            EXPECT_EQ(editor.edit->text(), QStringLiteral("300"));
+            editor.edit->selectAll();
+            QTest::keyClicks(editor.edit, QStringLiteral("250"));
+            QTest::keyClick(editor.edit, Qt::Key_Return);
+        });
+        ClickIn(manager, 430, 146);
+        Choose(dynamic_cast<MenuPopup*>(manager.Popup(0)), 3);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(StepsOf(manager.currentMacro),
+                  (std::vector<MacroAction>{makeDelay(500), D, makeDelay(250), d, F13, b, C}));
+
+        // Recording leaves out keys the mouse cannot play, and says so where it shows the way out.
+        ClickRow(manager, manager.tree, 1); // Typed
+        ClickIn(manager, 384, 65);
+        ASSERT_TRUE(manager.recording);
+        Key(manager, 0x41, false, 100);
+        Key(manager, 0x7C, false, 150);
+        EXPECT_EQ(manager.Find<CStaticText>(CMacroManagerDlg::kRecordingHint)->caption,
+                  window->Text(481).replace(QStringLiteral("%1"), QStringLiteral("F13")));
+        Key(manager, 0x7C, true, 180);
+        Key(manager, 0x41, true, 400);
+        ClickIn(manager, 384, 65);
+        EXPECT_EQ(StepsOf(manager.currentMacro), (std::vector<MacroAction>{A, makeDelay(300), a}));
+    });
+    // The button's macro reaches the mouse as the list shows it: D waits 250 ms, F13 is left out.
+    const VirtualFirmware firmware = mouse.firmware(MouseUnit::Wired);
+    EXPECT_EQ(firmware.macroSlots.at(1),
+              (std::vector<uint8_t>{0x30, 0xFA, 0x07, 0xB0, 0x00, 0x07, 0xB0, 0x00, 0x05, 0x30,
+                                    0x00, 0x06}));
 }

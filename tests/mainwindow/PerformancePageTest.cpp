@@ -325,3 +325,34 @@ TEST_F(PerformancePageTest, AClickWhileTheProgressShowsTakesEffect) {
         mouse.unplug(MouseUnit::Wired);
     }
 }
+
+TEST_F(PerformancePageTest, ThePowerDialShowsAndChoosesEveryMinuteTheMouseTakes) {
+    PrepareFiles([](SettingsStore& store) { store.profiles[0].setPowerDownTime(1); });
+    Start();
+    auto* dial = window->Find<CPowerManageButton>(ids::PowerDial);
+    ASSERT_NE(dial, nullptr);
+    const auto movingLight =
+        static_cast<uint8_t>(Profile().settingNumber(PS_MoveLightingOnOffMode));
+    auto drawn = [&] {
+        (void)window->RenderToImage();
+        const ImagePtr& image = dial->levelImages.at(static_cast<size_t>(dial->level)).get();
+        return image != nullptr && !image->isNull();
+    };
+    // One minute, from the file: the dial shows it.
+    EXPECT_EQ(dial->level, 1);
+    EXPECT_TRUE(drawn());
+    EXPECT_EQ(Caption(ids::PowerCaption),
+              window->Text(266) + QStringLiteral("1") + window->Text(267));
+    for (int minutes : {2, 3, 4, 5, 6, 7, 8, 9, 10, 1}) {
+        SCOPED_TRACE(minutes);
+        Mark();
+        const Point at = PowerSector(minutes - 1);
+        Click(at.x, at.y);
+        Settle();
+        EXPECT_EQ(Profile().settingNumber(PS_PowerDownTime), minutes);
+        EXPECT_EQ(Commands(),
+                  (std::vector<Sent1>{{0x0B, {static_cast<uint8_t>(minutes), movingLight}}}));
+        EXPECT_EQ(dial->level, minutes);
+        EXPECT_TRUE(drawn());
+    }
+}

@@ -8,6 +8,7 @@
 #include "device/DeviceImage.h"
 #include "dialogs/CAddProfileDlg.h"
 #include "dialogs/CEditProfileDlg.h"
+#include "macros/MacroLibraryFile.h"
 #include "mainwindow/ProfileBar.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
@@ -274,6 +275,61 @@ TEST_F(ProfileBarTest, RenamingRefusesAnEmptyNameOnly) {
     EXPECT_NE(std::find(file.begin(), file.end(), "ProfileName= "), file.end());
 }
 
+// A name pasted with a tab or a line break would break the profile's file: refused with a
+// notice that says why, the dialog stays for another name.
+TEST_F(ProfileBarTest, RenamingRefusesANameHoldingAControlCharacter) {
+    StartWithList(3, {0, 1, 2, 3, 4});
+    WhenShown<CEditProfileDlg>([this](CEditProfileDlg& dialog) {
+        dialog.nameEdit->setText(QStringLiteral("Mid\tX"));
+        TakeNotices(1);
+        QTest::keyClick(dialog.nameEdit, Qt::Key_Return);
+        EXPECT_TRUE(dialog.IsModalRunning());
+        dialog.nameEdit->setText(QStringLiteral("Mid X"));
+        ClickIn(dialog, 294, 120);
+    });
+    Action(3, 2);
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(426)});
+    EXPECT_FALSE(window->Text(426).isEmpty());
+    EXPECT_EQ(window->Store().profiles[2].settingValue(PS_ProfileName), u"Mid X");
+}
+
+// The import while another program changed two other files: their edits stay in the files (the
+// window had no change of its own to them), only the imported profile's file is written.
+TEST_F(ProfileBarTest, AnImportWritesOnlyItsProfileAndKeepsAnotherProgramsEdits) {
+    StartWithList(3, {0, 1, 2, 3, 4});
+    const auto config = folder.path() / "config";
+    ProfileRecord made = window->Store().profiles[1];
+    made.setProfileName(u"Imported");
+    const auto source = folder.path() / "import.psf";
+    ASSERT_TRUE(WriteProfileFile(made, source));
+    window->Profiles().chooseFile = [&](bool, const FileDialogRequest&) {
+        return QString::fromStdString(source.string());
+    };
+    for (const char* file : {"default3.psf", "config.ini"}) {
+        auto lines = test::readLines(config / file);
+        for (std::string& line : lines) {
+            if (line.starts_with("ProfileName=") || line.starts_with("DataChange=")) {
+                line = line.substr(0, line.find('=') + 1) + "Theirs";
+            }
+        }
+        test::writeLines(config / file, lines);
+    }
+    const auto untouched = std::filesystem::last_write_time(config / "default4.psf");
+    AnswerQuestion(Answer::Ok);
+    Action(3, 0);
+    Settle(120);
+    EXPECT_EQ(window->Store().profiles[2].settingValue(PS_ProfileName), u"Imported");
+    for (const char* file : {"default3.psf", "config.ini"}) {
+        const auto lines = test::readLines(config / file);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.ends_with("=Theirs");
+        })) << file;
+    }
+    EXPECT_EQ(window->Store().profiles[3].settingValue(PS_ProfileName), u"Theirs");
+    EXPECT_EQ(std::filesystem::last_write_time(config / "default4.psf"), untouched);
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(ProfileBarTest, ExportProposesTheProfilesNameAsTheFileName) {
     StartWithList(3, {0, 1, 2, 3, 4}, 0, [](SettingsStore& store) {
         store.profiles[1].setProfileName(u"Games/Shooters");
@@ -478,5 +534,57 @@ TEST_F(ProfileBarTest, ImportAsksFirstAndSendsWhatDiffersOnlyIntoTheActiveProfil
             EXPECT_EQ(mouse.firmware(MouseUnit::Wired).motionWake, 0);
         }
         EXPECT_TRUE(notices.empty());
+    }
+}
+
+TEST_F(ProfileBarTest, AMacroButtonPlaysItsWholeMacroAfterEveryLoad) {
+    // Library macro 1: A down, A up, B down, B up. Profile 1's button 3 plays it; its file keeps
+    // the copy's steps but no count.
+    MacroKey pair;
+    for (uint8_t code : {0x41, 0x42}) {
+        pair.InsertAction(pair.MacroActionNum, makeAction(code, 0, 0, 0));
+        pair.InsertAction(pair.MacroActionNum, makeAction(code, 0x80, 0, 0));
+    }
+    {
+        MacroLibrary library;
+        MacroItemLocation at = MacroItemLocation::none();
+        library.AddMacroAtSelection(u"Pair", at);
+        MacroKey& added = *library.ItemAt(at)->macro;
+        const uint32_t id = added.MacroKeyIndex;
+        added.CopyFrom(pair);
+        added.MacroKeyIndex = id;
+        added.name = u"Pair";
+        std::filesystem::create_directories(folder.path() / "config");
+        ASSERT_TRUE(WriteLibraryFile(folder.path() / "config" / "MacroLibraryFile.mlf", library,
+                                     MacroItemLocation::none()));
+    }
+    const std::vector<uint8_t> played = {0x30, 0x00, 0x04, 0xB0, 0x00, 0x04,
+                                         0x30, 0x00, 0x05, 0xB0, 0x00, 0x05};
+    StartWithList(5, {0, 1, 2, 3, 4}, 0, [&pair](SettingsStore& store) {
+        ButtonAssignment& button = store.profiles[1].buttons[3];
+        button = {u"Macro: Pair", {0x90, 0x21, 1}, 1, {}};
+        button.macro.CopyFrom(pair);
+        button.macro.MacroKeyIndex = 1;
+    });
+    // A switch, in this window and in the next one: the mouse gets all four commands.
+    std::vector<uint8_t> chunk = {0x01}; // slot 1, then the commands
+    chunk.insert(chunk.end(), played.begin(), played.end());
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the first window" : "the next window");
+        Mark();
+        Choose(OpenProfileMenu(), 2);
+        Settle(120);
+        ASSERT_EQ(window->Store().activeProfileIndex(), 1);
+        const std::vector<Sent1> sent = Commands();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), Sent1{0x0E, chunk}), sent.end());
+        EXPECT_EQ(mouse.firmware(MouseUnit::Wired).macroSlots.at(1), played);
+        ExpectMouseHoldsTheActiveProfile();
+        Choose(OpenProfileMenu(), 1);
+        Settle(120);
+        window->OnTimer(ids::TIMER_SAVE);
+        window.reset();
+        ResetUiGlobals();
+        mouse.unplug(MouseUnit::Wired);
+        Start();
     }
 }

@@ -112,6 +112,26 @@ TEST_F(ProgramFollowingTest, TheDialogSetsTheSlotsAndWarnsOfAProgramTwoProfilesN
     EXPECT_EQ(SlotOnDisk(2, 1), u"keep.exe");
 }
 
+// A program pasted with a tab or a line break would break the profile's file: OK refuses it
+// with a notice naming the slot, and the dialog stays.
+TEST_F(ProgramFollowingTest, ASlotHoldingAControlCharacterIsRefusedNamingTheSlot) {
+    StartNamed([](SettingsStore&) {});
+    std::vector<QString> said;
+    WhenShown<CProgramsDlg>([&](CProgramsDlg& dialog) {
+        dialog.notice = [&said](const QString& text) { said.push_back(text); };
+        dialog.edits[1]->setText(QStringLiteral("game\t.exe"));
+        ClickIn(dialog, 379, 342); // OK
+        EXPECT_TRUE(dialog.IsModalRunning());
+        dialog.edits[1]->setText(QStringLiteral("game.exe"));
+        ClickIn(dialog, 379, 342);
+    });
+    OpenPrograms(3);
+    EXPECT_EQ(said, std::vector<QString>{window->Text(428).replace(
+                        QStringLiteral("%1"),
+                        window->Text(470).replace(QStringLiteral("%1"), QStringLiteral("2")))});
+    EXPECT_EQ(SlotOnDisk(2, 1), u"game.exe");
+}
+
 TEST_F(ProgramFollowingTest, AProgramInFrontSwitchesWithItsNameShownAndTheChoiceReturns) {
     StartNamed([](SettingsStore& store) {
         store.profiles[2].setSettingValue(PS_GameFile2, u"SLEEP");

@@ -2,7 +2,12 @@
 // window's page, on the mouse's wire and in the files, and the window never writes it back.
 #include "WindowFixture.h"
 
+#include <map>
+
 #include "common/GuardedSave.h"
+#include "common/Utf16.h"
+#include "dialogs/CEditProfileDlg.h"
+#include "macros/MacroLibraryFile.h"
 #include "mainwindow/ProfileBar.h"
 #include "mainwindow/RemoteCommands.h"
 #include "mainwindow/WindowIds.h"
@@ -205,6 +210,122 @@ TEST_F(RemoteCommandsTest, AnEditAnotherProgramMadeBeforeTheCommandIsKeptBesideT
     ProfileRecord saved;
     ASSERT_TRUE(ReadProfileFile(file, saved));
     EXPECT_EQ(saved.settingNumber(PS_PowerDownTime), 3);
+}
+
+// Another program edits a file while the window runs; a command the window carries out then
+// changes that file or another one. The other program's edit is never written over: it stays in
+// the file (read back, or not touched) or is kept beside it as a numbered copy.
+TEST_F(RemoteCommandsTest, EveryCommandKeepsAnotherProgramsEditOfAnyFile) {
+    const std::filesystem::path config = folder / "config";
+    const std::filesystem::path imported = folder / "elsewhere.psf";
+    const std::filesystem::path macroFile = folder / "one.mkf";
+    StartWithCommands();
+    ASSERT_TRUE(ExportProfile(ReloadedStore(), 2, imported));
+    {
+        MacroLibrary library;
+        MacroItemLocation at = MacroItemLocation::none();
+        library.AddMacroAtSelection(u"Keep", at);
+        ASSERT_TRUE(
+            WriteLibraryFile(config / "MacroLibraryFile.mlf", library, MacroItemLocation::none()));
+        library.AddMacroAtSelection(u"Imported", at);
+        ASSERT_TRUE(WriteLibraryFile(macroFile, library, at));
+    }
+    const auto edit = [&config](const std::string& file, const std::string& marker) {
+        const std::filesystem::path path = config / file;
+        if (file == "MacroLibraryFile.mlf") {
+            MacroLibrary library;
+            MacroItemLocation ignored;
+            ASSERT_TRUE(ReadLibraryFile(path, library, ignored));
+            library.ItemAt({0, 0, 0, 0})->name = fromUtf8(marker);
+            ASSERT_TRUE(WriteLibraryFile(path, library, MacroItemLocation::none()));
+            return;
+        }
+        std::vector<std::string> lines = readLines(path);
+        for (std::string& line : lines) {
+            for (const char* key : {"ProfileName=", "DataChange="}) {
+                if (line.starts_with(key)) {
+                    line = key + marker;
+                }
+            }
+        }
+        writeLines(path, lines);
+    };
+    const auto kept = [&config](const std::string& file, const std::string& marker) {
+        for (const auto& entry : std::filesystem::directory_iterator(config)) {
+            const std::string name = entry.path().filename().string();
+            if (name != file && !name.starts_with(file + kTheirsSuffix)) {
+                continue;
+            }
+            for (const std::string& line : readLines(entry.path())) {
+                if (line.find(marker) != std::string::npos) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        const char* file; // the other program's
+    } cases[] = {
+        {{"profile", "import", "1", imported.string()}, "default3.psf"},
+        {{"profile", "import", "1", imported.string()}, "config.ini"},
+        {{"macro", "import", macroFile.string()}, "MacroLibraryFile.mlf"},
+        {{"macro", "save"}, "MacroLibraryFile.mlf"},
+        {{"set", "power=3"}, "default3.psf"},
+        {{"profile", "active", "1"}, "config.ini"},
+        {{"profile", "programs", "1", "set", "0", "game.exe"}, "default1.psf"},
+        {{"reset"}, "default1.psf"},
+    };
+    int round = 0;
+    std::map<std::string, std::string> lastEdit; // a later edit of theirs replaces their earlier
+    for (const auto& c : cases) {
+        const std::string marker = "Theirs" + std::to_string(++round);
+        edit(c.file, marker);
+        lastEdit[c.file] = marker;
+        const auto reply = Run(c.arguments);
+        EXPECT_EQ(reply->status, 0)
+            << c.arguments[0] << " " << c.arguments[1] << ": " << reply->err;
+        Settle();
+        EXPECT_TRUE(kept(c.file, marker))
+            << c.arguments[0] << " " << c.arguments[1] << ", " << c.file;
+    }
+    window->Shutdown();
+    for (const auto& [file, marker] : lastEdit) {
+        EXPECT_TRUE(kept(file, marker)) << file << ", after the last save";
+    }
+}
+
+// A notice only tells: commands go on while it shows. A dialog holding what a person typed
+// and did not confirm yet holds them, and the refusal names it.
+TEST_F(RemoteCommandsTest, ANoticeHoldsNoCommandADialogWithInputDoesAndIsNamed) {
+    StartWithCommands();
+    window->noticePresenter = nullptr; // the real, modal notice
+    std::shared_ptr<RecordedReply> duringNotice;
+    WhenShown<CAttentionDlg>([&](CAttentionDlg& notice) {
+        duringNotice = Run({"set", "power=4"});
+        notice.EndDialog(IDOK);
+    });
+    window->ShowNotice(QStringLiteral("Something to read"));
+    ASSERT_TRUE(duringNotice);
+    EXPECT_EQ(duringNotice->status, 0) << duringNotice->err;
+    EXPECT_EQ(ReloadedStore().activeProfile().settingNumber(PS_PowerDownTime), 4);
+
+    std::shared_ptr<RecordedReply> duringInput;
+    QString title;
+    WhenShown<CEditProfileDlg>([&](CEditProfileDlg& dialog) {
+        title = dialog.windowTitle();
+        duringInput = Run({"set", "power=5"});
+        dialog.EndDialog(IDCANCEL);
+    });
+    CEditProfileDlg rename(window.get(), window->Texts(), u"Mine");
+    static_cast<void>(rename.Ask());
+    ASSERT_TRUE(duringInput);
+    EXPECT_EQ(duringInput->status, 1);
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_NE(duringInput->err.find("\"" + title.toStdString() + "\" dialog"), std::string::npos)
+        << duringInput->err;
+    EXPECT_EQ(ReloadedStore().activeProfile().settingNumber(PS_PowerDownTime), 4);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """A notification service that takes org.freedesktop.Notifications on the session bus and then
 never answers: "silent" reads every call and replies to none (not even introspection), "deaf"
-stops reading its socket altogether. Prints "ready" once the name is its own.
+stops reading its socket altogether. Prints "ready" once the name is its own. A second argument
+takes another name instead (a StatusNotifierWatcher that never answers: it prints "asked" for
+each question about a tray host it leaves unanswered).
 
 Speaks the D-Bus wire protocol itself so that it needs nothing beyond python3."""
 
@@ -94,7 +96,10 @@ def receive_message(sock):
 
 
 def main():
+    global NAME
     mode = sys.argv[1] if len(sys.argv) > 1 else "silent"
+    if len(sys.argv) > 2:
+        NAME = sys.argv[2]
     sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     sock.connect(address())
     sock.sendall(b"\0AUTH EXTERNAL " + str(os.getuid()).encode().hex().encode() + b"\r\n")
@@ -118,7 +123,9 @@ def main():
         while True:
             time.sleep(3600)
     while True:
-        receive_message(sock)
+        kind, _, body = receive_message(sock)
+        if kind == 1 and b"IsStatusNotifierHostRegistered" in body:
+            print("asked", flush=True)  # a tray check reached the silent watcher
 
 
 if __name__ == "__main__":

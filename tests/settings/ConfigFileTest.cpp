@@ -67,12 +67,10 @@ TEST_F(ConfigFile, InvalidFilesAreReplacedAndKeptAsBad) {
              lines.push_back("Extra=1");
              return lines;
          }()},
-        {"CarriageReturns",
+        {"APairAfterABlankLine",
          [] {
              auto lines = kDefaultConfig;
-             for (auto& line : lines) {
-                 line += "\r";
-             }
+             lines.insert(lines.begin() + 8, "");
              return lines;
          }()},
     };
@@ -98,18 +96,14 @@ TEST_F(ConfigFile, InvalidFilesAreReplacedAndKeptAsBad) {
         EXPECT_EQ(test::readBytes(config("config.ini.bad")), damaged) << name;
         EXPECT_EQ(test::readLines(config("config.ini")), kDefaultConfig) << name;
         EXPECT_EQ(reloaded.activeProfileIndex(), 0) << name;
-        // The profiles that the defaults replaced are kept as well.
-        EXPECT_EQ(reloaded.profiles[3].settingValue(PS_ProfileName), u"") << name;
-        ProfileRecord kept;
-        ASSERT_TRUE(ReadProfileFile(config("default3.psf.bad"), kept)) << name;
-        EXPECT_EQ(kept.settingValue(PS_ProfileName), u"Mine") << name;
-        // Every repair says what it replaced and where the old file went.
-        ASSERT_EQ(reloaded.notices.size(), 6U) << name;
+        // The damaged file costs only itself: the profiles are read from their files.
+        EXPECT_EQ(reloaded.profiles[3].settingValue(PS_ProfileName), u"Mine") << name;
+        EXPECT_FALSE(std::filesystem::exists(config("default3.psf.bad"))) << name;
+        // The repair says what it replaced and where the old file went.
+        ASSERT_EQ(reloaded.notices.size(), 1U) << name;
         EXPECT_NE(reloaded.notices[0].find("kept as " + config("config.ini.bad").string()),
                   std::string::npos)
             << reloaded.notices[0];
-        EXPECT_NE(reloaded.notices[4].find(config("default3.psf.bad").string()), std::string::npos)
-            << reloaded.notices[4];
     }
 }
 

@@ -2,6 +2,7 @@
 #include "SettingsFixture.h"
 #include "common/Utf16.h"
 #include "settings/ConfigFile.h"
+#include "settings/DataFolderSave.h"
 #include "support/Utf16File.h"
 
 using namespace varlo;
@@ -18,6 +19,7 @@ ProfileRecord sampleProfile(const TextTable& texts) {
     p.buttons[3].macro.InsertAction(0, makeAction(0x41, 0, 0, 0));
     p.buttons[3].macro.InsertAction(1, makeDelay(0x123456));
     p.buttons[3].macro.steps[335] = 0xFFFFFFFF;
+    p.buttons[3].macro.MacroCommandActionNum = 1; // what its steps give, as a read gives it
     p.dpi.dpiLevel[7] = 0xABCD;
     p.dpi.dpiLevelColor[2] = rgbHex(0x123456);
     p.lighting.lighting1FixedColor[9][9] = rgbHex(0xA1B2C3);
@@ -160,7 +162,8 @@ TEST_F(ProfileFile, ThreeMacroBytesAreNotStoredAndKeepTheirValues) {
     ProfileRecord fresh;
     ASSERT_TRUE(ReadProfileFile(folder / "p.psf", fresh));
     EXPECT_EQ(fresh.buttons[3].macro.MacroKeyLoopType, 2);
-    EXPECT_EQ(fresh.buttons[3].macro.MacroCommandActionNum, 0);
+    // The command count is not stored either: the steps give it, so the copy plays them all.
+    EXPECT_EQ(fresh.buttons[3].macro.MacroCommandActionNum, 1);
 }
 
 TEST_F(ProfileFile, ADamagedSlotFileIsKeptThenReplacedByDefaults) {
@@ -203,6 +206,7 @@ TEST_F(ProfileFile, ImportAndExportMoveAProfileBetweenSlots) {
     store.appSettings.setCurrentProfile(2);
     ASSERT_TRUE(ExportProfile(store, 2, folder / "shared.psf"));
     ASSERT_TRUE(ImportProfile(store, 4, folder / "shared.psf"));
+    ASSERT_TRUE(SaveSettingsFiles(store).saved);
     EXPECT_EQ(store.profiles[4], store.profiles[2]);
     ProfileRecord onDisk;
     ASSERT_TRUE(ReadProfileFile(config("default4.psf"), onDisk));

@@ -179,14 +179,19 @@ TEST_F(Buttons, PowerDialSectors) {
     EXPECT_EQ(dial->level, 6);
     const int left = 81;
     const int top = 50;
-    EXPECT_EQ(dial->SectorAt(left + 60, top + 40), 5);
-    dialog.click(left + 60, top + 40);
+    // Ten sectors from the left along the arc: sector k chooses k + 1 minutes.
+    EXPECT_EQ(dial->SectorAt(left + 78, top + 30), 5);
+    dialog.click(left + 78, top + 30);
     EXPECT_EQ(dial->level, 6);
     dialog.click(left + 120, top + 45); // sector 8: 9 minutes
     EXPECT_EQ(dial->level, 9);
-    dialog.click(left + 4, top + 40); // lower-left corner outside every sector
-    EXPECT_EQ(dial->level, 9);
-    EXPECT_EQ(dialog.codesOf(3500), (std::vector<LPARAM>{1, 2, 1, 2, 1}));
+    dialog.click(left + 12, top + 66); // the far left: 1 minute
+    EXPECT_EQ(dial->level, 1);
+    dialog.click(left + 20, top + 45); // 2 minutes
+    EXPECT_EQ(dial->level, 2);
+    dialog.click(left + 2, top + 20); // upper-left corner outside every sector
+    EXPECT_EQ(dial->level, 2);
+    EXPECT_EQ(dialog.codesOf(3500), (std::vector<LPARAM>{1, 2, 1, 2, 1, 2, 1, 2, 1}));
 }
 
 TEST_F(Buttons, ColourSlotDoubleClickAndTabs) {

@@ -161,10 +161,10 @@ QImage controlsSheet(float scale) {
               selected != 0 ? QStringLiteral("colour slot in use") : QStringLiteral("colour slot"));
     }
     ++sheet.row;
-    for (int level : {3, 6, 10}) {
+    for (int level : {1, 2, 3, 6, 10}) {
         auto p = std::make_unique<CPowerManageButton>(&sheet, 3500, sheet.cell(140, 84), QString(),
                                                       0, 1, 1, 0);
-        for (int l = 3; l <= 10; ++l) {
+        for (int l = 1; l <= 10; ++l) {
             p->SetLevelImage(l, QStringLiteral("power_manage_%1min.png").arg(l));
         }
         p->level = level;

@@ -242,3 +242,56 @@ TEST_F(InstanceServerTest, ACommandsAnswerArrivesWholeAndACallerLeavingIsNoticed
     running->Finish(0);
     EXPECT_EQ(server.openConnections(), 0);
 }
+
+// A client streaming without end: with no line end, with a frame longer than a request may be,
+// or with more frames than a request may hold. The limits hold while it is read: the server
+// drops it having held no more than the largest valid request, and the client's writes fail.
+TEST_F(InstanceServerTest, AStreamingClientIsDroppedWithinTheLimitsOfARequest) {
+    const struct {
+        const char* name;
+        std::string start; // then the same bytes again and again
+        char repeated;
+    } cases[] = {
+        {"no line end", "", 'x'},
+        {"a frame longer than a request", "run\nA99999999\n", 'x'},
+        {"more than a request holds", "run\nA1048576\n", 'x'},
+    };
+    int commands = 0;
+    server.onCommand = [&](const CommandRequest&, std::shared_ptr<CommandReply> reply) {
+        ++commands;
+        reply->Finish(0);
+    };
+    for (const auto& c : cases) {
+        const int fd = rawConnect(socket);
+        ASSERT_GE(fd, 0);
+        std::atomic<uint64_t> sent{0};
+        std::atomic<bool> refused{false};
+        std::thread client([&] {
+            const std::string block(1 << 20, c.repeated);
+            ::send(fd, c.start.data(), c.start.size(), MSG_NOSIGNAL);
+            // A bounded stream (64 MB): without the limits the server would take all of it.
+            for (int i = 0; i < 64 && !refused; ++i) {
+                size_t done = 0;
+                while (done < block.size()) {
+                    const ssize_t n =
+                        ::send(fd, block.data() + done, block.size() - done, MSG_NOSIGNAL);
+                    if (n <= 0) {
+                        refused = true;
+                        break;
+                    }
+                    done += static_cast<size_t>(n);
+                    sent += static_cast<uint64_t>(n);
+                }
+            }
+        });
+        EXPECT_TRUE(spinUntil([&] { return refused.load() || server.openConnections() == 0; }))
+            << c.name;
+        EXPECT_TRUE(spinUntil([&] { return refused.load(); })) << c.name;
+        client.join();
+        ::close(fd);
+        // What the kernel's buffers took and the server read before it saw enough.
+        EXPECT_LT(sent.load(), uint64_t{kMaxRequestBytes} + (uint64_t{8} << 20)) << c.name;
+        EXPECT_TRUE(spinUntil([&] { return server.openConnections() == 0; })) << c.name;
+    }
+    EXPECT_EQ(commands, 0);
+}

@@ -102,10 +102,18 @@ TEST(Platform, TextIsEllipsizedAtAWordAndImagesAreNotSmoothed) {
 
 TEST(Platform, ScreenMetricsGiveTheLayoutScale) {
     ScreenMetrics metrics;
-    metrics.fullScreen = QSize(2560, 1400);
-    EXPECT_EQ(metrics.uiScale(), 2.0F);
-    metrics.fullScreen = QSize(2500, 1400);
-    EXPECT_EQ(metrics.uiScale(), 1.0F);
+    const QSize design(1127, 740);
+    // The whole window fits the work area at the largest step that fits.
+    metrics.workArea = QRect(0, 0, 2560, 1560);
+    EXPECT_EQ(metrics.uiScaleFor(design), 2.0F);
+    metrics.workArea = QRect(0, 40, 2560, 1400);
+    EXPECT_EQ(metrics.uiScaleFor(design), 1.75F);
+    metrics.workArea = QRect(0, 0, 1600, 900);
+    EXPECT_EQ(metrics.uiScaleFor(design), 1.0F);
+    // Qt's own ratio is taken out of the step, never multiplied by a second doubling.
+    metrics.workArea = QRect(0, 0, 1920, 1080);
+    metrics.deviceRatio = 2;
+    EXPECT_EQ(metrics.uiScaleFor(design), 1.25F);
     metrics.logicalDpi = 144;
     EXPECT_FLOAT_EQ(metrics.dpiScale(), 1.5F);
     EXPECT_GT(QueryScreenMetrics().fullScreen.width(), 0);

@@ -61,7 +61,7 @@ TEST(SkinFiles, EveryImageTheCodeLoadsExists) {
           << "profile_slot_ov.png"
           << "profile_slot_nr2.png"
           << "profile_slot_ov2.png";
-    for (int minutes = 3; minutes <= 10; ++minutes) {
+    for (int minutes = 1; minutes <= 10; ++minutes) {
         names << QStringLiteral("power_manage_%1min.png").arg(minutes);
     }
     names << "mouse\\mouse_nr.png"

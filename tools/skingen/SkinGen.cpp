@@ -8,8 +8,10 @@
 #include <functional>
 
 #include "SkinPainter.h"
+#include "ui/PowerDialGeometry.h"
 
 using namespace skingen;
+namespace power_dial = varlo::power_dial;
 
 namespace {
 
@@ -73,17 +75,16 @@ void rateQuarter(const QString& rate, int quarter) {
 void powerDial(int minutes) {
     draw(QStringLiteral("power_manage_%1min.png").arg(minutes), 140, 84, [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing, true);
-        static const QPointF rim[9] = {{3, 71},   {7, 51},   {17, 32},  {40, 13}, {70, 5},
-                                       {100, 14}, {121, 31}, {131, 51}, {134, 71}};
-        const QPointF apex(70, 71);
-        for (int sector = 0; sector < 8; ++sector) {
+        auto point = [](power_dial::Offset offset) { return QPointF(offset.x, offset.y); };
+        const QPointF apex = point(power_dial::kApex);
+        for (int sector = 0; sector < power_dial::kLevels; ++sector) {
             QPainterPath wedge;
             wedge.moveTo(apex);
-            wedge.lineTo(rim[sector]);
-            wedge.lineTo(rim[sector + 1]);
+            wedge.lineTo(point(power_dial::kRim[sector]));
+            wedge.lineTo(point(power_dial::kRim[sector + 1]));
             wedge.closeSubpath();
-            const bool lit = sector + 3 <= minutes;
-            const bool chosen = sector + 3 == minutes;
+            const bool lit = sector + 1 <= minutes;
+            const bool chosen = sector + 1 == minutes;
             p.setPen(QPen(kPanel, 2));
             p.setBrush(chosen ? kAccent : lit ? QColor(0x7A, 0x33, 0x00) : kRaised);
             p.drawPath(wedge);
@@ -568,7 +569,7 @@ int main(int argc, char** argv) {
     rateQuarter(QStringLiteral("1000hz"), 1);
     rateQuarter(QStringLiteral("500hz"), 2);
     rateQuarter(QStringLiteral("250hz"), 3);
-    for (int minutes = 3; minutes <= 10; ++minutes) {
+    for (int minutes = 1; minutes <= power_dial::kLevels; ++minutes) {
         powerDial(minutes);
     }
     mousePicture();
