@@ -51,16 +51,17 @@ window_check tray "$1" '
     ICON=$(grep "^icon" "$WORK/tray" | tail -1 | cut -d" " -f2)
   }
   # The tray menu, opened with a right click on the icon, as M_X, M_Y, M_WIDTH, M_HEIGHT.
+  # Only the windows of varlo: a notification dunst shows meanwhile is another new window.
   tray_menu() {
     local before after menu until
-    before=$(xdotool search --onlyvisible --name "" 2>/dev/null | sort)
+    before=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort)
     xdotool mousemove --window "$ICON" 12 12 click 3
     until=$((SECONDS + 5))
     menu=""
     while [ -z "$menu" ]; do
       [ "$SECONDS" -lt "$until" ] || fail "the tray menu did not open"
       sleep 0.2
-      after=$(xdotool search --onlyvisible --name "" 2>/dev/null | sort)
+      after=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort)
       menu=$(comm -13 <(echo "$before") <(echo "$after") | tail -1)
     done
     eval "$(xdotool getwindowgeometry --shell "$menu" | sed "s/^/M_/")"
