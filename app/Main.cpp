@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
         StartShippedPreload(SkinFolderBeside(QString::fromStdString(startup.exeFolder.string())));
     startup.dataFolder =
         options.dataDir.empty() ? defaultDataFolder() : std::filesystem::path(options.dataDir);
+    startup.chosenDataFolder = chosenDataFolder(options.dataDir);
     // One window per data folder: a start on a folder that a window owns shows that window and
     // creates nothing; a varloctl busy with the folder is waited for.
     const OwnerPaths owner = OwnerPathsFor(startup.dataFolder);

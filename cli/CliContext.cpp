@@ -40,6 +40,7 @@ void CliContext::load() {
     loaded_ = true;
     StartupOptions options;
     options.dataFolder = dataFolder();
+    options.chosenDataFolder = varlo::chosenDataFolder(dataDir);
     options.exeFolder = executableFolder();
     startup = StartupLoad(store, *library, dpiTable, options);
     if (!startup.refused.empty()) {
@@ -144,6 +145,10 @@ std::filesystem::path CliContext::dataFolder() const {
         throw CommandError{kNoDataFolder};
     }
     return folder;
+}
+
+std::filesystem::path CliContext::chosenDataFolder() const {
+    return host != nullptr ? store.chosenDataFolder : varlo::chosenDataFolder(dataDir);
 }
 
 std::filesystem::path CliContext::fileArgument(const std::string& file) const {

@@ -21,9 +21,11 @@ namespace varlo::cli {
 
 using Json = nlohmann::ordered_json;
 
-// A failure the user should read; the command exits 1.
+// A failure the user should read; the command exits 1, or 2 where the command line asked for
+// what the command does not have.
 struct CommandError {
     std::string message;
+    int status = 1;
 };
 
 struct CliContext {
@@ -97,6 +99,9 @@ public:
     // The mouse answered a status request since it was connected.
     bool statusKnown() const;
     std::filesystem::path dataFolder() const;
+    // The data folder when --data-dir or $VARLO_DATA_DIR chose it (of the window that carries
+    // the command out, there), absolute; else empty.
+    std::filesystem::path chosenDataFolder() const;
     // A file argument as a path the program can open.
     std::filesystem::path fileArgument(const std::string& file) const;
     // What the load repaired, on standard error.

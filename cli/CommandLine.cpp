@@ -46,7 +46,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, CliContext& contex
         return 2;
     } catch (const CommandError& error) {
         *context.err << "varloctl: " << error.message << '\n';
-        return 1;
+        return error.status;
     }
     return 0;
 }

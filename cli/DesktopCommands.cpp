@@ -61,16 +61,25 @@ void addDesktopCommands(CLI::App& app, CliContext& context) {
         const std::string& wanted = context.args.sensor;
         if (wanted == "on" || wanted == "off") {
             options.autostart = wanted == "on";
-            CliContext::requireSaved(options.autostart ? EnableAutostart(folder, windowProgram())
+            CliContext::requireSaved(options.autostart ? EnableAutostart(folder, windowProgram(),
+                                                                         context.chosenDataFolder())
                                                        : DisableAutostart(folder));
             saveOptions(context, data, options, prints);
         }
-        const bool enabled = AutostartEnabled(folder);
+        // What the entry starts, as the session will read it.
+        const std::optional<std::string> started = AutostartDataFolder(folder);
         if (context.json) {
-            context.print(Json{{"autostart", enabled}, {"entry", AutostartEntry(folder).string()}});
+            context.print(Json{
+                {"autostart", started.has_value()},
+                {"entry", AutostartEntry(folder).string()},
+                {"dataFolder", started && !started->empty() ? Json(*started) : Json(nullptr)}});
+        } else if (!started) {
+            context.print("Autostart is off (" + AutostartEntry(folder).string() + ").\n");
         } else {
-            context.print(std::string("Autostart is ") + (enabled ? "on" : "off") + " (" +
-                          AutostartEntry(folder).string() + ").\n");
+            context.print("Autostart is on (" + AutostartEntry(folder).string() + "): it starts " +
+                          (started->empty() ? std::string("the default data folder")
+                                            : "the data folder " + *started) +
+                          ".\n");
         }
     });
 

@@ -210,12 +210,13 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         const MacroItemLocation at = macroLocation(*context.library, context.args.sensor);
         const MacroItem& item = *context.library->ItemAt(at);
         const MacroKey& m = *item.macro;
+        const std::u16string& longDelay = context.store.texts[227];
         const MacroPlayback playback = PlaybackOf(m);
         const std::vector<std::string> warnings = unmatchedWarnings(m, playback);
         if (context.json) {
             Json steps = Json::array();
             for (uint32_t i = 0; i < m.MacroActionNum; ++i) {
-                const StepDescription row = DescribeAction(m.GetAction(i));
+                const StepDescription row = DescribeStoredStep(m.GetAction(i), longDelay);
                 const StepNote& note = playback.steps[i];
                 steps.push_back({{"step", stepHex(m.GetAction(i))},
                                  {"text", utf8(row.text)},
@@ -237,7 +238,7 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         }
         out << "\n";
         for (uint32_t i = 0; i < m.MacroActionNum; ++i) {
-            const StepDescription row = DescribeAction(m.GetAction(i));
+            const StepDescription row = DescribeStoredStep(m.GetAction(i), longDelay);
             const std::u16string note = StepNoteText(playback.steps[i], false);
             out << "  " << (i + 1) << ". " << utf8(row.text) << "  (" << iconName(row.icon)
                 << (note.empty() ? "" : "; " + utf8(note)) << ")\n";

@@ -125,8 +125,8 @@ void addProfileCommands(CLI::App& app, CliContext& context) {
         context.libraryChanged = context.libraryChanged || outcome.libraryChanged;
         context.reportNotices();
         if (!outcome.parsed) {
-            throw CommandError{context.args.file + " is not a readable profile file; profile " +
-                               std::to_string(index) + " is unchanged"};
+            throw CommandError{context.args.file +
+                               " is not a readable profile file; the profile is unchanged"};
         }
         if (toMouse && index == context.store.activeProfileIndex()) {
             // The imported profile is the one the mouse plays: it gets what differs, and the

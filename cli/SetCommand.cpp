@@ -45,6 +45,22 @@ int indexAfter(const Edit& edit, const std::string& prefix, int last) {
     return static_cast<int>(numberIn(edit, edit.key.substr(prefix.size()), 0, last));
 }
 
+// A colour slot of lighting mode `mode` after a "prefix." key: only the slots the mode sends (the
+// page shows no other); any other is a wrong command line (exit 2).
+size_t sentSlot(const Edit& edit, const std::string& prefix, int mode) {
+    const auto slot = static_cast<size_t>(indexAfter(edit, prefix, 7));
+    const size_t sent = SentLightingColourSlots(static_cast<size_t>(mode));
+    if (slot >= sent) {
+        const std::string mine = sent == 0   ? "has no colour slots"
+                                 : sent == 1 ? "has colour slot 0 only"
+                                             : "has colour slots 0 to " + std::to_string(sent - 1);
+        throw CommandError{edit.key + "=" + edit.value + ": the lighting mode " +
+                               std::to_string(mode) + " " + mine,
+                           2};
+    }
+    return slot;
+}
+
 uint8_t hexByte(const Edit& edit, const std::string& text) {
     if (text.empty() || text.size() > 2 ||
         text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
@@ -215,17 +231,15 @@ private:
         } else if (k == "lighting.direction") {
             l.lighting1Direction[static_cast<size_t>(mode)] = flagValue(e) ? 1 : 0;
         } else if (k.starts_with("lighting.color.")) {
-            l.lighting1FixedColor[static_cast<size_t>(mode)]
-                                 [static_cast<size_t>(indexAfter(e, "lighting.color.", 7))] =
-                colourValue(e);
+            const size_t slot = sentSlot(e, "lighting.color.", mode);
+            l.lighting1FixedColor[static_cast<size_t>(mode)][slot] = colourValue(e);
         } else if (k.starts_with("lighting.slot.")) {
-            const int slot = indexAfter(e, "lighting.slot.", 7);
+            const size_t slot = sentSlot(e, "lighting.slot.", mode);
             const bool on = flagValue(e);
             if (int notice = 0; !on && !MayClearLightingSlot(l, mode, slot, &notice)) {
                 invalid(e, toUtf8(c_.store.texts[notice]));
             }
-            l.lighting1ColorSelected[static_cast<size_t>(mode)][static_cast<size_t>(slot)] =
-                on ? 1 : 0;
+            l.lighting1ColorSelected[static_cast<size_t>(mode)][slot] = on ? 1 : 0;
         } else {
             throw CommandError{"unknown setting \"" + k + "\" (see varloctl set --help)"};
         }

@@ -12,15 +12,12 @@ bool isFolder(const MacroItem* item) {
     return item != nullptr && !item->isFree() && item->isFolder != 0;
 }
 
-// What the import says of the macros it added: delays longer than the mouse waits (shortened),
-// and counts the file had other than the steps give.
+// What the import says of the macros it added: counts the file had other than the steps give.
 struct Said {
-    uint32_t shortened = 0;
     int recounted = 0;
     const std::vector<std::u16string>* recountedNames = nullptr;
 
-    void Added(MacroKey& macro, const std::u16string& name) {
-        shortened += macro.LimitDelays();
+    void Added(const std::u16string& name) {
         if (recountedNames != nullptr && std::find(recountedNames->begin(), recountedNames->end(),
                                                    name) != recountedNames->end()) {
             ++recounted;
@@ -37,7 +34,7 @@ bool addMacro(MacroLibrary& library, const MacroItem& source, MacroItemLocation&
     MacroItem* added = library.ItemAt(at);
     if (added != nullptr && added->macro && source.macro) {
         CopyMacroContent(*added->macro, *source.macro);
-        said.Added(*added->macro, source.name);
+        said.Added(source.name);
     }
     return true;
 }
@@ -78,14 +75,13 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     MacroLibrary scratch;
     MacroItemLocation named;
     LibraryRepairs repairs;
-    const bool readable =
-        ReadLibraryFile(file, scratch, named, nullptr, LongDelays::Keep, &repairs);
+    const bool readable = ReadLibraryFile(file, scratch, named, nullptr, &repairs);
     result.namesMended = repairs.namesMended;
     if (!readable) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
-    Said said{0, 0, &repairs.recounted};
+    Said said{0, &repairs.recounted};
     const MacroItem* source = named.isValid() ? scratch.ItemAt(named) : nullptr;
     if (source == nullptr || source->isFree()) {
         result.status = ImportStatus::NoItem;
@@ -106,10 +102,8 @@ ImportResult ImportMacroFile(MacroLibrary& library, const std::filesystem::path&
     }
     // A folder named by the file gives an empty macro of its name.
     if (source->isFolder == 0 && source->macro) {
-        MacroKey& added = *library.ItemAt(at)->macro;
-        CopyMacroContent(added, *source->macro);
-        said.Added(added, source->name);
-        result.delaysShortened = said.shortened;
+        CopyMacroContent(*library.ItemAt(at)->macro, *source->macro);
+        said.Added(source->name);
         result.recounted = said.recounted;
     }
     library.selection = at;
@@ -123,13 +117,13 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
     MacroLibrary scratch;
     MacroItemLocation from;
     LibraryRepairs repairs;
-    const bool readable = ReadLibraryFile(file, scratch, from, nullptr, LongDelays::Keep, &repairs);
+    const bool readable = ReadLibraryFile(file, scratch, from, nullptr, &repairs);
     result.namesMended = repairs.namesMended;
     if (!readable) {
         result.status = ImportStatus::Unreadable;
         return result;
     }
-    Said said{0, 0, &repairs.recounted};
+    Said said{0, &repairs.recounted};
     if (from.stage != -1 && !from.isValid()) {
         result.status = ImportStatus::NoItem;
         return result;
@@ -241,7 +235,6 @@ ImportResult ImportLibraryFile(MacroLibrary& library, const std::filesystem::pat
         }
     }
     library.selection = last;
-    result.delaysShortened = said.shortened;
     result.recounted = said.recounted;
     result.status = result.added > 0 ? ImportStatus::Imported : ImportStatus::NoRoom;
     return result;

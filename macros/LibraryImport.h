@@ -1,7 +1,7 @@
 // Importing macro files into the library as the macro manager and varloctl do: one macro from an
 // ".mkf" (the item its selection line names) or the items of an ".mbf" from its selection on,
 // into the library's current selection. A file that does not read, or names nothing, changes
-// nothing. A delay longer than the mouse waits arrives as MACRO_DELAY_MAX, counted.
+// nothing. Steps arrive as the file holds them (a delay longer than the mouse waits too).
 #pragma once
 
 #include <filesystem>
@@ -21,9 +21,6 @@ enum class ImportStatus {
 struct ImportResult {
     ImportStatus status = ImportStatus::NoItem;
     int added = 0; // items added, folders and macros
-    // Delay steps of the added macros that were longer than the mouse waits: they were shortened
-    // to MACRO_DELAY_MAX (the manager says so, text 226).
-    uint32_t delaysShortened = 0;
     // Added macros whose file stored a command count other than their steps give: they play
     // every step they list (the manager says so, text 482).
     int recounted = 0;

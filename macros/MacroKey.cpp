@@ -89,16 +89,4 @@ void MacroKey::CopyFrom(const MacroKey& source) {
     MacroCommandActionNum = CommandCountOf(*this);
 }
 
-uint32_t MacroKey::LimitDelays() {
-    uint32_t shortened = 0;
-    for (uint32_t i = 0; i < MacroActionNum && i < steps_.size(); ++i) {
-        MacroAction& step = steps_[i];
-        if (isDelayStep(step) && delayOf(step) > MACRO_DELAY_MAX) {
-            step = (step & 0xFFU) | (makeDelay(MACRO_DELAY_MAX) & ~MacroAction{0xFF});
-            ++shortened;
-        }
-    }
-    return shortened;
-}
-
 } // namespace varlo

@@ -13,7 +13,9 @@ using MacroAction = uint32_t;
 constexpr uint32_t MACRO_ACTION_MAX = 336;
 constexpr uint32_t MACRO_COMMAND_MAX = 168;
 // The longest wait the mouse makes after one step: its macro command holds the delay in 12 bits.
-// No delay step in a macro is longer (the editor, recording, every file read keep to it).
+// A delay step holds 24 bits and keeps them however the macro came in (a library file, an
+// import, a read-back): the files round-trip byte for byte. Only what a person makes is held to
+// this (the delay editor, recording), and the upload sends at most this.
 constexpr uint32_t MACRO_DELAY_MAX = 4095;
 
 constexpr uint8_t actionByte(MacroAction step, int index) {
@@ -35,6 +37,10 @@ constexpr uint32_t delayOf(MacroAction step) {
 // A delay step is one whose code is below 8 (the step list shows it as milliseconds).
 constexpr bool isDelayStep(MacroAction step) {
     return actionByte(step, 0) < 8;
+}
+// A delay the mouse waits less than the step holds (the upload sends at most MACRO_DELAY_MAX).
+constexpr bool waitsLessThanStored(MacroAction step) {
+    return isDelayStep(step) && delayOf(step) > MACRO_DELAY_MAX;
 }
 
 struct MacroKey {
@@ -65,9 +71,6 @@ struct MacroKey {
     // A button's copy of a library macro: name, identifier, repeat settings and the steps in
     // use; the command count follows those steps.
     void CopyFrom(const MacroKey& source);
-    // Every delay step in use that is longer than MACRO_DELAY_MAX becomes MACRO_DELAY_MAX (its
-    // code byte stays): the list then shows what the mouse waits. Returns how many changed.
-    uint32_t LimitDelays();
 
     bool operator==(const MacroKey&) const = default;
 

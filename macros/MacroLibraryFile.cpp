@@ -261,7 +261,7 @@ SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrar
 }
 
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine, FileFingerprints* prints, LongDelays delays,
+                     MacroItemLocation& selectionLine, FileFingerprints* prints,
                      LibraryRepairs* repairs) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::kReadFlags, kLibraryFileLimit)) {
@@ -272,7 +272,7 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
         }
         return false;
     }
-    if (!ReadLibraryFile(file, destination, selectionLine, delays, repairs)) {
+    if (!ReadLibraryFile(file, destination, selectionLine, repairs)) {
         return false;
     }
     if (prints != nullptr) {
@@ -284,8 +284,8 @@ bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destinatio
 
 namespace {
 bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
-               LongDelays delays, std::vector<Misplaced>& misplaced,
-               std::vector<std::u16string>& recounted, int& namesMended);
+               std::vector<Misplaced>& misplaced, std::vector<std::u16string>& recounted,
+               int& namesMended);
 
 // Buttons find a macro by its identifier, the first in the search order: a later macro with the
 // same one gets a new identifier, and new macros never take one in use.
@@ -318,11 +318,11 @@ void repairIdentifiers(MacroLibrary& library, LibraryRepairs& repairs) {
 } // namespace
 
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine, LongDelays delays, LibraryRepairs* repairs) {
+                     MacroItemLocation& selectionLine, LibraryRepairs* repairs) {
     std::vector<Misplaced> misplaced;
     LibraryRepairs done;
-    const bool whole = readItems(file, destination, selectionLine, delays, misplaced,
-                                 done.recounted, done.namesMended);
+    const bool whole =
+        readItems(file, destination, selectionLine, misplaced, done.recounted, done.namesMended);
     // Only once every item the file places well is in: a misplaced one takes a free place.
     placeMisplaced(destination, misplaced, done);
     repairIdentifiers(destination, done);
@@ -334,8 +334,8 @@ bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
 
 namespace {
 bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation& selectionLine,
-               LongDelays delays, std::vector<Misplaced>& misplaced,
-               std::vector<std::u16string>& recounted, int& namesMended) {
+               std::vector<Misplaced>& misplaced, std::vector<std::u16string>& recounted,
+               int& namesMended) {
     destination.ClearLibrary();
     Reader reader{file, {}};
     if (!reader.next() || reader.line != u"[MacroLibrary]") {
@@ -398,9 +398,6 @@ bool readItems(CStdioFileEx& file, MacroLibrary& destination, MacroItemLocation&
             macro->MacroCommandActionNum = CommandCountOf(*macro);
             if (fields[4] != macro->MacroCommandActionNum) {
                 recounted.push_back(item.name);
-            }
-            if (delays == LongDelays::Limit) {
-                macro->LimitDelays();
             }
             item.macro = std::move(macro);
         }

@@ -26,12 +26,6 @@ SaveResult WriteLibraryFile(const std::filesystem::path& path, const MacroLibrar
                             const MacroItemLocation& selectionLine,
                             FileFingerprints* prints = nullptr);
 
-// How a read treats delay steps longer than the mouse waits (MACRO_DELAY_MAX).
-enum class LongDelays {
-    Limit, // shortened to MACRO_DELAY_MAX as they are read: the library shows what the mouse does
-    Keep,  // kept as the file has them (an import limits and counts what it takes itself)
-};
-
 // Items the reader could not put where the file says: a place another item took first, or one
 // outside the tree. Each goes to the first free place of its own level under its parent (under
 // the parent's new place when the parent moved), or to the top level when the parent is missing
@@ -54,16 +48,16 @@ struct LibraryRepairs {
 // One sentence for the count and identifier repairs of `file`, or empty when there were none.
 std::string DescribeCountRepairs(const std::string& file, const LibraryRepairs& repairs);
 
-// Clears `destination` and fills it from the file. Items read before a failure stay.
-// `selectionLine` receives the file's selection line. A missing file leaves everything untouched.
-// A file read whole (or found missing) is recorded in `prints`.
+// Clears `destination` and fills it from the file. Items read before a failure stay; steps keep
+// what the file holds (delays all their 24 bits). `selectionLine` receives the file's selection
+// line. A missing file leaves everything untouched. A file read whole (or found missing) is
+// recorded in `prints`.
 bool ReadLibraryFile(const std::filesystem::path& path, MacroLibrary& destination,
                      MacroItemLocation& selectionLine, FileFingerprints* prints = nullptr,
-                     LongDelays delays = LongDelays::Limit, LibraryRepairs* repairs = nullptr);
+                     LibraryRepairs* repairs = nullptr);
 class CStdioFileEx;
 bool ReadLibraryFile(CStdioFileEx& file, MacroLibrary& destination,
-                     MacroItemLocation& selectionLine, LongDelays delays = LongDelays::Limit,
-                     LibraryRepairs* repairs = nullptr);
+                     MacroItemLocation& selectionLine, LibraryRepairs* repairs = nullptr);
 
 // "stage=%d;stage0Index=%d;stage1Index=%d;stage2Index=%d;"
 std::u16string LocationText(const MacroItemLocation& location);

@@ -32,6 +32,21 @@ StepDescription DescribeAction(MacroAction step) {
     return description;
 }
 
+StepDescription DescribeStoredStep(MacroAction step, std::u16string_view longDelay) {
+    StepDescription description = DescribeAction(step);
+    if (!waitsLessThanStored(step)) {
+        return description;
+    }
+    std::u16string text(longDelay.empty() ? u"%1 ms (the mouse waits %2)" : longDelay);
+    for (const auto& [mark, value] : {std::pair{u"%1", delayOf(step)}, {u"%2", MACRO_DELAY_MAX}}) {
+        if (const size_t at = text.find(mark); at != std::u16string::npos) {
+            text.replace(at, 2, decimalText(value));
+        }
+    }
+    description.text = std::move(text);
+    return description;
+}
+
 bool StepIsPlayed(const StepNote& note) {
     return note.play == StepPlay::Command || note.play == StepPlay::Wait;
 }

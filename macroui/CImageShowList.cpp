@@ -82,8 +82,8 @@ void CImageShowList::Draw(QPainter& dc, Rect) {
         if (firstRow + g == selectedRow) {
             FillRect(dc, row, kSelectedRow);
         }
-        const StepDescription step =
-            DescribeAction(macro->GetAction(static_cast<uint32_t>(firstRow + g)));
+        const StepDescription step = DescribeStoredStep(
+            macro->GetAction(static_cast<uint32_t>(firstRow + g)), longDelayText);
         const ImagePtr& icon = step.icon == StepIcon::Delay      ? timeIcon
                                : step.icon == StepIcon::Released ? upIcon
                                                                  : downIcon;

@@ -32,6 +32,8 @@ public:
     bool RowPlayed(int row) const;
 
     const MacroKey* macro = nullptr;
+    // A delay the mouse waits less than it holds (DescribeStoredStep): text 227.
+    std::u16string longDelayText;
     ImagePtr upIcon;
     ImagePtr downIcon;
     ImagePtr timeIcon;

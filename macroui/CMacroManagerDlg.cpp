@@ -65,6 +65,7 @@ void CMacroManagerDlg::CreateControls(Rect) {
                                                    [this] { return library_.VisibleRowCount(); });
     const ListPanel stepPanel(*this, darkPanels_, kStepPanel);
     steps = stepPanel.AddStepList(2020);
+    steps->longDelayText = texts()[227];
     CVScrollBar* stepScroll = stepPanel.AddScrollBar(2022);
     stepScroller_ = std::make_unique<ListScroller>(steps, stepScroll, [this] {
         return currentMacro != nullptr ? static_cast<int>(currentMacro->MacroActionNum) : 0;

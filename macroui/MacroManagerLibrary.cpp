@@ -240,9 +240,6 @@ void CMacroManagerDlg::ImportFile(bool wholeLibrary) {
     tree->selectedRow = library_.RowOfLocation(library_.selection);
     tree->EnsureSelectionVisible();
     SyncCurrentMacro();
-    if (result.delaysShortened > 0) {
-        Notice(226); // longer delays arrived as the longest the mouse waits
-    }
     if (result.recounted > 0) {
         Notice(kRecountedText); // the file's count would have played fewer steps
     }

@@ -58,7 +58,8 @@ void CVarloDlg::AddTrayIcon() {
 void CVarloDlg::SetAutostart(bool on) {
     const std::filesystem::path folder = AutostartFolderOfUser();
     SaveResult saved =
-        on ? EnableAutostart(folder, QCoreApplication::applicationFilePath().toStdString())
+        on ? EnableAutostart(folder, QCoreApplication::applicationFilePath().toStdString(),
+                             store_.chosenDataFolder)
            : DisableAutostart(folder);
     saved += SaveOptionsWith([on](VarloOptions& changed) { changed.autostart = on; });
     if (!saved) {

@@ -15,8 +15,8 @@ std::string quoted(const std::u16string& text) {
 }
 
 std::string buttonName(const ProfileRecord& profile, int profileIndex, size_t button) {
-    return "profile " + std::to_string(profileIndex) + " (" +
-           quoted(profile.settingValue(PS_ProfileName)) + ") button." + std::to_string(button);
+    return ProfileInText(profileIndex) + " (" + quoted(profile.settingValue(PS_ProfileName)) +
+           ") button." + std::to_string(button);
 }
 
 // The first macro of the library with this name and these steps.

@@ -122,7 +122,7 @@ DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool
     auto parse = [&theirs, &ignored, &repairs](MacroLibrary& into) {
         CStdioFileEx file;
         file.OpenBuffer(std::vector<unsigned char>(theirs.bytes.begin(), theirs.bytes.end()));
-        return ReadLibraryFile(file, into, ignored, LongDelays::Limit, &repairs);
+        return ReadLibraryFile(file, into, ignored, &repairs);
     };
     MacroLibrary scratch;
     if (theirs.read() && parse(scratch)) {

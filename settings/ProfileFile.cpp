@@ -141,7 +141,7 @@ bool readDecimal(LineReader& reader, int64_t& value) {
 
 void TidyReadTexts(SettingsStore& store, int index, const std::filesystem::path& path,
                    ProfileRecord& profile, const std::vector<std::string>& mended) {
-    const std::string what = "profile " + std::to_string(index) + " (" + path.string() + ")";
+    const std::string what = ProfileInText(index) + " (" + path.string() + ")";
     if (!mended.empty()) {
         store.notices.push_back(DescribeReplaced(what, mended));
     }
@@ -366,9 +366,8 @@ bool LoadProfileFile(SettingsStore& store, int index, SaveResult* saved) {
             check.kind == FileCheck::Kind::TooLarge
                 ? DescribeTooLarge(path, check, "a profile file", kProfileFileLimit)
                 : path.string() + " could not be read";
-        store.notices.push_back("profile " + std::to_string(index) + ": " + why +
-                                "; it was kept as " + kept->string() +
-                                " and the profile starts again from its defaults");
+        store.notices.push_back(ProfileInText(index) + ": " + why + "; it was kept as " +
+                                kept->string() + " and the profile starts again from its defaults");
     }
     store.ResetProfileToDefaults(index);
     SaveResult result = SaveProfileFile(store, index);

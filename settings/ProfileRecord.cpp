@@ -198,4 +198,8 @@ void ResetDpiToSensorDefaults(ProfileRecord& profile, uint16_t sensorId) {
     profile.liftDetection = 2;
 }
 
+std::string ProfileInText(int index) {
+    return "profile " + std::to_string(index + 1);
+}
+
 } // namespace varlo

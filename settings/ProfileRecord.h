@@ -147,4 +147,8 @@ void ResetProfileToDefaults(ProfileRecord& profile, int index, uint16_t sensorId
 // DPI mask, levels (for a known sensor), current level, colours, angle snap and lift detection.
 void ResetDpiToSensorDefaults(ProfileRecord& profile, uint16_t sensorId);
 
+// Profile `index` (0..4) as a sentence a person reads names it: "profile 1" for index 0, as the
+// window's profile bar numbers them. File names keep theirs (default0.psf).
+std::string ProfileInText(int index);
+
 } // namespace varlo

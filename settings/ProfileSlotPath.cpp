@@ -77,7 +77,7 @@ std::optional<std::string> ProfileSlotProblem(const std::filesystem::path& dataF
     for (int other = 0; other < PROFILE_COUNT; ++other) {
         if (other != index && lower(name) == "default" + std::to_string(other) + ".psf" &&
             file.parent_path() == configFolder) {
-            return "it is profile " + std::to_string(other) + "'s own file";
+            return "it is " + ProfileInText(other) + "'s own file";
         }
     }
     // Symbolic links may be followed only as far as they stay in the folder.
@@ -96,13 +96,13 @@ std::optional<std::string> ProfileSlotProblem(const std::filesystem::path& dataF
         const std::filesystem::path otherDefault =
             configFolder / ("default" + std::to_string(other) + ".psf");
         if (other != index && sameFile(real, otherDefault)) {
-            return "it leads to profile " + std::to_string(other) + "'s own file " +
+            return "it leads to " + ProfileInText(other) + "'s own file " +
                    toUtf8(DefaultProfileSlotText(other));
         }
     }
     for (size_t k = 0; k < earlier.size(); ++k) {
         if (sameFile(real, earlier[k])) {
-            return "it is profile " + std::to_string(k) + "'s file too";
+            return "it is " + ProfileInText(static_cast<int>(k)) + "'s file too";
         }
     }
     return std::nullopt;
@@ -145,7 +145,7 @@ int VetProfileSlotPaths(SettingsStore& store) {
     for (int index = 0; index < PROFILE_COUNT; ++index) {
         const std::u16string stored = store.appSettings.profileFilePath(index);
         if (const auto problem = ProfileSlotProblem(store.dataFolder, index, stored, earlier)) {
-            const std::string profile = "profile " + std::to_string(index);
+            const std::string profile = ProfileInText(index);
             const std::string fallback = toUtf8(DefaultProfileSlotText(index));
             // The slot's own default name has nothing to fall back to: say so, never "instead".
             store.notices.push_back(lower(toUtf8(stored)) == lower(fallback)

@@ -31,6 +31,18 @@ void SettingsStore::ResetProfileToDefaults(int index) {
     }
 }
 
+std::filesystem::path chosenDataFolder(const std::string& argument) {
+    const char* variable = std::getenv("VARLO_DATA_DIR");
+    const std::string chosen =
+        !argument.empty() ? argument : (variable != nullptr ? std::string(variable) : "");
+    if (chosen.empty()) {
+        return {};
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(chosen, error);
+    return error ? std::filesystem::path(chosen) : absolute;
+}
+
 std::filesystem::path defaultDataFolder() {
     const char* explicitFolder = std::getenv("VARLO_DATA_DIR");
     if (explicitFolder != nullptr && *explicitFolder != '\0') {

@@ -21,6 +21,8 @@ struct SettingsStore {
     uint16_t sensorId = 0x3335;
     TextTable texts;
     std::filesystem::path dataFolder; // holds config/
+    // The data folder when the start was told which (chosenDataFolder), else empty.
+    std::filesystem::path chosenDataFolder;
     std::filesystem::path exeFolder;
     // What loading had to repair, and where the old files were kept, for the user to read. The
     // caller shows them (standard error, the window's notice) and clears them.
@@ -52,6 +54,10 @@ struct SettingsStore {
 // $HOME/.config/GamingMouseData20230410A (an absolute HOME); empty when none of them says where:
 // a folder made under whatever folder the program started in would not be found from another.
 std::filesystem::path defaultDataFolder();
+// The data folder a start was told to use, made absolute: `argument` (--data-dir) when given,
+// else $VARLO_DATA_DIR when set; empty when the start takes the default one. What starts the
+// program again (the session's autostart) names it, so it starts on the same folder.
+std::filesystem::path chosenDataFolder(const std::string& argument);
 // Said when defaultDataFolder() is empty.
 inline constexpr const char* kNoDataFolder =
     "cannot tell where the data folder is: HOME is not set to an absolute path and neither "

@@ -141,6 +141,7 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
                           const StartupOptions& options) {
     StartupReport report;
     store.dataFolder = options.dataFolder;
+    store.chosenDataFolder = options.chosenDataFolder;
     store.exeFolder = options.exeFolder;
     std::error_code error;
     std::filesystem::create_directories(store.dataFolder / "config", error);
@@ -176,8 +177,8 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
 
     MacroItemLocation ignored;
     const FileCheck libraryCheck = CheckFile(libraryFile, kLibraryFileLimit);
-    report.libraryLoaded = ReadLibraryFile(libraryFile, library, ignored, &store.fingerprints,
-                                           LongDelays::Limit, &report.libraryRepairs);
+    report.libraryLoaded =
+        ReadLibraryFile(libraryFile, library, ignored, &store.fingerprints, &report.libraryRepairs);
     if (const int mended = report.libraryRepairs.namesMended; mended > 0) {
         store.notices.push_back(DescribeReplacedNames(libraryFile.string(), mended));
     }

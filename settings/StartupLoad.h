@@ -18,6 +18,7 @@ namespace varlo {
 
 struct StartupOptions {
     std::filesystem::path dataFolder;
+    std::filesystem::path chosenDataFolder; // empty when dataFolder is the default one
     std::filesystem::path exeFolder;
     // Where the shipped language files are; empty to look beside the executable.
     std::filesystem::path languageSeedFolder;

@@ -141,8 +141,8 @@ bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int slot, 
 std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int index,
                                            size_t dpiStepCount) {
     std::vector<std::string> notices;
-    const std::string who = "profile " + std::to_string(index) + " (\"" +
-                            toUtf8(profile.settingValue(PS_ProfileName)) + "\")";
+    const std::string who =
+        ProfileInText(index) + " (\"" + toUtf8(profile.settingValue(PS_ProfileName)) + "\")";
     auto say = [&](const std::string& key, const std::string& text, const std::string& range,
                    const std::string& sent) {
         notices.push_back(who + ": " + key + "=" + text + " is not " + range + "; the mouse gets " +

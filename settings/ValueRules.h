@@ -55,7 +55,7 @@ uint8_t SentLightingSpeed(const LightingSettings& lighting, size_t mode);
 uint8_t SentLightingBrightness(const LightingSettings& lighting, size_t mode);
 uint8_t SentLightingDirection(const LightingSettings& lighting, size_t mode);
 // How many colour slots (the first ones) the lighting report carries for a mode: the page
-// offers exactly those.
+// offers exactly those, and `varloctl set` takes no other.
 size_t SentLightingColourSlots(size_t mode);
 // Whether colour slot `slot` of `mode` may be taken out of use, counting only the slots the
 // report carries (and the page shows): the last one in use stays (the last two of flow, mode

@@ -58,3 +58,68 @@ TEST_F(VarloctlDesktop, AFifoAtVarloConfOrTheEntryDoesNotHangTheCommands) {
     EXPECT_EQ(status.exitCode, 0) << status.err;
     EXPECT_NE(status.out.find("Autostart is off"), std::string::npos) << status.out;
 }
+
+TEST_F(VarloctlDesktop, TheAutostartEntryStartsTheDataFolderThatWasChosen) {
+    const std::string cfg = "XDG_CONFIG_HOME=" + (folder / "cfg").string();
+    const std::string odd = (folder / "my $data \"50%\"").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args; // before "autostart on"
+        std::vector<std::string> env;
+        std::string exec;   // what Exec holds after the program, as the file has it
+        std::string folder; // what status says the entry starts; empty: the default folder
+    };
+    const Case cases[] = {
+        {"--data-dir",
+         {"--data-dir", data.string()},
+         {},
+         " --data-dir " + data.string(),
+         data.string()},
+        {"--data-dir with characters Exec quotes",
+         {"--data-dir", odd},
+         {},
+         " --data-dir \"" + (folder / "my \\\\$data \\\\\"50%%\\\\\"\"").string(),
+         odd},
+        {"a relative --data-dir, made absolute",
+         {"--data-dir", "rel"},
+         {"-C", folder.path().string()},
+         " --data-dir " + (folder / "rel").string(),
+         (folder / "rel").string()},
+        {"VARLO_DATA_DIR",
+         {},
+         {"VARLO_DATA_DIR=" + data.string()},
+         " --data-dir " + data.string(),
+         data.string()},
+        {"the default folder", {}, {"-u", "VARLO_DATA_DIR"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> env = c.env;
+        env.push_back(cfg);
+        std::vector<std::string> on = c.args;
+        on.insert(on.end(), {"autostart", "on"});
+        const auto result = runVarloctl(on, RunOptions{.env = env});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::string bytes = varlo::test::readBytes(entry);
+        const size_t exec = bytes.find("\nExec=");
+        ASSERT_NE(exec, std::string::npos) << bytes;
+        const std::string line = bytes.substr(exec + 1, bytes.find('\n', exec + 1) - exec - 1);
+        const std::string ending = c.exec + " --hidden";
+        EXPECT_TRUE(line.ends_with(ending)) << line << "\nwanted the end: " << ending;
+        EXPECT_EQ(line.find("--data-dir") == std::string::npos, c.exec.empty()) << line;
+
+        // Another varloctl, on no chosen folder, reads back what the entry starts.
+        const auto status = runVarloctl({"--json", "autostart", "status"},
+                                        RunOptions{.env = {"-u", "VARLO_DATA_DIR", cfg}});
+        ASSERT_EQ(status.exitCode, 0) << status.err;
+        EXPECT_EQ(status.json()["autostart"], true);
+        EXPECT_EQ(status.json()["dataFolder"], c.folder.empty() ? nlohmann::ordered_json(nullptr)
+                                                                : nlohmann::ordered_json(c.folder));
+        const auto text =
+            runVarloctl({"autostart"}, RunOptions{.env = {"-u", "VARLO_DATA_DIR", cfg}});
+        EXPECT_NE(text.out.find(c.folder.empty() ? "it starts the default data folder."
+                                                 : "it starts the data folder " + c.folder + "."),
+                  std::string::npos)
+            << text.out;
+    }
+}

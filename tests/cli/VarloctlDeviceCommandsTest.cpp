@@ -253,7 +253,7 @@ TEST_F(VarloctlDevice, ImportedOutOfRangeValuesReachTheMouseAsTheNearestValidOne
         const auto [importNotices, unused] = noticesAndTrace(imported.err);
         ASSERT_EQ(countMentions(importNotices, v), v.notice.empty() ? 0U : 1U) << imported.err;
         if (!v.notice.empty()) {
-            EXPECT_EQ(importNotices[0].find("varloctl: profile 0 (\"Profile 1\"): " + v.notice), 0U)
+            EXPECT_EQ(importNotices[0].find("varloctl: profile 1 (\"Profile 1\"): " + v.notice), 0U)
                 << importNotices[0];
         }
         // The profile's file keeps the text; the next apply sends the nearest valid value.
@@ -349,4 +349,41 @@ TEST(VarloctlNoMouse, ASetIsOnlySavedAndTheNextRunWithTheMouseSendsIt) {
     ASSERT_EQ(lines.size(), 3U) << apply.err;
     EXPECT_EQ(std::vector<int>(lines[2].bytes.begin() + 2, lines[2].bytes.begin() + 8),
               (std::vector<int>{0x0C, 0x00, 0x02, 0x01, 0x01, 0x00}));
+}
+
+TEST_F(VarloctlDevice, SetTakesOnlyTheColourSlotsTheLightingModeSends) {
+    ASSERT_EQ(run({"init"}).exitCode, 0);
+    const std::string before = varlo::test::readBytes(data / "config" / "default0.psf");
+    struct Case {
+        std::vector<std::string> set;
+        std::string said; // on standard error, after "varloctl: "
+    };
+    const Case refused[] = {
+        {{"lighting.mode=6", "lighting.color.7=FF0000"},
+         "lighting.color.7=FF0000: the lighting mode 6 has colour slots 0 to 6"},
+        {{"lighting.mode=6", "lighting.slot.7=1"},
+         "lighting.slot.7=1: the lighting mode 6 has colour slots 0 to 6"},
+        {{"lighting.mode=2", "lighting.color.7=00FF00"},
+         "lighting.color.7=00FF00: the lighting mode 2 has colour slots 0 to 6"},
+        {{"lighting.mode=3", "lighting.color.1=0000FF"},
+         "lighting.color.1=0000FF: the lighting mode 3 has colour slot 0 only"},
+        {{"lighting.mode=0", "lighting.color.0=0000FF"},
+         "lighting.color.0=0000FF: the lighting mode 0 has no colour slots"},
+    };
+    for (const Case& c : refused) {
+        std::vector<std::string> args = {"--trace", "set"};
+        args.insert(args.end(), c.set.begin(), c.set.end());
+        const auto result = run(args);
+        EXPECT_EQ(result.exitCode, 2) << c.said;
+        EXPECT_NE(result.err.find("varloctl: " + c.said + "\n"), std::string::npos) << result.err;
+        // The mouse was brought in line with the profile (two reports), nothing more.
+        EXPECT_EQ(traceLines(result.err.substr(0, result.err.find("varloctl: "))).size(), 2U);
+    }
+    EXPECT_EQ(varlo::test::readBytes(data / "config" / "default0.psf"), before);
+
+    // The last slot the flow sends: taken, and a fresh varloctl reads it back.
+    ASSERT_EQ(run({"set", "lighting.mode=6", "lighting.color.6=102030"}).exitCode, 0);
+    const auto shown = run({"--json", "profile", "show"}).json();
+    EXPECT_EQ(shown["lighting1"]["mode"][0], 6);
+    EXPECT_EQ(shown["lighting1"]["fixedColor"][6][6], "102030");
 }

@@ -20,7 +20,7 @@ protected:
     }
     std::filesystem::path config(const char* name) const { return data / "config" / name; }
     // A library of one folder "Work" holding one macro "Copy" (key index 1, repeat 2x1).
-    void writeWorkCopyLibrary(int actionNum, const std::string& steps) const {
+    void writeWorkCopyLibrary(int actionNum, const std::string& steps, int commands = 2) const {
         varlo::test::writeLines(
             config("MacroLibraryFile.mlf"),
             {"[MacroLibrary]", "MacroKeyIndex=2",
@@ -31,7 +31,8 @@ protected:
              "\tMacroItemLocation:stage=1;stage0Index=0;stage1Index=0;stage2Index=0;",
              "\tMacroItemIsFolder=0", "\tMacroItemFolderIsOpen=0", "\tMacroKeyIndex=1",
              "\tMacroKeyLoopType=2", "\tMacroKeyLoopNum=1",
-             "\tMacroActionNum=" + std::to_string(actionNum), "\tMacroCommandActionNum=2",
+             "\tMacroActionNum=" + std::to_string(actionNum),
+             "\tMacroCommandActionNum=" + std::to_string(commands),
              "\tAllAction=" + steps + std::string(2688 - steps.size(), '0')});
     }
 
@@ -227,4 +228,65 @@ TEST_F(Varloctl, MacroShowExportImportAndLibraries) {
     ASSERT_EQ(all.exitCode, 0) << all.err;
     EXPECT_EQ(all.out, "Imported 3 items.\n");
     EXPECT_EQ(varlo::test::readBytes(other / "config" / "MacroLibraryFile.mlf"), before);
+}
+
+TEST_F(Varloctl, DelaysRoundTripByteForByteThroughStartSaveExportAndImport) {
+    // 70,000 ms and the longest a file holds (16,777,215) are longer than the mouse waits; 0 ms
+    // is none. The files keep them all; only what the mouse waits is said beside them.
+    ASSERT_EQ(run({"init"}).exitCode, 0);
+    writeWorkCopyLibrary(7, "A200000003011170A280000003000000A200000003FFFFFFA2800000", 4);
+    const std::string original = varlo::test::readBytes(config("MacroLibraryFile.mlf"));
+    ASSERT_EQ(run({"macro", "save"}).exitCode, 0);
+    EXPECT_EQ(varlo::test::readBytes(config("MacroLibraryFile.mlf")), original);
+
+    auto shown = run({"macro", "show", "1"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    for (const char* row :
+         {"  2. 70000 ms (the mouse waits 4095)  (delay)\n", "  4. 0ms  (delay)\n",
+          "  6. 16777215 ms (the mouse waits 4095)  (delay)\n"}) {
+        EXPECT_NE(shown.out.find(row), std::string::npos) << row << shown.out;
+    }
+    EXPECT_EQ(runJson({"macro", "show", "1"}).json()["macro"]["steps"][1]["text"],
+              "70000 ms (the mouse waits 4095)");
+
+    // Exported: the library as it is, naming the macro; imported into a fresh data folder: the
+    // same steps, and its export is the same file again.
+    const auto mkf = folder / "Copy.mkf";
+    ASSERT_EQ(run({"macro", "export", "1", mkf.string()}).exitCode, 0);
+    std::string named = original;
+    const std::string none = "stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;";
+    const std::string copy = "stage=1;stage0Index=0;stage1Index=0;stage2Index=0;";
+    auto utf16 = [](const std::string& text) {
+        std::string bytes;
+        for (char c : text) {
+            bytes += {c, '\0'};
+        }
+        return bytes;
+    };
+    named.replace(named.find(utf16(none)), utf16(none).size(), utf16(copy));
+    EXPECT_EQ(varlo::test::readBytes(mkf), named);
+    const auto mbf = folder / "All.mbf";
+    ASSERT_EQ(run({"macro", "export-library", mbf.string()}).exitCode, 0);
+    EXPECT_EQ(varlo::test::readBytes(mbf), original);
+
+    const auto other = folder / "other";
+    auto inOther = [&other](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data-dir", other.string()});
+        return runVarloctl(args);
+    };
+    ASSERT_EQ(inOther({"init"}).exitCode, 0);
+    ASSERT_EQ(inOther({"macro", "import-library", mbf.string()}).exitCode, 0);
+    EXPECT_EQ(varlo::test::readBytes(other / "config" / "MacroLibraryFile.mlf"), original);
+    std::filesystem::remove(other / "config" / "MacroLibraryFile.mlf");
+    ASSERT_EQ(inOther({"macro", "import", mkf.string()}).exitCode, 0);
+    const auto again = folder / "Again.mkf";
+    ASSERT_EQ(inOther({"macro", "export", "1", again.string()}).exitCode, 0);
+    auto steps = [&utf16](const std::string& bytes) {
+        const size_t at = bytes.find(utf16("AllAction="));
+        return at == std::string::npos ? std::string() : bytes.substr(at, 2 * (10 + 2688));
+    };
+    EXPECT_FALSE(steps(original).empty());
+    EXPECT_EQ(steps(varlo::test::readBytes(again)), steps(original));
+    EXPECT_EQ(inOther({"macro", "show", "1"}).out.substr(shown.out.find('\n')),
+              shown.out.substr(shown.out.find('\n')));
 }

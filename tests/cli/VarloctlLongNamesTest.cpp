@@ -77,7 +77,7 @@ TEST_F(VarloctlLongNames, LongNamesFromFilesAreCutAndFromCommandsRefused) {
     const Case cases[] = {
         {{"profile", "list"},
          0,
-         "profile 2 (" + config("default2.psf").string() + "): ProfileName was longer than"},
+         "profile 3 (" + config("default2.psf").string() + "): ProfileName was longer than"},
         {{"profile", "import", "4", (folder / "long.psf").string()},
          0,
          "ProfileName, Key0Name were longer than"},

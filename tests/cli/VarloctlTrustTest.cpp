@@ -2,6 +2,8 @@
 // every refused report is said, and the exit status is honest.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "VarloctlRunner.h"
 #include "support/TempFolder.h"
 #include "support/Utf16File.h"
@@ -159,4 +161,46 @@ TEST_F(VarloctlTrust, ABatteryLevelAbove100IsShownAsZero) {
     auto result = run({"--simulate", "--sim-battery", "120", "status"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(mentions(result.out, "battery 0%")) << result.out;
+}
+
+TEST_F(VarloctlTrust, RepairsNumberProfilesAsTheWindowDoes) {
+    // Each repair names the profile as the window's bar does (1..5); the files keep their names.
+    auto replaceLine = [this](const char* file, const std::string& key, const std::string& line) {
+        auto lines = varlo::test::readLines(config(file));
+        for (std::string& each : lines) {
+            if (each.starts_with(key)) {
+                each = line;
+            }
+        }
+        varlo::test::writeLines(config(file), lines);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"an unreadable profile file",
+         [this] { varlo::test::writeBytes(config("default0.psf"), "garbage"); },
+         "profile 1: " + config("default0.psf").string() + " could not be read"},
+        {"another profile's own file named in config.ini",
+         [&] {
+             replaceLine("config.ini", "ProfileSlot0URL=", "ProfileSlot0URL=config\\default2.psf");
+         },
+         "as profile 1's file, which is refused: it is profile 3's own file; profile 1 uses "
+         "config\\default0.psf instead"},
+        {"a value the mouse does not take",
+         [&] { replaceLine("default4.psf", "PowerDownTime=", "PowerDownTime=99"); },
+         "profile 5 (\"Profile 5\"): PowerDownTime=99 is not 1 to 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data);
+        ASSERT_EQ(run({"init"}).exitCode, 0);
+        c.damage();
+        const auto result = run({"profile", "list"});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(mentions(result.err, c.said)) << result.err;
+        EXPECT_FALSE(mentions(result.err, "profile 0")) << result.err;
+    }
 }

@@ -3,7 +3,7 @@
 // prints "colours N same PERCENT" (N: distinct colours of the first image, counted up to 1000;
 // PERCENT: the share of its pixels equal in the later image).
 // usage: first_image PID DELAY_MS
-#include <xcb/xcb.h>
+#include "XcbReply.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,16 +15,8 @@
 
 namespace {
 
-struct Free {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, Free>;
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
+using xcbcheck::atom;
+using xcbcheck::Reply;
 
 xcb_window_t mappedWindowOf(xcb_connection_t* c, xcb_window_t root, xcb_atom_t pidAtom,
                             uint32_t pid) {

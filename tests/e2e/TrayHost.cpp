@@ -2,7 +2,7 @@
 // owns the system tray selection of its screen, embeds every icon that asks to dock (XEmbed) in a
 // small window of its own at the top right of the screen, and prints "icon WINDOW" for each, so
 // a check can click the icon as a user would. Ends when its X connection does.
-#include <xcb/xcb.h>
+#include "XcbReply.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,16 +11,7 @@
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* c, const std::string& name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-    if (reply == nullptr) {
-        return XCB_ATOM_NONE;
-    }
-    const xcb_atom_t value = reply->atom;
-    std::free(reply);
-    return value;
-}
+using xcbcheck::atom;
 
 void sendMessage(xcb_connection_t* c, xcb_window_t to, xcb_atom_t type, uint32_t mask,
                  const uint32_t (&data)[5], xcb_window_t window) {

@@ -5,20 +5,18 @@
 set -euo pipefail
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-if [ "${1:-}" != "--private-bus" ]; then
-  if ! command -v dbus-run-session >/dev/null || [ ! -x /usr/libexec/at-spi-bus-launcher ] ||
-    ! "$python" -c "import pyatspi" 2>/dev/null; then
-    echo "dbus-run-session, at-spi2-core or python3-pyatspi missing"
-    exit 77
-  fi
-  exec dbus-run-session -- "$0" --private-bus "$@"
-fi
-shift
-export PROBE="$python $(cd "$(dirname "$0")" && pwd)/atspi_probe.py"
+SEALED_BUS=1
 . "$(dirname "$0")/lib_window.sh"
+if [ -z "${VARLO_PRIVATE_BUS:-}" ] || [ ! -x /usr/libexec/at-spi-bus-launcher ] ||
+  ! "$python" -c "import pyatspi" 2>/dev/null; then
+  echo "dbus-run-session, at-spi2-core or python3-pyatspi missing"
+  exit 77
+fi
+export PROBE="$python $(cd "$(dirname "$0")" && pwd)/atspi_probe.py"
 window_check accessibility "$1" '
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   launcher=$!
+  bus_name org.a11y.Bus
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   start_varlo
   $PROBE tree >"$WORK/tree" || fail "the tree could not be read"
@@ -34,8 +32,9 @@ window_check accessibility "$1" '
 
   # An accessible action alone: open the polling section and choose 1000 Hz.
   $PROBE act "Polling rate" press || fail "the header took no press"
-  sleep 0.5
+  handled
   $PROBE tree >"$WORK/tree2"
+  mark
   $PROBE act "1000 Hz" press || fail "the 1000 Hz choice took no press"
   for _ in $(seq 50); do
     grep -q " > 0c 01 07 00 .. 01 01 01" "$WORK/trace" && break
@@ -48,7 +47,7 @@ window_check accessibility "$1" '
   xdotool windowactivate --sync "$MAIN_ID" 2>/dev/null || xdotool windowfocus --sync "$MAIN_ID"
   buttons=$(grep -c " > 0c 01 04 " "$WORK/trace" || true)
   xdotool key Tab Tab Tab Tab
-  sleep 0.3
+  handled
   [ "$($PROBE focused)" = "Button 4" ] || fail "Tab did not reach Button 4"
   xdotool key space
   dialog 162 354

@@ -6,7 +6,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib_window.sh"
 export FIRST_IMAGE="$2"
 window_check first-frame "$1" '
-  XDG_RUNTIME_DIR="$WORK" QT_QPA_PLATFORM=xcb "$VARLO" --simulate --data-dir "$WORK/data" &
+  QT_QPA_PLATFORM=xcb "$VARLO" --simulate --data-dir "$WORK/data" &
   pid=$!
   read -r _ colours _ same < <("$FIRST_IMAGE" $pid 1000) || fail "no first image"
   echo "at the map: $colours colours, $same% of the pixels as a second later"

@@ -12,7 +12,7 @@ window_check flows "$1" '
 
   # 1. Button 2: the multimedia submenu (main entry 11), its entry 5 (play/pause).
   open_window 163 131 162 354
-  at $((MX + 324)) $((MY + 340)); at $((MX + 324)) $((MY + 354)); sleep 0.3
+  at $((MX + 324)) $((MY + 340)); at $((MX + 324)) $((MY + 354))
   dialog 162 222
   at $((MX + 486)) $((MY + 455)); xdotool click 1; quiet
   [ "$(wire 04 "04 01 80 cd 00")" = 1 ] || fail "no play/pause key report"
@@ -23,7 +23,8 @@ window_check flows "$1" '
   xprop -id "$DID" WM_NAME | grep -q "\"DPI value\"" || fail "the DPI dialog is not titled"
   xprop -id "$DID" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$MAIN_ID")\$" ||
     fail "the DPI dialog does not belong to the window"
-  xdotool key ctrl+a; xdotool type 1234; xdotool key Return; sleep 0.4
+  focused "$DID"
+  xdotool key ctrl+a; xdotool type 1234; xdotool key Return
   quiet
   [ "$(wire 05 "")" -ge 1 ] || fail "no DPI report"
 

@@ -2,7 +2,7 @@
 # Profiles that follow the program in front, under Xvfb with openbox and real X clients (a plain
 # window of the test's own, FocusClient: the "game" is a copy of it under another name, and one
 # of its windows has its _NET_WM_PID removed, a window of no known process): a program linked
-# with varloctl, its window focused, the switch on the virtual mouse's wire within a second; the
+# with varloctl, its window focused, the switch on the virtual mouse's wire; the
 # return when another window takes the focus; a switch by hand in between; two profiles naming
 # one program; the feature off; a program picked by clicking its window in the programs dialog;
 # the watch waking nobody while the focus stays; the program's window closing. Prints the median
@@ -14,22 +14,26 @@ for tool in openbox xprop; do
 done
 export CLIENT="$2"
 window_check follow_programs "$1" '
-  ctl() { (cd "$WORK" && XDG_RUNTIME_DIR="$WORK" "$(dirname "$VARLO")/varloctl" --data-dir "$WORK/data" "$@"); }
+  ctl() { (cd "$WORK" && "$(dirname "$VARLO")/varloctl" --data-dir "$WORK/data" "$@"); }
   # Power-down reports of a time (minutes): each profile has its own, so the wire tells which
   # profile the mouse was brought to.
   power_reports() { grep -c " > 0c 01 0b 00 .. 01 .. 0$1 " "$WORK/trace" || true; }
   active() { ctl --json profile active | tr -dc 0-9; }
-  # Within a second the mouse gets profile P (its power time T), and the window holds it.
+  # The mouse gets profile P (its power time T), and the window holds it. (How fast: MEASURE=1.)
   expect_switch() {
-    local profile=$1 minutes=$2 before=$3 until
-    until=$(($(date +%s%N) + 1000000000))
+    local profile=$1 minutes=$2 before=$3 until=$((SECONDS + 10))
     while [ "$(power_reports "$minutes")" -le "$before" ]; do
-      [ "$(date +%s%N)" -lt "$until" ] || fail "$4: no report of profile $profile within a second"
+      [ "$SECONDS" -lt "$until" ] || fail "$4: no report of profile $profile"
       sleep 0.02
     done
     [ "$(active)" = "$profile" ] || fail "$4: the window holds profile $(active), not $profile"
   }
-  focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowactivate "$1"; }
+  # The focus moved, and the window has seen it (the watch reads it on the same X connection
+  # as the ping, so the answer comes after it).
+  focus() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowactivate "$1"
+    handled
+  }
 
   openbox --config-file /dev/null >/dev/null 2>&1 &
   wm=$!
@@ -60,7 +64,6 @@ window_check follow_programs "$1" '
   nameless_id=$(window_of nameless) || fail "the nameless window did not appear"
   xprop -id "$nameless_id" -remove _NET_WM_PID
   focus "$clock_id"
-  sleep 0.3
   ctl profile programs 2 set 0 gamewindow >/dev/null || fail "linking the game failed"
   [ "$(active)" = 0 ] || fail "linking a program not in front switched"
 
@@ -83,7 +86,6 @@ window_check follow_programs "$1" '
   ctl profile active 1 >/dev/null || fail "the switch by hand failed"
   p6=$(power_reports 6); p2=$(power_reports 2)
   focus "$clock_id"
-  sleep 1
   [ "$(active)" = 1 ] || fail "the return did not keep the switch made by hand"
   [ "$(power_reports 6)" = "$p6" ] || fail "the mouse was brought back to profile 0"
   ctl profile active 0 >/dev/null
@@ -102,15 +104,13 @@ window_check follow_programs "$1" '
   ctl set-option follow-programs=off >/dev/null || fail "turning it off failed"
   p4=$(power_reports 4)
   focus "$logo_id"
-  sleep 1
   [ "$(active)" = 0 ] && [ "$(power_reports 4)" = "$p4" ] || fail "switched while off"
   focus "$clock_id"
   ctl set-option follow-programs=on >/dev/null || fail "turning it on failed"
 
   # The programs dialog of profile 3 (index 2) from its context menu: "Pick a window" for the
   # first slot, then a click on the game window (moved beside Varlo) takes its program.
-  xdotool windowmove "$logo_id" 1360 300
-  sleep 0.3
+  xdotool windowmove --sync "$logo_id" 1360 300
   open_window 70 710 230 177
   click 151 607 3      # right click: the action menu of profile 3
   click 342 694        # Programs...
@@ -118,7 +118,7 @@ window_check follow_programs "$1" '
   inside 214 116       # Pick a window (slot 1)
   at 1450 350
   xdotool click 1
-  sleep 0.5
+  handled
   inside 379 342       # OK
   for _ in $(seq 50); do
     ctl profile programs 2 2>/dev/null | grep -qx "0  $WORK/games/GameWindow" && break
@@ -127,11 +127,10 @@ window_check follow_programs "$1" '
   ctl profile programs 2 | grep -qx "0  $WORK/games/GameWindow" ||
     fail "picking the game window did not name its program: $(ctl profile programs 2 | head -1)"
   focus "$clock_id"
-  sleep 0.3
 
   # Nothing changes the focus: the watch wakes the window for nothing (its main thread sleeps
-  # as often with the watch as the window does anyway: at most its own timers).
-  sleep 0.5
+  # as often with the watch as the window does anyway: at most its own timers). Three seconds
+  # of it are watched.
   wakes() { awk "/^voluntary_ctxt_switches/ {print \$2}" /proc/$pid/task/$pid/status; }
   w0=$(wakes); sleep 3; w1=$(wakes)
   echo "the window woke $((w1 - w0)) times in 3 s of unchanged focus"
@@ -168,7 +167,6 @@ PY
   fi
   # The program ends while in front: the focus falls to another window, and the choice returns.
   focus "$clock_id"
-  sleep 0.5
   p4=$(power_reports 4)
   focus "$logo_id"
   expect_switch 2 4 "$p4" "the game before it ends"

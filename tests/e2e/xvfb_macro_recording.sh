@@ -10,25 +10,32 @@ window_check macro-recording "$1" '
   start_varlo
 
   open_window 151 367 528 365    # Macro manager
-  MGX=$DX; MGY=$DY
+  MGX=$DX; MGY=$DY; MGID=$DID
   inside 58 342                  # New
   dialog 319 102
-  xdotool type --delay 30 "Typed"; xdotool key Return; sleep 0.4
+  focused "$DID"
+  xdotool type --delay 30 "Typed"; xdotool key Return
+  gone 319 102
   DX=$MGX; DY=$MGY
   inside 384 65                  # Record
+  focused "$MGID"
   xdotool key --delay 120 a b
-  sleep 0.3
   inside 384 65                  # Stop
   inside 512 13                  # close: the library is written
-  sleep 0.5
+  gone 528 365
 
   # Button 3: main-menu entry 9 (macro), the first row of the selection dialog, OK.
-  click 163 160
-  at $((MX + 324)) $((MY + 167 + 22 * 8)); xdotool click 1; sleep 0.5
+  open_window 163 160 162 354
+  at $((MX + 324)) $((MY + 167 + 22 * 8)); xdotool click 1; handled
   dialog 528 365
   inside 80 65
   inside 470 342
-  sleep 2
+  # Its chunks on the wire.
+  until=$((SECONDS + 20))
+  until grep -q " > 0c 01 0e " "$WORK/trace"; do
+    [ "$SECONDS" -lt "$until" ] || fail "no macro chunk reached the mouse"
+    sleep 0.1
+  done
 
   close_varlo
 '

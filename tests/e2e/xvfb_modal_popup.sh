@@ -2,32 +2,42 @@
 # A real window under Xvfb: a modal dialog opens a popup, and a real click on the popup must
 # reach it (the popup belongs to the modal dialog, so the modality does not block it).
 set -euo pipefail
+. "$(dirname "$0")/../support/sealed.sh"
+sealed "$@"
 probe="$1"
 if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
   echo "xvfb-run or xdotool missing"
   exit 77
 fi
+PING=$(dirname "$probe")/window_ping
+[ -x "$PING" ] || { echo "window_ping missing"; exit 77; }
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-export PROBE="$probe" OUT="$out"
+export PROBE="$probe" OUT="$out" PING
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  QT_QPA_PLATFORM=xcb "$PROBE" modal-popup >"$OUT" 2>/dev/null &
-  pid=$!
+  # Xvfb now and then refuses a client while it starts: a start that ends so is tried again.
   wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --name "Varlo modal probe" 2>/dev/null | head -1 || true)
+  for attempt in 1 2 3; do
+    QT_QPA_PLATFORM=xcb "$PROBE" modal-popup >"$OUT" 2>/dev/null &
+    pid=$!
+    until=$((SECONDS + 40))
+    while [ "$SECONDS" -lt "$until" ] && kill -0 $pid 2>/dev/null; do
+      wid=$(xdotool search --name "Varlo modal probe" 2>/dev/null | head -1 || true)
+      [ -n "$wid" ] && break
+      sleep 0.1
+    done
     [ -n "$wid" ] && break
-    sleep 0.1
+    kill $pid 2>/dev/null || true
   done
-  [ -n "$wid" ] || { echo "the probe window did not appear"; kill $pid; exit 1; }
+  [ -n "$wid" ] || { echo "the probe window did not appear"; exit 1; }
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool mousemove --sync $((X + 100)) $((Y + 65))
-  sleep 0.3
+  "$PING" "$wid"
   xdotool click 1
   for _ in $(seq 50); do grep -q "popup open" "$OUT" && break; sleep 0.1; done
-  sleep 0.3
+  "$PING" "$wid"
   xdotool mousemove --sync $((X + 240)) $((Y + 50))
-  sleep 0.3
+  "$PING" "$wid"
   xdotool click 1
   wait $pid
 '

@@ -9,20 +9,12 @@ window_check popups "$1" '
   start_varlo
   # Button reports (the battery is asked on its own every few seconds).
   reports() { grep -c " > 0c 01 04 " "$WORK/trace" || true; }
-  # Waits up to 5 s for no visible window of a size.
-  gone() {
-    local until=$((SECONDS + 5))
-    while find_window "$1" "$2" 0; do
-      [ "$SECONDS" -lt "$until" ] || fail "$3: the $1 x $2 menu stayed"
-      sleep 0.1
-    done
-  }
   before=$(reports)
 
   # Each row: how the menu of button 2 (with the multimedia submenu open) is dismissed.
   for way in escape empty-window box-again; do
     open_window 163 131 162 354
-    at $((MX + 324)) $((MY + 340)); at $((MX + 324)) $((MY + 354)); sleep 0.3
+    at $((MX + 324)) $((MY + 340)); at $((MX + 324)) $((MY + 354))
     dialog 162 222
     case $way in
       escape) xdotool key Escape ;;
@@ -31,7 +23,7 @@ window_check popups "$1" '
     esac
     gone 162 222 "$way"
     gone 162 354 "$way"
-    sleep 0.5
+    handled
     find_window 162 354 0 && fail "$way: the menu opened again"
   done
 
@@ -39,7 +31,7 @@ window_check popups "$1" '
   open_window 70 710 230 177
   click 70 710
   gone 230 177 "profiles again"
-  sleep 0.5
+  handled
   find_window 230 177 0 && fail "the profile panel opened again"
 
   # Another program takes the focus (where xmessage is installed): the menu goes.

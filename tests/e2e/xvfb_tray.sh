@@ -9,19 +9,16 @@
 #  4. Started hidden without a mouse: a notification, waiting in the tray; the mouse plugged in
 #     is connected as at any start (its status read).
 set -euo pipefail
+SEALED_BUS=1
 . "$(dirname "$0")/lib_window.sh"
 command -v openbox >/dev/null || { echo "openbox missing"; exit 77; }
 command -v xprop >/dev/null || { echo "xprop missing"; exit 77; }
-command -v dbus-daemon >/dev/null || { echo "dbus-daemon missing"; exit 77; }
+[ -n "${VARLO_PRIVATE_BUS:-}" ] || { echo "dbus-run-session missing"; exit 77; }
 export TRAY_HOST=$2
 window_check tray "$1" '
-  dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$WORK/bus"
-  export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$WORK/bus")
-  bus_pid=$(sed -n 2p "$WORK/bus")
   helpers=()
   cleanup() {
     for p in "${helpers[@]}"; do kill "$p" 2>/dev/null || true; done
-    kill "$bus_pid" 2>/dev/null || true
   }
   trap cleanup EXIT
   openbox >/dev/null 2>&1 &
@@ -31,13 +28,14 @@ window_check tray "$1" '
     sleep 0.1
   done
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
-  if command -v dunst >/dev/null; then
-    dunst >/dev/null 2>&1 &
-    helpers+=($!)
-  fi
   dbus-monitor --session "interface=org.freedesktop.Notifications,member=Notify" \
     >"$WORK/notifications" 2>/dev/null &
   helpers+=($!)
+  if command -v dunst >/dev/null; then
+    dunst >/dev/null 2>&1 &
+    helpers+=($!)
+    bus_name org.freedesktop.Notifications
+  fi
   "$TRAY_HOST" >"$WORK/tray" &
   helpers+=($!)
   for _ in $(seq 50); do grep -q "^ready" "$WORK/tray" && break; sleep 0.1; done
@@ -52,21 +50,29 @@ window_check tray "$1" '
     done
     ICON=$(grep "^icon" "$WORK/tray" | tail -1 | cut -d" " -f2)
   }
-  # The tray menu, opened with a right click on the icon; its last entry is Quit.
-  tray_quit() {
+  # The tray menu, opened with a right click on the icon, as M_X, M_Y, M_WIDTH, M_HEIGHT.
+  # Only the windows of varlo: a notification dunst shows meanwhile is another new window.
+  tray_menu() {
     local before after menu until
-    before=$(xdotool search --onlyvisible --name "" 2>/dev/null | sort)
+    before=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort)
     xdotool mousemove --window "$ICON" 12 12 click 3
     until=$((SECONDS + 5))
     menu=""
     while [ -z "$menu" ]; do
       [ "$SECONDS" -lt "$until" ] || fail "the tray menu did not open"
       sleep 0.2
-      after=$(xdotool search --onlyvisible --name "" 2>/dev/null | sort)
+      after=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort)
       menu=$(comm -13 <(echo "$before") <(echo "$after") | tail -1)
     done
     eval "$(xdotool getwindowgeometry --shell "$menu" | sed "s/^/M_/")"
-    at $((M_X + M_WIDTH / 2)) $((M_Y + M_HEIGHT - 14))
+    MENU_ID=$menu
+    "$PING" "$MENU_ID" || fail "the tray menu did not answer"
+  }
+  # Its last entry is Quit (the menu answers for the program: its window may be hidden).
+  tray_quit() {
+    tray_menu
+    xdotool mousemove --sync $((M_X + M_WIDTH / 2)) $((M_Y + M_HEIGHT - 14))
+    "$PING" "$MENU_ID" || fail "the tray menu did not answer"
     xdotool click 1
   }
   ended() {
@@ -82,9 +88,8 @@ window_check tray "$1" '
   icons=$((icons + 1)); tray_icon $icons
   at $((MX + 600)) $((MY + 40))
   xdotool click 1
-  sleep 0.3
+  handled
   at $((MX + 800)) $((MY + 200))
-  sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$MAIN_ID" | sed "s/^/T_/")"
   [ "$T_X" = "$MX" ] && [ "$T_Y" = "$MY" ] || {
     xdotool click 1
@@ -96,11 +101,24 @@ window_check tray "$1" '
   at $((MX + 700)) $((MY + 100))
   at $((MX + 720)) $((MY + 115))
   xdotool mouseup 1
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$MAIN_ID" | sed "s/^/T_/")"
-  [ $((T_X - MX)) -ge 40 ] || fail "a drag on the background did not move the window"
+  until=$((SECONDS + 8))
+  while eval "$(xdotool getwindowgeometry --shell "$MAIN_ID" | sed "s/^/T_/")"
+    [ $((T_X - MX)) -lt 40 ]; do
+    [ "$SECONDS" -lt "$until" ] || fail "a drag on the background did not move the window"
+    sleep 0.1
+  done
   MX=$T_X; MY=$T_Y
   visible || fail "the window is not shown before the quit"
+  # Its second entry, chosen with the keys: "Start with the session". The entry starts the data
+  # folder this window runs on.
+  tray_menu
+  xdotool key Down Down Return
+  entry="$XDG_CONFIG_HOME/autostart/varlo.desktop"
+  until=$((SECONDS + 8))
+  until grep -q -- "^Exec=.* --data-dir $WORK/data --hidden\$" "$entry" 2>/dev/null; do
+    [ "$SECONDS" -lt "$until" ] || fail "the autostart entry does not start $WORK/data"
+    sleep 0.1
+  done
   tray_quit
   ended "quit from the tray with the window shown"
 
@@ -131,7 +149,7 @@ window_check tray "$1" '
   # 4: started hidden, no mouse.
   : >"$WORK/notifications.before"
   cp "$WORK/notifications" "$WORK/notifications.before"
-  XDG_RUNTIME_DIR="$WORK" QT_QPA_PLATFORM=xcb "$VARLO" --simulate --trace --data-dir "$WORK/data" \
+  QT_QPA_PLATFORM=xcb "$VARLO" --simulate --trace --data-dir "$WORK/data" \
     --hidden --sim-absent --sim-plug 6 2>"$WORK/trace" &
   pid=$!
   icons=$((icons + 1)); tray_icon $icons

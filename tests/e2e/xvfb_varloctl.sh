@@ -6,7 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/lib_window.sh"
 window_check varloctl "$1" '
-  ctl() { (cd "$WORK" && XDG_RUNTIME_DIR="$WORK" "$(dirname "$VARLO")/varloctl" --data-dir "$WORK/data" "$@"); }
+  ctl() { (cd "$WORK" && "$(dirname "$VARLO")/varloctl" --data-dir "$WORK/data" "$@"); }
   # The power panel of the left column, as the screen shows it.
   panel() { "$SHOT" "$WORK/$1.png" $((MX + 30)) $((MY + 545)) 240 115 || fail "no screenshot"; }
   power_reports() { grep -c " > 0c 01 0b 00 .. 01 .. 0$1 " "$WORK/trace" || true; }
@@ -20,13 +20,12 @@ window_check varloctl "$1" '
   ctl profile import 1 p0.psf || fail "the import failed"
   [ "$(power_reports 3)" = 2 ] || fail "the import into the active profile did not reach the mouse"
   [ "$(ctl --json profile active)" = "{\"active\":1}" ] || fail "the window does not hold profile 1"
-  sleep 1
+  handled
   panel running
   close_varlo
 
   # A fresh start on the saved files shows the same panel.
   start_varlo
-  sleep 1
   panel fresh
   cmp -s "$WORK/running.png" "$WORK/fresh.png" || fail "the page did not show the imported profile"
   close_varlo

@@ -12,7 +12,7 @@ window_check window "$1" '
   quiet
   # A second start asks the first to show its window and ends at once.
   start=$(date +%s%N)
-  XDG_RUNTIME_DIR="$WORK" QT_QPA_PLATFORM=xcb timeout 5 "$VARLO" --data-dir "$WORK/data" ||
+  QT_QPA_PLATFORM=xcb timeout 5 "$VARLO" --data-dir "$WORK/data" ||
     fail "second start failed"
   elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
   [ "$elapsed" -lt 2000 ] || fail "the second start took ${elapsed} ms"

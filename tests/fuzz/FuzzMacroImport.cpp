@@ -1,12 +1,13 @@
 // An .mkf or .mbf import as the macro manager and varloctl make it, from a file of any bytes,
 // into a library with a folder and a macro, at the top level and into the folder. The library
 // afterwards holds only named items in their places, none with a control character, no macro
-// with more steps than its slots and no delay longer than the mouse waits.
+// with more steps than its slots and none whose command count its steps do not give.
 #include <memory>
 
 #include "FuzzFile.h"
 #include "common/Utf16.h"
 #include "macros/LibraryImport.h"
+#include "macros/MacroPlayback.h"
 
 namespace {
 
@@ -18,11 +19,8 @@ void checkLibrary(const varlo::MacroLibrary& library) {
                             HoldsControlCharacter(item.macro->name)))) {
             __builtin_trap();
         }
-        if (item.macro) {
-            MacroKey steps = *item.macro;
-            if (steps.LimitDelays() != 0) {
-                __builtin_trap(); // a delay the mouse would not wait
-            }
+        if (item.macro && item.macro->MacroCommandActionNum != CommandCountOf(*item.macro)) {
+            __builtin_trap(); // a count the steps do not give would play a cut macro
         }
     });
 }

@@ -2,6 +2,9 @@
 // files that name nothing or do not read, and export/import round trips byte for byte.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+
 #include "macros/LibraryImport.h"
 #include "macros/MacroLibraryFile.h"
 #include "support/TempFolder.h"
@@ -150,23 +153,30 @@ TEST_F(LibraryImport, FoldersIntoAFolderKeepOnlyTheirMacros) {
     EXPECT_EQ(top.selection, at(2, 1, 2, 0)); // Dash, the last added
 }
 
-TEST_F(LibraryImport, LongDelaysArriveAsTheMousesLongestAndAreCounted) {
-    // Reload waits 20,000 and 5,000 ms, Jump 9,000 ms; Mail 4,095 (the longest the mouse waits).
+TEST_F(LibraryImport, DelaysArriveAsTheFileHoldsThem) {
+    // Reload waits 70,000 and 0 ms, Jump the longest a file holds; Mail 4,095 (the longest the
+    // mouse waits). The mouse waits less than some of them; the library keeps what they hold.
     MacroKey& reload = *source.ItemAt(at(1, 0, 0))->macro;
-    reload.InsertAction(1, makeDelay(20000));
-    reload.InsertAction(3, makeDelay(5000));
-    source.ItemAt(at(1, 0, 1))->macro->InsertAction(1, makeDelay(9000));
+    reload.InsertAction(1, makeDelay(70000));
+    reload.InsertAction(3, makeDelay(0));
+    source.ItemAt(at(1, 0, 1))->macro->InsertAction(1, makeDelay(16777215));
     source.ItemAt(at(0, 1))->macro->InsertAction(1, makeDelay(4095));
+    std::map<std::u16string, std::array<MacroAction, MACRO_ACTION_MAX>> held;
+    source.ForEachItemInFileOrder([&held](const MacroItem& item, const MacroItemLocation&) {
+        if (item.macro) {
+            held[item.name] = item.macro->steps;
+        }
+    });
     struct Case {
         const char* name;
         MacroItemLocation selection; // what the file names
         bool wholeLibrary;
-        uint32_t shortened;
+        std::vector<std::u16string> arriving;
     };
     const Case cases[] = {
-        {"one macro: only its own delays count", at(1, 0, 0), false, 2},
-        {"a macro without long delays", at(0, 1), false, 0},
-        {"a whole library from Games on", at(0, 0), true, 3},
+        {"one macro", at(1, 0, 0), false, {u"Reload"}},
+        {"a macro the mouse waits as it holds", at(0, 1), false, {u"Mail"}},
+        {"a whole library from Games on", at(0, 0), true, {u"Reload", u"Jump", u"Dash"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,17 +185,13 @@ TEST_F(LibraryImport, LongDelaysArriveAsTheMousesLongestAndAreCounted) {
         const ImportResult result =
             c.wholeLibrary ? ImportLibraryFile(library, file) : ImportMacroFile(library, file);
         ASSERT_EQ(result.status, ImportStatus::Imported);
-        EXPECT_EQ(result.delaysShortened, c.shortened);
-        library.ForEachItemInFileOrder([](const MacroItem& item, const MacroItemLocation&) {
-            for (uint32_t i = 0; item.macro && i < item.macro->MacroActionNum; ++i) {
-                const MacroAction step = item.macro->GetAction(i);
-                EXPECT_FALSE(isDelayStep(step) && delayOf(step) > MACRO_DELAY_MAX);
+        std::vector<std::u16string> arrived;
+        library.ForEachItemInFileOrder([&](const MacroItem& item, const MacroItemLocation&) {
+            if (item.macro) {
+                arrived.push_back(item.name);
+                EXPECT_EQ(item.macro->steps, held[item.name]);
             }
         });
+        EXPECT_EQ(arrived, c.arriving);
     }
-    const auto file = Export(at(1, 0, 0), "Reload.mkf");
-    MacroLibrary library;
-    ASSERT_EQ(ImportMacroFile(library, file).status, ImportStatus::Imported);
-    EXPECT_EQ(library.ItemAt(library.selection)->macro->GetAction(1), makeDelay(4095));
-    EXPECT_EQ(library.ItemAt(library.selection)->macro->GetAction(3), makeDelay(4095));
 }

@@ -88,3 +88,27 @@ TEST(DescribeAction, TextsAndIcons) {
         EXPECT_EQ(d.icon, c.icon);
     }
 }
+
+TEST(DescribeStoredStep, AStoredDelayAndWhatTheMouseWaits) {
+    const std::u16string vietnamese = u"%1 ms (chu\u1ED9t ch\u1EC9 ch\u1EDD %2)";
+    struct Case {
+        MacroAction step;
+        std::u16string_view longDelay; // the language's text 227
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {makeDelay(4095), u"", u"4095ms"},
+        {makeDelay(0), u"", u"0ms"},
+        {makeDelay(4096), u"", u"4096 ms (the mouse waits 4095)"},
+        {makeDelay(70000), u"%1 ms (the mouse waits %2)", u"70000 ms (the mouse waits 4095)"},
+        {makeDelay(16777215), vietnamese, u"16777215 ms (chu\u1ED9t ch\u1EC9 ch\u1EDD 4095)"},
+        // Every code below 8 is a delay the upload folds into the wait before it.
+        {makeAction(0x05, 0x01, 0x00, 0x00), u"", u"65536 ms (the mouse waits 4095)"},
+        {makeAction(0x05, 0x00, 0x0F, 0xFF), u"", u"4095ms"},
+        {makeAction(0x41, 0, 0, 0), u"", u"A"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DescribeStoredStep(c.step, c.longDelay).text, c.shown);
+        EXPECT_EQ(DescribeStoredStep(c.step, c.longDelay).icon, DescribeAction(c.step).icon);
+    }
+}

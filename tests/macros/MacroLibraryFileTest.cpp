@@ -302,8 +302,7 @@ TEST(MacroLibraryFile, MisplacedItemsTakeTheFirstFreePlace) {
         MacroLibrary library;
         MacroItemLocation selection;
         LibraryRepairs repairs;
-        EXPECT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection, nullptr,
-                                    LongDelays::Limit, &repairs))
+        EXPECT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection, nullptr, &repairs))
             << c.name;
         std::vector<std::pair<std::u16string, MacroItemLocation>> placed;
         library.ForEachItemInFileOrder([&placed](const MacroItem& i, const MacroItemLocation& l) {
@@ -335,21 +334,22 @@ TEST(MacroLibraryFile, AMissingFileLeavesTheLibraryUntouched) {
     EXPECT_EQ(library.ItemAt(at(0, 0))->name, u"kept");
 }
 
-TEST(MacroLibraryFile, DelaysLongerThanTheMouseWaitsAreReadAsItsLongest) {
-    // Copy: 20,000 ms between its steps (an older editor took it; the mouse waits 4,095).
+TEST(MacroLibraryFile, DelaysKeepTheirTwentyFourBitsThroughAReadAndAWrite) {
+    // Copy: 20,000 ms, 0 ms and the longest a file holds between its steps (the mouse waits at
+    // most 4,095 ms; the file keeps what it holds).
     TempFolder folder;
     auto lines = exampleLines();
-    lines[14] = "\tMacroActionNum=3";
-    lines[16] = "\tAllAction=A200000003004E20A2800000" + kZeros2672.substr(8);
+    lines[14] = "\tMacroActionNum=5";
+    lines[16] = "\tAllAction=A200000003004E2003000000A280000003FFFFFF" + kZeros2672.substr(24);
     test::writeLines(folder / "f.mlf", lines);
-    const std::pair<LongDelays, MacroAction> cases[] = {{LongDelays::Limit, makeDelay(4095)},
-                                                        {LongDelays::Keep, makeDelay(20000)}};
-    for (const auto& [delays, step] : cases) {
-        MacroLibrary library;
-        MacroItemLocation selection;
-        ASSERT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection, nullptr, delays));
-        EXPECT_EQ(library.ItemAt(at(1, 0, 0))->macro->GetAction(1), step);
-    }
+    MacroLibrary library;
+    MacroItemLocation selection;
+    ASSERT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection));
+    const MacroKey& copy = *library.ItemAt(at(1, 0, 0))->macro;
+    EXPECT_EQ(copy.GetAction(1), makeDelay(20000));
+    EXPECT_EQ(copy.GetAction(2), makeDelay(0));
+    EXPECT_EQ(copy.GetAction(4), makeDelay(16777215));
+    EXPECT_EQ(LibraryFileBytes(library, selection), test::readBytes(folder / "f.mlf"));
 }
 
 TEST(MacroLibraryFile, CountsFollowTheStepsAndIdsStayOneMacroEach) {
@@ -374,8 +374,7 @@ TEST(MacroLibraryFile, CountsFollowTheStepsAndIdsStayOneMacroEach) {
     MacroLibrary library;
     MacroItemLocation selection;
     LibraryRepairs repairs;
-    ASSERT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection, nullptr, LongDelays::Limit,
-                                &repairs));
+    ASSERT_TRUE(ReadLibraryFile(folder / "f.mlf", library, selection, nullptr, &repairs));
     const MacroKey& copy = *library.ItemAt(at(1, 0, 0))->macro;
     const MacroKey& twinMacro = *library.ItemAt(at(0, 1))->macro;
     EXPECT_EQ(copy.MacroCommandActionNum, 2);

@@ -149,24 +149,6 @@ TEST(MacroStepEdit, EditorValues) {
     EXPECT_EQ(MovementAmountOf(InsertKind::MoveDown, makeAction(0xE6, 0, 0, 9)), 9);
 }
 
-TEST(MacroStepEdit, LongDelaysInAMacroBecomeWhatTheMouseWaits) {
-    MacroKey macro;
-    const MacroAction steps[] = {makeDelay(20000), makeAction(0x41, 0, 0, 0), makeDelay(4095),
-                                 makeDelay(4096), makeAction(0x05, 0x01, 0x00, 0x00)};
-    for (MacroAction step : steps) {
-        macro.InsertAction(macro.MacroActionNum, step);
-    }
-    macro.SetAction(5, makeDelay(9000)); // beyond the steps in use: not shown, not sent, kept
-    EXPECT_EQ(macro.LimitDelays(), 3U);
-    EXPECT_EQ(macro.GetAction(0), makeDelay(4095));
-    EXPECT_EQ(macro.GetAction(1), makeAction(0x41, 0, 0, 0));
-    EXPECT_EQ(macro.GetAction(2), makeDelay(4095));
-    EXPECT_EQ(macro.GetAction(3), makeDelay(4095));
-    EXPECT_EQ(macro.GetAction(4), makeAction(0x05, 0x00, 0x0F, 0xFF)); // its code byte stays
-    EXPECT_EQ(macro.GetAction(5), makeDelay(9000));
-    EXPECT_EQ(macro.LimitDelays(), 0U);
-}
-
 TEST(MacroStepEdit, DeletingBetweenTwoDelaysLeavesOneWait) {
     const MacroAction B = makeAction(0x42, 0, 0, 0);
     struct Case {

@@ -275,15 +275,17 @@ TEST_F(ButtonPageTest, FireKeyNumbersAreBoundedAndOnlyDigitsAreQuiet) {
         TakeNotices(1);
         ClickIn(dialog, 384, 120);
         EXPECT_TRUE(dialog.IsModalRunning());
-        // Too large: pulled back to 255 within 100 ms, with one notice each.
+        // Too large: pulled back to 255 once the typing pauses, with one notice each.
         TakeNotices(2);
         dialog.firstEdit->selectAll();
         QTest::keyClicks(dialog.firstEdit, QStringLiteral("300"));
         dialog.secondEdit->selectAll();
         QTest::keyClicks(dialog.secondEdit, QStringLiteral("300"));
-        QTest::qWait(250);
-        EXPECT_EQ(dialog.firstEdit->text(), QStringLiteral("255"));
-        EXPECT_EQ(dialog.secondEdit->text(), QStringLiteral("255"));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return dialog.firstEdit->text() == QStringLiteral("255") &&
+                   dialog.secondEdit->text() == QStringLiteral("255");
+        })) << dialog.firstEdit->text().toStdString()
+            << " " << dialog.secondEdit->text().toStdString();
         // A letter is answered with a notice and still typed; the digits before it count.
         TakeNotices(1);
         dialog.secondEdit->selectAll();

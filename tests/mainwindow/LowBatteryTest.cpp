@@ -158,3 +158,29 @@ TEST_F(LowBattery, TheTrayEntryTurnsAutostartOnAndOff) {
     window->OnTimer(ids::TIMER_WATCHDOG);
     qunsetenv("XDG_CONFIG_HOME");
 }
+
+TEST_F(LowBattery, TheTraysAutostartStartsTheDataFolderTheWindowRunsOn) {
+    const auto config = folder.path() / "xdg";
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+    withTray = true;
+    // Chosen (--data-dir, $VARLO_DATA_DIR): the entry names it; the default one: it does not.
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "a chosen folder" : "the default folder");
+        chosenDataFolder = chosen ? folder.path() : std::filesystem::path();
+        Start();
+        window->Tray().menu()->actions().at(1)->trigger(); // autostart on
+        const std::string entry = test::readBytes(AutostartEntry(config / "autostart"));
+        EXPECT_EQ(entry.find(" --data-dir " + folder.path().string() + " --hidden\n") !=
+                      std::string::npos,
+                  chosen)
+            << entry;
+        EXPECT_EQ(entry.find("--data-dir") != std::string::npos, chosen) << entry;
+        EXPECT_EQ(AutostartDataFolder(config / "autostart"),
+                  chosen ? folder.path().string() : std::string());
+        window->Tray().menu()->actions().at(1)->trigger(); // off again
+        EXPECT_FALSE(AutostartEnabled(config / "autostart"));
+        window->Shutdown();
+        window.reset();
+    }
+    qunsetenv("XDG_CONFIG_HOME");
+}

@@ -683,20 +683,24 @@ TEST_F(MacroManagerTest, TheDelayEditorNeverPromisesMoreThanTheMouseWaits) {
     }
 }
 
-TEST_F(MacroManagerTest, LongDelaysFromFilesArriveAsTheLongestTheMouseWaits) {
-    // The library as an older editor left it: Reload waits 20 s after its first step.
+TEST_F(MacroManagerTest, DelaysFromFilesStayAndTheListSaysWhatTheMouseWaits) {
+    // Reload waits 70 s after its first step (the file holds 24 bits; the mouse waits 4,095 ms).
     WriteLibrary();
     {
         MacroLibrary library;
         MacroItemLocation ignored;
-        ASSERT_TRUE(ReadLibraryFile(LibraryFile(), library, ignored, nullptr, LongDelays::Keep));
-        library.ItemAt({1, 0, 0, 0})->macro->SetAction(1, makeDelay(20000));
+        ASSERT_TRUE(ReadLibraryFile(LibraryFile(), library, ignored));
+        library.ItemAt({1, 0, 0, 0})->macro->SetAction(1, makeDelay(70000));
         ASSERT_TRUE(WriteLibraryFile(LibraryFile(), library, MacroItemLocation::none()));
     }
     PrepareFiles([](SettingsStore& store) {
         store.profiles[0].buttons[4] = {u"Macro: Reload", {0x90, 0, 0}, 1, {}};
+        // Profile 2 plays Jump (40 ms) with the same button: a profile to switch to and back.
+        store.profiles[1].buttons[4] = {u"Macro: Jump", {0x90, 0, 0}, 2, {}};
+        store.appSettings.setProfileShowCount(2);
     });
-    // A macro file with a 9 s delay, and one whose delays the mouse waits.
+    const std::string stored = test::readBytes(LibraryFile());
+    // Macro files with the longest delay a file holds, and with one the mouse waits.
     auto macroFile = [this](const char16_t* name, uint32_t ms) {
         MacroLibrary library;
         MacroItemLocation at = MacroItemLocation::none();
@@ -710,55 +714,72 @@ TEST_F(MacroManagerTest, LongDelaysFromFilesArriveAsTheLongestTheMouseWaits) {
         EXPECT_TRUE(WriteLibraryFile(path, library, at));
         return QString::fromStdString(path.string());
     };
-    const QString slow = macroFile(u"Slow", 9000);
+    const QString slow = macroFile(u"Slow", 16777215);
     const QString quick = macroFile(u"Quick", 4095);
     Start();
-    // Loaded: the window has the longest wait the mouse makes.
-    EXPECT_EQ(window->Library().ItemAt({1, 0, 0, 0})->macro->GetAction(1), makeDelay(4095));
+    // Loaded as the file holds it.
+    EXPECT_EQ(window->Library().ItemAt({1, 0, 0, 0})->macro->GetAction(1), makeDelay(70000));
 
     QString answer;
     window->Buttons().chooseMacroFile = [&answer](bool, const FileDialogRequest&) {
         return answer;
     };
+    auto row = [](const CMacroManagerDlg& manager, uint32_t step) {
+        return DescribeStoredStep(manager.currentMacro->GetAction(step),
+                                  manager.steps->longDelayText)
+            .text;
+    };
     InManager([&](CMacroManagerDlg& manager) {
+        EXPECT_EQ(manager.steps->longDelayText, window->Text(227).toStdU16String());
         ClickRow(manager, manager.tree, 0, true);
         ClickRow(manager, manager.tree, 1);
-        EXPECT_EQ(DescribeAction(manager.currentMacro->GetAction(1)).text, u"4095ms");
-        struct Case {
-            const char* name;
-            QString file;
-            std::u16string shown;
-            bool notice;
-        };
-        const Case cases[] = {{"a delay longer than the mouse waits", slow, u"4095ms", true},
-                              {"a delay the mouse waits", quick, u"4095ms", false}};
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
+        EXPECT_EQ(row(manager, 1), u"70000 ms (the mouse waits 4095)");
+        const std::pair<QString, std::u16string> cases[] = {
+            {slow, u"16777215 ms (the mouse waits 4095)"}, {quick, u"4095ms"}};
+        for (const auto& [file, shown] : cases) {
+            SCOPED_TRACE(file.toStdString());
             dialogNotices.clear();
-            if (c.notice) {
-                TakeNotices(1);
-            }
-            answer = c.file;
+            answer = file;
             Command(manager, 9, 3); // import a macro at the top level
             ASSERT_NE(manager.currentMacro, nullptr);
-            EXPECT_EQ(DescribeAction(manager.currentMacro->GetAction(1)).text, c.shown);
-            EXPECT_EQ(dialogNotices,
-                      c.notice ? std::vector<QString>{window->Text(226)} : std::vector<QString>{});
+            EXPECT_EQ(row(manager, 1), shown);
+            EXPECT_TRUE(dialogNotices.empty());
         }
     });
-    // The file holds what the window showed.
+    // The manager wrote the library as it holds it: the stored delays as they came in. A switch
+    // away and back sends the button that plays Reload, with the longest wait the mouse makes.
+    Settle(120);
+    for (const auto& [entry, waits] : {std::pair{2, 40}, {1, 4095}}) {
+        ClickDesign(70, 710);
+        Choose(PopupIn<MenuPopup>(ids::SLOT_PROFILE_MENU), entry);
+        Settle(120);
+        ASSERT_EQ(window->Store().activeProfileIndex(), entry - 1);
+        EXPECT_EQ(DelayOnTheMouse(1), waits);
+    }
     const auto library = ReadBack();
-    EXPECT_EQ(library->ItemAt({1, 0, 0, 0})->macro->GetAction(1), makeDelay(4095));
+    EXPECT_EQ(library->ItemAt({1, 0, 0, 0})->macro->GetAction(1), makeDelay(70000));
     std::vector<std::u16string> names;
+    std::vector<MacroAction> delays;
     library->ForEachItemInFileOrder([&](const MacroItem& item, const MacroItemLocation&) {
         names.push_back(item.name);
-        for (uint32_t i = 0; item.macro && i < item.macro->MacroActionNum; ++i) {
-            EXPECT_LE(delayOf(item.macro->GetAction(i)) * isDelayStep(item.macro->GetAction(i)),
-                      MACRO_DELAY_MAX);
+        if (item.macro && item.macro->MacroActionNum > 1) {
+            delays.push_back(item.macro->GetAction(1));
         }
     });
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Games", u"Mail", u"Slow", u"Quick", u"Reload",
                                                   u"Jump"}));
+    EXPECT_EQ(delays, (std::vector<MacroAction>{makeDelay(16777215), makeDelay(4095),
+                                                makeDelay(70000), makeDelay(40)}));
+
+    // A fresh window on the files holds the same library and leaves the file as it was.
+    const std::string afterImports = test::readBytes(LibraryFile());
+    EXPECT_NE(afterImports, stored);
+    window->Shutdown();
+    window.reset();
+    Start();
+    EXPECT_EQ(window->Library().ItemAt({1, 0, 0, 0})->macro->GetAction(1), makeDelay(70000));
+    window->Shutdown();
+    EXPECT_EQ(test::readBytes(LibraryFile()), afterImports);
 }
 
 TEST_F(MacroManagerTest, TheInsertMenuClosesOnEscapeAndTakesAClickWithNoMoveBeforeIt) {

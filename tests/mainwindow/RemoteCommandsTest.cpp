@@ -174,8 +174,7 @@ TEST_F(RemoteCommandsTest, AWatchStreamsTheMousesOwnChangesUntilTheCallerLeaves)
     EXPECT_FALSE(reply->status);
     EXPECT_EQ(commands->running(), 1);
     reply->Leave();
-    QTest::qWait(10);
-    EXPECT_EQ(commands->running(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return commands->running() == 0; }));
 }
 
 TEST_F(RemoteCommandsTest, AFailedSaveIsAnsweredFirstAndShownAfter) {

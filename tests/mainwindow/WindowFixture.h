@@ -45,6 +45,7 @@ protected:
         services.useTray = withTray;
         services.trayAvailable = [] { return true; }; // only asked when withTray
         services.startHidden = startHidden;
+        services.startup.chosenDataFolder = chosenDataFolder;
         services.uiScale = scale;
         window = std::make_unique<CVarloDlg>(std::move(services));
         window->noticePresenter = [this](const QString& message) {
@@ -232,6 +233,8 @@ protected:
     std::vector<QString> dialogNotices;
     bool withTray = false;    // a desktop with a notification area
     bool startHidden = false; // --hidden
+    // The data folder as --data-dir or $VARLO_DATA_DIR gave it (empty: the default one).
+    std::filesystem::path chosenDataFolder;
     bool settleAfterStart = true;
     int progressShown = 0;
 

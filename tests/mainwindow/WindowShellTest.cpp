@@ -575,3 +575,17 @@ TEST_F(WindowShell, HiddenInTheTrayOnlyTheMousesWatchdogRunsAndNothingPaints) {
     EXPECT_EQ(gauge->chargeLevel, 50);
     window->removeEventFilter(&counter);
 }
+
+TEST_F(WindowShell, ARepairAtStartNamesTheProfileAsTheBarDoes) {
+    PrepareFiles([](SettingsStore&) {});
+    test::writeBytes(folder / "config" / "default0.psf", "garbage");
+    Start();
+    ASSERT_EQ(notices.size(), 1U);
+    const std::string said = notices[0].toStdString();
+    EXPECT_NE(said.find("profile 1: " + (folder / "config" / "default0.psf").string() +
+                        " could not be read"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("profile 0"), std::string::npos) << said;
+    EXPECT_EQ(window->Text(85).toStdString(), "Profile 1"); // what the bar calls it
+}

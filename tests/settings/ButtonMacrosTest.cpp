@@ -123,7 +123,7 @@ TEST(ButtonMacros, EachButtonKeepsWhatItPlayed) {
         EXPECT_EQ(itemCount(library), c.added ? 4 : 2);
         ASSERT_EQ(changes.sentences.size(), c.said ? 1U : 0U);
         if (c.said) {
-            EXPECT_EQ(changes.sentences[0].find("profile 1 (\"\") button.3"), 0U)
+            EXPECT_EQ(changes.sentences[0].find("profile 2 (\"\") button.3"), 0U)
                 << changes.sentences[0];
         }
         if (c.added) {
@@ -179,7 +179,7 @@ TEST(ButtonMacros, CopiesFollowTheLibraryInEveryProfile) {
 }
 
 TEST(ButtonMacros, ADelayLongerThanTheMouseWaitsIsTheSameMacro) {
-    // A library read with delays cut to 4095 ms, a profile file that kept 9000 ms.
+    // The library macro waits 4095 ms, the profile file kept 9000 ms: the mouse waits the same.
     MacroLibrary library;
     MacroItemLocation at = MacroItemLocation::none();
     library.AddMacroAtSelection(u"Wait", at);

@@ -99,7 +99,9 @@ TEST(LanguageFile, ShippedFilesAreCompleteAndAlike) {
         range(222, 225);
         range(245, 256);
         range(260, 264);
-        numbers.insert({226, 258, 259}); // the delay limit; a macro that profiles play
+        range(480, 482);
+        // the delay limit, a stored delay beside what the mouse waits; a macro that profiles play
+        numbers.insert({226, 227, 258, 259});
         return numbers;
     }();
     TextTable english;

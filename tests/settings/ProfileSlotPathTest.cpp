@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SlotCase{"AFolder", "config\\folder.psf", "not a regular file"},
                     SlotCase{"ASymlinkLeadingOut", "config\\link.psf", "leads out"},
                     SlotCase{"AnotherProfilesDefault", "config\\default2.psf",
-                             "profile 2's own file"}),
+                             "profile 3's own file"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ProfileSlotPaths, TwoProfilesNeverShareAFile) {
@@ -103,7 +103,7 @@ TEST_F(ProfileSlotPaths, TwoProfilesNeverShareAFile) {
     EXPECT_EQ(store.appSettings.profileFilePath(0), u"config\\mine.psf");
     EXPECT_EQ(store.appSettings.profileFilePath(1), u"config\\default1.psf");
     ASSERT_EQ(store.notices.size(), 1U);
-    EXPECT_NE(store.notices[0].find("profile 0's file too"), std::string::npos);
+    EXPECT_NE(store.notices[0].find("profile 1's file too"), std::string::npos);
 }
 
 // A link in the config folder to another profile's default file would make two profiles share
@@ -137,9 +137,9 @@ TEST_F(ProfileSlotPaths, ALinkToAnotherProfilesDefaultFileIsRefusedForTheProfile
             }
         }
         EXPECT_EQ(slotNotices, (std::vector<std::string>{
-                                   "config.ini names \"config\\l.psf\" as profile 0's file, which "
-                                   "is refused: it leads to profile 1's own file "
-                                   "config\\default1.psf; profile 0 uses config\\default0.psf "
+                                   "config.ini names \"config\\l.psf\" as profile 1's file, which "
+                                   "is refused: it leads to profile 2's own file "
+                                   "config\\default1.psf; profile 1 uses config\\default0.psf "
                                    "instead"}));
         store.profiles[0].setProfileName(u"zero");
         store.profiles[1].setProfileName(u"one");
