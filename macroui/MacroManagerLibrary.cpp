@@ -137,6 +137,9 @@ void CMacroManagerDlg::RenameItem() {
         return;
     }
     item->name = *name;
+    if (item->macro) {
+        item->macro->name = *name; // what its buttons' copies are named after
+    }
     Invalidate();
 }
 

@@ -161,10 +161,10 @@ TEST_F(LibraryImport, DelaysArriveAsTheFileHoldsThem) {
     reload.InsertAction(3, makeDelay(0));
     source.ItemAt(at(1, 0, 1))->macro->InsertAction(1, makeDelay(16777215));
     source.ItemAt(at(0, 1))->macro->InsertAction(1, makeDelay(4095));
-    std::map<std::u16string, std::array<MacroAction, MACRO_ACTION_MAX>> held;
+    std::map<std::u16string, std::vector<MacroAction>> held;
     source.ForEachItemInFileOrder([&held](const MacroItem& item, const MacroItemLocation&) {
         if (item.macro) {
-            held[item.name] = item.macro->steps;
+            held[item.name] = item.macro->StoredSlots();
         }
     });
     struct Case {
@@ -189,7 +189,7 @@ TEST_F(LibraryImport, DelaysArriveAsTheFileHoldsThem) {
         library.ForEachItemInFileOrder([&](const MacroItem& item, const MacroItemLocation&) {
             if (item.macro) {
                 arrived.push_back(item.name);
-                EXPECT_EQ(item.macro->steps, held[item.name]);
+                EXPECT_EQ(item.macro->StoredSlots(), held[item.name]);
             }
         });
         EXPECT_EQ(arrived, c.arriving);

@@ -152,7 +152,7 @@ TEST(MacroLibraryFile, ALargeLibraryWritesBackByteForByteAndHoldsOnlyItsSteps) {
     MacroLibrary loaded;
     MacroItemLocation selection;
     LibraryRepairs repairs;
-    ASSERT_TRUE(ReadLibraryFile(first, loaded, selection, nullptr, LongDelays::Keep, &repairs));
+    ASSERT_TRUE(ReadLibraryFile(first, loaded, selection, nullptr, &repairs));
     EXPECT_FALSE(repairs.any());
     EXPECT_TRUE(repairs.recounted.empty());
     size_t slotsRead = 0;
