@@ -53,13 +53,20 @@ window_check tray "$1" '
   # The tray menu, opened with a right click on the icon, as M_X, M_Y, M_WIDTH, M_HEIGHT.
   # Only the windows of varlo: a notification dunst shows meanwhile is another new window.
   tray_menu() {
-    local before after menu until
+    local before after menu deadline again
     before=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort)
     xdotool mousemove --window "$ICON" 12 12 click 3
-    until=$((SECONDS + 5))
+    # On a busy machine the tray host may pass on the first click late or not at all: one more
+    # click after five seconds without a menu.
+    deadline=$((SECONDS + 10))
+    again=$((SECONDS + 5))
     menu=""
     while [ -z "$menu" ]; do
-      [ "$SECONDS" -lt "$until" ] || fail "the tray menu did not open"
+      [ "$SECONDS" -lt "$deadline" ] || fail "the tray menu did not open"
+      if [ "$SECONDS" -ge "$again" ]; then
+        xdotool mousemove --window "$ICON" 12 12 click 3
+        again=$deadline
+      fi
       sleep 0.2
       after=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort)
       menu=$(comm -13 <(echo "$before") <(echo "$after") | tail -1)
