@@ -6,6 +6,7 @@
 #include "macros/MacroLibraryFile.h"
 #include "macros/MacroStepText.h"
 #include "settings/TextLimits.h"
+#include "settings/TextNames.h"
 
 namespace varlo::cli {
 
@@ -210,7 +211,7 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
         const MacroItemLocation at = macroLocation(*context.library, context.args.sensor);
         const MacroItem& item = *context.library->ItemAt(at);
         const MacroKey& m = *item.macro;
-        const std::u16string& longDelay = context.store.texts[227];
+        const std::u16string& longDelay = context.store.texts[texts::LongDelay];
         const MacroPlayback playback = PlaybackOf(m);
         const std::vector<std::string> warnings = unmatchedWarnings(m, playback);
         if (context.json) {

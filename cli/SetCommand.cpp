@@ -8,6 +8,7 @@
 #include "settings/FunctionVocabulary.h"
 #include "settings/ReportRates.h"
 #include "settings/TextLimits.h"
+#include "settings/TextNames.h"
 #include "settings/ValueRules.h"
 
 namespace varlo::cli {
@@ -136,7 +137,7 @@ private:
                 invalid(e, "the macro library has no macro " + std::to_string(id));
             }
             const MacroKey& source = *item->macro;
-            b.label = c_.store.texts[190] + item->name;
+            b.label = c_.store.texts[texts::MacroPrefix] + item->name;
             b.code = {function_kind::Macro, 0, 0};
             b.macro.CopyFrom(source);
             b.macroIndex = id;
@@ -274,7 +275,7 @@ void addSetCommand(CLI::App& app, CliContext& context) {
             editor.apply({assignment.substr(0, equals), assignment.substr(equals + 1)});
         }
         if (CountLeftClickButtons(edited) == 0) {
-            const std::u16string& text = context.store.texts[151];
+            const std::u16string& text = context.store.texts[texts::OneButtonKeepsLeftClick];
             throw CommandError{text.empty() ? "at least one button must keep the left click"
                                             : toUtf8(text)};
         }

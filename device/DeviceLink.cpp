@@ -7,6 +7,7 @@
 #include "common/Utf16.h"
 #include "device/StatusReply.h"
 #include "settings/ReportRates.h"
+#include "settings/TextNames.h"
 #include "settings/ValueRules.h"
 
 namespace varlo {
@@ -182,7 +183,7 @@ void DeviceLink::OnPush(const InputPush& push) {
     const int64_t reported = int64_t{push.level} - 1;
     profile.dpi.currentDpiLevel = static_cast<uint8_t>(levels.nearest(reported));
     if (!levels.holds(reported)) {
-        std::u16string sentence = services_.store.texts[483];
+        std::u16string sentence = services_.store.texts[texts::DpiLevelOutOfRange];
         if (sentence.empty()) {
             sentence = u"The mouse reported DPI level %1, which it cannot hold; it is set to "
                        u"level %2.";

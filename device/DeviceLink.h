@@ -33,7 +33,7 @@ public:
     virtual void startSaveTimer() {}  // timer 70: save 10 s later
     // Timer 110: WatchdogTick when the status is due (planned again from the count when running).
     virtual void startWatchdogTimer() {}
-    virtual void showProgress() {} // progress dialog with text 146
+    virtual void showProgress() {} // progress dialog with texts::WritingSettings
     virtual void refreshPages() {}
     virtual void showOsd() {}        // the mouse changed its DPI level or report rate
     virtual void sensorChanged() {}  // another sensor: DPI table rebuilt, repaint

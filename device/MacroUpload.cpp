@@ -4,6 +4,7 @@
 
 #include "common/Utf16.h"
 #include "macros/KeyTables.h"
+#include "settings/TextNames.h"
 
 namespace varlo {
 
@@ -45,9 +46,9 @@ void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, Macr
                                    std::to_string(button.macroIndex) +
                                    ", which the library no longer has and of which the profile "
                                    "keeps no steps; it is now \"" +
-                                   toUtf8(texts[34]) + "\"");
+                                   toUtf8(texts[texts::Disabled]) + "\"");
             }
-            button.label = texts[34];
+            button.label = texts[texts::Disabled];
             button.code = {0, 0, 0};
             continue;
         }

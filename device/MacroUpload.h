@@ -34,7 +34,7 @@ private:
 
 // Gives the active profile's macro buttons their slots and codes; copies the library macros in
 // when `refreshCopies`. A button whose macro the library no longer has plays its own copy; one
-// with no steps left becomes text 34 with no function, and `notices` says so.
+// with no steps left becomes texts::Disabled with no function, and `notices` says so.
 void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, MacroSlotTable& slots,
                        bool refreshCopies, const TextTable& texts,
                        std::vector<std::string>* notices = nullptr);

@@ -7,6 +7,7 @@
 #include "platform/Images.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
+#include "settings/TextNames.h"
 #include "ui/StandardIds.h"
 
 namespace varlo {
@@ -96,7 +97,8 @@ LRESULT CAttentionDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int ShowNotice(QWidget* parent, const TextTable& texts, const QString& message) {
-    CAttentionDlg notice(QString::fromStdU16String(texts[150]), message, parent, texts);
+    CAttentionDlg notice(QString::fromStdU16String(texts[texts::Attention]), message, parent,
+                         texts);
     notice.holdsInput = false;
     return notice.DoModal();
 }

@@ -3,6 +3,7 @@
 #include "common/NumberParse.h"
 #include "dialogs/CAttentionDlg.h"
 #include "platform/EditBox.h"
+#include "settings/TextNames.h"
 #include "ui/StandardIds.h"
 
 namespace varlo {
@@ -40,7 +41,7 @@ void CFireKeyDlg::CreateControls(Rect) {
     for (EditBox* edit : {firstEdit, secondEdit}) {
         edit->onCharacter = [this](QChar c) {
             if (!c.isDigit() && c != QChar(u'\b')) {
-                Notice(175);
+                Notice(texts::DigitsOnly);
             }
         };
     }
@@ -57,11 +58,11 @@ void CFireKeyDlg::OnTimer(int id) {
     // Values above 255 are pulled back within 100 ms of typing them.
     if (valueOf(firstEdit) >= 256) {
         firstEdit->setTextAtEnd(QStringLiteral("255"));
-        Notice(174);
+        Notice(texts::IntervalRange);
     }
     if (valueOf(secondEdit) > 255) {
         secondEdit->setTextAtEnd(QStringLiteral("255"));
-        Notice(176);
+        Notice(texts::RepeatCountRange);
     }
 }
 
@@ -76,10 +77,10 @@ bool CFireKeyDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
 void CFireKeyDlg::Confirm() {
     const int64_t first = valueOf(firstEdit);
     if (first <= 4) {
-        Notice(174);
+        Notice(texts::IntervalRange);
         return;
     }
-    MenuResult fire{texts()[26],
+    MenuResult fire{texts()[texts::RapidFire],
                     {0x30, static_cast<uint8_t>(first & 0xFF),
                      static_cast<uint8_t>(valueOf(secondEdit) & 0xFF)}};
     if (!fire.label.empty() && fire.label.back() == u'+') {

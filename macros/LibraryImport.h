@@ -14,7 +14,7 @@ enum class ImportStatus {
     Imported,   // something was added; `last` is where the selection ends
     Unreadable, // not a library file (or not readable): nothing changed
     NoItem,     // the file's selection names no item: nothing changed
-    NameTaken,  // a name exists at the target (text 241): nothing changed
+    NameTaken,  // a name exists at the target (texts::NameTaken): nothing changed
     NoRoom,     // the target folder is full: nothing added
 };
 
@@ -22,7 +22,7 @@ struct ImportResult {
     ImportStatus status = ImportStatus::NoItem;
     int added = 0; // items added, folders and macros
     // Added macros whose file stored a command count other than their steps give: they play
-    // every step they list (the manager says so, text 482).
+    // every step they list (the manager says so, texts::MacroCountMismatch).
     int recounted = 0;
     // Names of the file that held a line break or another control character: read with a
     // space for each.

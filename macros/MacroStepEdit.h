@@ -23,7 +23,7 @@ enum class InsertKind {
 };
 
 struct StepInsertion {
-    bool refused = false; // the macro is full (text 237); nothing changed
+    bool refused = false; // the macro is full (texts::MacroFullNothingInserted); nothing changed
     int first = 0;        // where the inserted steps start
     int count = 0;        // how many were inserted (a delay after a delay inserts none)
     int edited = -1;      // the step an editor opens on (-1: none)
@@ -52,7 +52,7 @@ int ChangeStepKey(MacroKey& macro, uint32_t index, uint8_t key);
 // The time editor: leading digits, 0 when none, at most MACRO_DELAY_MAX (4095) ms, the longest
 // the mouse waits.
 MacroAction DelayStepOfText(std::u16string_view text);
-// The typed number is longer than the mouse waits (the editor says so, text 226).
+// The typed number is longer than the mouse waits (the editor says so, texts::MouseWaitsAtMost).
 bool DelayTextTooLong(std::u16string_view text);
 // The movement editor for kinds 5..8: 1..127 of the text; the amount shown for a step.
 MacroAction MovementStepOfText(InsertKind kind, std::u16string_view text);

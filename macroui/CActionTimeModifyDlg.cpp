@@ -5,6 +5,7 @@
 
 #include "macros/MacroStepEdit.h"
 #include "platform/EditBox.h"
+#include "settings/TextNames.h"
 
 namespace varlo {
 
@@ -25,7 +26,7 @@ void CActionTimeModifyDlg::CreateField() {
     edit->onTextChanged = [this](const QString& value) {
         if (DelayTextTooLong(value.toStdU16String())) {
             edit->setTextAtEnd(QString::number(MACRO_DELAY_MAX));
-            QTimer::singleShot(0, this, [this] { Notice(226); });
+            QTimer::singleShot(0, this, [this] { Notice(texts::MouseWaitsAtMost); });
         }
     };
 }

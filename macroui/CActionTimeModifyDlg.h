@@ -1,5 +1,5 @@
 // A delay in milliseconds, 0 to 4095 (the longest the mouse waits after a step), typed as
-// digits; a longer number becomes 4095 with a notice saying why (text 226).
+// digits; a longer number becomes 4095 with a notice saying why (texts::MouseWaitsAtMost).
 #pragma once
 
 #include <optional>

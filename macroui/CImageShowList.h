@@ -32,7 +32,7 @@ public:
     bool RowPlayed(int row) const;
 
     const MacroKey* macro = nullptr;
-    // A delay the mouse waits less than it holds (DescribeStoredStep): text 227.
+    // A delay the mouse waits less than it holds (DescribeStoredStep): texts::LongDelay.
     std::u16string longDelayText;
     ImagePtr upIcon;
     ImagePtr downIcon;

@@ -10,6 +10,7 @@
 #include "macroui/ListScroller.h"
 #include "platform/EditBox.h"
 #include "platform/Painting.h"
+#include "settings/TextNames.h"
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
 #include "ui/CRadioButton.h"
@@ -65,7 +66,7 @@ void CMacroManagerDlg::CreateControls(Rect) {
                                                    [this] { return library_.VisibleRowCount(); });
     const ListPanel stepPanel(*this, darkPanels_, kStepPanel);
     steps = stepPanel.AddStepList(2020);
-    steps->longDelayText = texts()[227];
+    steps->longDelayText = texts()[texts::LongDelay];
     CVScrollBar* stepScroll = stepPanel.AddScrollBar(2022);
     stepScroller_ = std::make_unique<ListScroller>(steps, stepScroll, [this] {
         return currentMacro != nullptr ? static_cast<int>(currentMacro->MacroActionNum) : 0;
@@ -112,7 +113,7 @@ void CMacroManagerDlg::CreateControls(Rect) {
     loopEdit->onCharacter = [this](QChar c) {
         if (currentMacro != nullptr && currentMacro->MacroKeyLoopType == 2 && !c.isDigit() &&
             c != QChar(u'\b')) {
-            Notice(175);
+            Notice(texts::DigitsOnly);
         }
     };
 

@@ -17,6 +17,7 @@
 #include "platform/UiGlobals.h"
 #include "settings/MacroUse.h"
 #include "settings/ProfileRecord.h"
+#include "settings/TextNames.h"
 
 namespace varlo {
 
@@ -86,11 +87,11 @@ void CMacroManagerDlg::NewItem(bool folder) {
         return;
     }
     if (name->empty()) {
-        Notice(242);
+        Notice(texts::EnterName);
         return;
     }
     if (HoldsControlCharacter(*name)) {
-        Notice(427); // a line break would break the library's file
+        Notice(texts::NameControlCharacter); // a line break would break the library's file
         return;
     }
     const MacroItemLocation before = library_.selection;
@@ -98,7 +99,7 @@ void CMacroManagerDlg::NewItem(bool folder) {
     const int taken =
         folder ? library_.AddFolderAtSelection(*name, at) : library_.AddMacroAtSelection(*name, at);
     if (taken == 1) {
-        Notice(241);
+        Notice(texts::NameTaken);
         return;
     }
     if (at == before) {
@@ -125,15 +126,15 @@ void CMacroManagerDlg::RenameItem() {
         return; // cancelled, or the name did not change
     }
     if (name->empty()) {
-        Notice(242);
+        Notice(texts::EnterName);
         return;
     }
     if (HoldsControlCharacter(*name)) {
-        Notice(427);
+        Notice(texts::NameControlCharacter);
         return;
     }
     if (library_.NameExistsAmongSiblings(*name, library_.selection)) {
-        Notice(241);
+        Notice(texts::NameTaken);
         return;
     }
     item->name = *name;
@@ -146,7 +147,7 @@ void CMacroManagerDlg::RenameItem() {
 void CMacroManagerDlg::DeleteItem() {
     const MacroItem* item = library_.ItemAt(library_.selection);
     if (item == nullptr || item->isFree()) {
-        Notice(233);
+        Notice(texts::SelectItemFirst);
         return;
     }
     if (services_.profiles != nullptr) {
@@ -160,7 +161,7 @@ void CMacroManagerDlg::DeleteItem() {
             return;
         }
     }
-    if (!Confirm(232)) {
+    if (!Confirm(texts::DeleteSelectedItem)) {
         return;
     }
     library_.DeleteItem(library_.selection);
@@ -230,7 +231,7 @@ void CMacroManagerDlg::ImportFile(bool wholeLibrary) {
                                              : ImportMacroFile(library_, file.toStdString());
     switch (result.status) {
     case ImportStatus::NameTaken:
-        Notice(241);
+        Notice(texts::NameTaken);
         return;
     case ImportStatus::Unreadable:
     case ImportStatus::NoItem:

@@ -11,6 +11,7 @@
 #include "macroui/MacroManagerPopups.h"
 #include "platform/EditBox.h"
 #include "platform/UiGlobals.h"
+#include "settings/TextNames.h"
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
@@ -35,7 +36,7 @@ void CMacroManagerDlg::OnRecordButton() {
     if (currentMacro == nullptr) {
         recordButton->checked = 0;
         InvalidateRect(recordButton->rect);
-        Notice(234);
+        Notice(texts::SelectMacroFirst);
         return;
     }
     hook_.StartHook(this);
@@ -62,7 +63,7 @@ void CMacroManagerDlg::StopRecording(bool full) {
     ShowRecordingHint(false);
     SetControlsEnabled(true);
     if (full) {
-        Notice(235);
+        Notice(texts::MacroFullRecordingStopped);
     }
     SaveLibrary();
 }
@@ -167,7 +168,7 @@ std::optional<MacroAction> CMacroManagerDlg::AskMovement(MacroAction step, Inser
 
 void CMacroManagerDlg::Insert(InsertKind kind) {
     if (currentMacro == nullptr) {
-        Notice(236);
+        Notice(texts::SelectMacroToInsertInto);
         return;
     }
     MacroKey& macro = *currentMacro;
@@ -181,7 +182,7 @@ void CMacroManagerDlg::Insert(InsertKind kind) {
     const StepInsertion inserted = InsertSteps(macro, kind, position);
     bool kept = !inserted.refused;
     if (inserted.refused) {
-        Notice(237);
+        Notice(texts::MacroFullNothingInserted);
     } else if (inserted.edited >= 0) {
         const auto at = static_cast<uint32_t>(inserted.edited);
         const MacroAction step = macro.GetAction(at);

@@ -2,6 +2,7 @@
 
 #include "dialogs/CAttentionDlg.h"
 #include "platform/EditBox.h"
+#include "settings/TextNames.h"
 #include "ui/StandardIds.h"
 
 namespace varlo {
@@ -26,7 +27,7 @@ void MacroSmallDialog::AddField(const QString& initialText, bool digitsOnly) {
         // Anything but a digit or backspace is answered with a notice; the box still takes it.
         edit->onCharacter = [this](QChar c) {
             if (!c.isDigit() && c != QChar(u'\b')) {
-                Notice(175);
+                Notice(texts::DigitsOnly);
             }
         };
     }

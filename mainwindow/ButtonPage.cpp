@@ -9,6 +9,7 @@
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
 #include "settings/FunctionVocabulary.h"
+#include "settings/TextNames.h"
 #include "ui/CComboButton.h"
 #include "ui/ControlTable.h"
 
@@ -186,8 +187,8 @@ void ButtonPage::LeftClickGuard(int boxId) {
         return;
     }
     // The last left click is not given away: the box goes back to it and says why.
-    SetBoxText(boxId, w_.Texts()[20]);
-    StoreButtonChoice(boxId, w_.Texts()[20], kLeftClick, nullptr, 0);
+    SetBoxText(boxId, w_.Texts()[texts::LeftClick]);
+    StoreButtonChoice(boxId, w_.Texts()[texts::LeftClick], kLeftClick, nullptr, 0);
     w_.SetTimer(ids::TIMER_LEFT_CLICK_NOTICE, 100);
 }
 
@@ -202,12 +203,12 @@ void ButtonPage::StoreDialogChoice(int boxId, const MenuResult& chosen) {
 
 void ButtonPage::StoreMacroChoice(int boxId, const MacroItemLocation& at) {
     const MacroItem* item = w_.Library().ItemAt(at);
-    std::u16string label = w_.Texts()[34];
+    std::u16string label = w_.Texts()[texts::Disabled];
     FunctionCode code{};
     const MacroKey* macro = nullptr;
     int32_t macroIndex = 0;
     if (item != nullptr && item->isFolder == 0 && item->macro) {
-        label = w_.Texts()[190] + item->name;
+        label = w_.Texts()[texts::MacroPrefix] + item->name;
         code = {function_kind::Macro, 0x00, 0x00};
         macro = item->macro.get();
         macroIndex = static_cast<int32_t>(item->macro->MacroKeyIndex);
@@ -223,7 +224,7 @@ bool ButtonPage::OnTimer(int id) {
         return false;
     }
     w_.KillTimer(id);
-    w_.ShowNotice(w_.Text(151));
+    w_.ShowNotice(w_.Text(texts::OneButtonKeepsLeftClick));
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/DesktopNotifications.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
+#include "settings/TextNames.h"
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CSliderControl.h"
@@ -117,7 +118,6 @@ void CVarloDlg::Initialise() {
     }
     ui().controlFontFace = QString::fromStdU16String(store_.texts.font.controlFontFace);
     ui().controlFontHeight = store_.texts.font.controlFontHeight;
-    ui().controlFontCharset = store_.texts.font.controlFontCharset;
 
     windowWidth = scaled(kDesignWidth, ui().uiScale);
     windowHeight = scaled(kDesignHeight, ui().uiScale);
@@ -139,7 +139,7 @@ void CVarloDlg::Initialise() {
     setWindowTitle(QStringLiteral("Varlo"));
     PlaceWindow();
     Step("placed");
-    ui().openDialogs.fill(nullptr);
+    ui().openDialogs.clear();
     options = LoadVarloOptions(store_.dataFolder, &store_.fingerprints);
     lowBattery.setThreshold(options.lowBatteryPercent);
     lowBattery.setWarned(options.lowBatteryWarned); // once per discharge, not once per start
@@ -250,7 +250,7 @@ void CVarloDlg::CreateControls(Rect) {
     profiles_->CreateMenuButton();
     auto* versionText = static_cast<CStaticText*>(CreateControl(
         *this, 0, TextRow(ids::VersionText, {150, 702, 360, 720}, -1, DT_LEFT, false), texts));
-    versionText->caption = Text(3) + QStringLiteral(":1.1.8");
+    versionText->caption = Text(texts::Version) + QStringLiteral(":1.1.8");
     ControlRow link;
     link.id = ids::WebLink;
     link.kind = ControlKind::LinkButton;
@@ -386,9 +386,10 @@ void CVarloDlg::OnTimer(int id) {
                 // Started hidden (the session's autostart): no notice over the desktop.
                 WaitForTheMouse(420);
             } else if (noticePresenter) {
-                noticePresenter(Text(155));
+                noticePresenter(Text(texts::NoMouseFound));
             } else {
-                CAttentionDlg notice(Text(150), Text(155), this, store_.texts);
+                CAttentionDlg notice(Text(texts::Attention), Text(texts::NoMouseFound), this,
+                                     store_.texts);
                 notice.InitDialog();
                 notice.SetTopmost(true);
                 notice.DoModal();
@@ -453,21 +454,22 @@ LRESULT CVarloDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             progressPresenter();
         } else {
             // Not modal: a click or key made while it shows reaches the window.
-            CProgressBarDlg::ShowOver(this, Text(146), store_.texts);
+            CProgressBarDlg::ShowOver(this, Text(texts::WritingSettings), store_.texts);
         }
         return 0;
     case MSG_REFUSED_NOTICE: {
         const std::string reason = link_ ? link_->lastRefusalReason() : std::string();
         ShowNotice(reason.empty()
-                       ? Text(401)
-                       : Text(401) + QStringLiteral("\n(%1)").arg(QString::fromStdString(reason)));
+                       ? Text(texts::MouseRefusedSettings)
+                       : Text(texts::MouseRefusedSettings) +
+                             QStringLiteral("\n(%1)").arg(QString::fromStdString(reason)));
         // It spoke for every apply made while it showed, too.
         refusedNoticeApply_ = applies_;
         refusedNoticePending_ = false;
         return 0;
     }
     case MSG_SHOW_NOTICES: {
-        QString text = Text(403);
+        QString text = Text(texts::FilesRepaired);
         for (const std::string& notice : store_.notices) {
             text += QStringLiteral("\n") + QString::fromStdString(notice);
             std::fprintf(stderr, "varlo: %s\n", notice.c_str());
@@ -494,9 +496,11 @@ LRESULT CVarloDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         // Nothing would bring the window back: the program ends, after saving and saying why.
-        std::fprintf(stderr, "varlo: %s\n", Text(419).toLocal8Bit().constData());
+        std::fprintf(stderr, "varlo: %s\n",
+                     Text(texts::UnpluggedSavedAndEnds).toLocal8Bit().constData());
         ++desktopNotifications;
-        SendFinalDesktopNotification(Text(416), Text(419));
+        SendFinalDesktopNotification(Text(texts::MouseUnplugged),
+                                     Text(texts::UnpluggedSavedAndEnds));
         hide();
         EndProgram();
         return 0;

@@ -13,6 +13,7 @@
 #include "platform/DesktopNotifications.h"
 #include "settings/DpiLevels.h"
 #include "settings/ReportRates.h"
+#include "settings/TextNames.h"
 #include "settings/ValueRules.h"
 
 namespace varlo {
@@ -43,8 +44,9 @@ void CVarloDlg::statusRead() {
 
 void CVarloDlg::WarnLowBattery(int level) {
     ++lowBatteryWarnings;
-    const QString title = Text(409);
-    const QString body = Text(410).replace(QStringLiteral("%1"), QString::number(level));
+    const QString title = Text(texts::BatteryLowTitle);
+    const QString body =
+        Text(texts::BatteryLowBody).replace(QStringLiteral("%1"), QString::number(level));
     NotifyDesktop(title, body);
 }
 
@@ -161,7 +163,8 @@ void CVarloDlg::connectionMade() {
     waitingForMouse_ = false;
     if (tray_.shown() && link_) {
         tray_.SetToolTip(
-            Text(412).replace(QStringLiteral("%1"), QString::number(link_->batteryLevel())));
+            Text(texts::BatteryTooltip)
+                .replace(QStringLiteral("%1"), QString::number(link_->batteryLevel())));
     }
 }
 
@@ -172,8 +175,8 @@ void CVarloDlg::WaitForTheMouse(int title) {
         return;
     }
     waitingForMouse_ = true;
-    tray_.SetToolTip(Text(418));
-    NotifyDesktop(Text(title), Text(417));
+    tray_.SetToolTip(Text(texts::WaitingForMouseTooltip));
+    NotifyDesktop(Text(title), Text(texts::WaitingForMouseBody));
 }
 
 void CVarloDlg::batteryDisplay(int level, int chargeState, int animationStep) {
@@ -181,7 +184,8 @@ void CVarloDlg::batteryDisplay(int level, int chargeState, int animationStep) {
         return;
     }
     if (tray_.shown()) {
-        tray_.SetToolTip(Text(412).replace(QStringLiteral("%1"), QString::number(level)));
+        tray_.SetToolTip(
+            Text(texts::BatteryTooltip).replace(QStringLiteral("%1"), QString::number(level)));
     }
 }
 
@@ -223,11 +227,11 @@ void CVarloDlg::ShowProfileOsd() {
         QString::fromStdU16String(store_.activeProfile().settingValue(PS_ProfileName));
     if (!osd_) {
         osd_ = std::make_unique<COSDDialog>();
-        osd_->SetProfileName(Text(472), name);
+        osd_->SetProfileName(Text(texts::Profile), name);
         osd_->ShowAtWorkAreaCorner(*this);
         SetTimer(ids::TIMER_OSD, 300);
     } else {
-        osd_->SetProfileName(Text(472), name);
+        osd_->SetProfileName(Text(texts::Profile), name);
     }
     osdCountdown = 5;
 }

@@ -3,6 +3,7 @@
 #include "mainwindow/MenuPopups.h"
 #include "mainwindow/WindowIds.h"
 #include "settings/FunctionVocabulary.h"
+#include "settings/TextNames.h"
 
 namespace varlo {
 
@@ -173,7 +174,7 @@ void CDPILockPopup::InitItems() {
 
 void CDPILockPopup::Report(int index) {
     const Item& item = items_[static_cast<size_t>(index)];
-    Choose({texts_[36] + u"-" + item.label, item.code});
+    Choose({texts_[texts::DpiLock] + u"-" + item.label, item.code});
 }
 
 } // namespace varlo

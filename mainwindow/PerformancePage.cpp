@@ -7,6 +7,7 @@
 #include "platform/SystemMouseSettings.h"
 #include "platform/UiGlobals.h"
 #include "settings/ReportRates.h"
+#include "settings/TextNames.h"
 #include "settings/ValueRules.h"
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
@@ -360,7 +361,7 @@ bool PerformancePage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             const bool opened =
                 openMouseSettings ? openMouseSettings(&tried) : OpenSystemMouseSettings(&tried);
             if (!opened) {
-                w_.ShowNotice(w_.Text(402) + tried);
+                w_.ShowNotice(w_.Text(texts::MouseSettingsProgramMissing) + tried);
             }
         }
         return true;

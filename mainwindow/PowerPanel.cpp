@@ -1,6 +1,7 @@
 #include "mainwindow/PowerPanel.h"
 
 #include "mainwindow/WindowIds.h"
+#include "settings/TextNames.h"
 #include "settings/ValueRules.h"
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
@@ -35,8 +36,9 @@ void PowerPanel::Refresh() {
     }
     if (auto* dial = Find<CPowerManageButton>(ids::PowerDial)) {
         dial->level = SentSetting(p, PS_PowerDownTime);
-        SetCaption(Find<CStaticText>(ids::PowerCaption),
-                   w_.Text(266) + QString::number(dial->level) + w_.Text(267));
+        SetCaption(Find<CStaticText>(ids::PowerCaption), w_.Text(texts::SleepAfter) +
+                                                             QString::number(dial->level) +
+                                                             w_.Text(texts::Minutes));
     }
 }
 

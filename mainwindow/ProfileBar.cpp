@@ -13,6 +13,7 @@
 #include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileShowList.h"
+#include "settings/TextNames.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CImageButton.h"
@@ -194,7 +195,7 @@ void ProfileBar::ShowNext(int profile) {
 
 bool ProfileBar::Ask(const QString& question) {
     // The skin's notice dialog: its OK goes on; its close button and Escape change nothing.
-    CAttentionDlg dialog(w_.Text(150), question, &w_, w_.Texts());
+    CAttentionDlg dialog(w_.Text(texts::Attention), question, &w_, w_.Texts());
     return dialog.DoModal() == IDOK;
 }
 
@@ -225,7 +226,7 @@ void ProfileBar::ImportInto(int profile) {
     const QString fileName = QFileInfo(file).fileName();
     auto unreadable = [&] {
         // Nothing changed; the user hears why instead of silence.
-        w_.ShowNotice(w_.Text(405) + QStringLiteral(" ") + fileName);
+        w_.ShowNotice(w_.Text(texts::FileNotRead) + QStringLiteral(" ") + fileName);
     };
     // A file that is no profile is said at once, before any question.
     ProfileRecord probe = w_.Store().profiles[static_cast<size_t>(profile)];
@@ -234,7 +235,7 @@ void ProfileBar::ImportInto(int profile) {
         return;
     }
     // The import replaces the whole profile: the user agrees first.
-    if (!Ask(w_.Text(414)
+    if (!Ask(w_.Text(texts::ReplaceProfile)
                  .replace(QStringLiteral("%1"), ProfileName(profile))
                  .replace(QStringLiteral("%2"), fileName))) {
         return;
@@ -276,7 +277,7 @@ void ProfileBar::ExportFrom(int profile) {
     }
     const SaveResult saved = ExportProfile(w_.Store(), profile, file.toStdString());
     if (!saved) {
-        w_.ShowNotice(w_.Text(404) + QStringLiteral(" ") +
+        w_.ShowNotice(w_.Text(texts::FileNotWritten) + QStringLiteral(" ") +
                       QString::fromStdString(saved.failures.front().describe()));
     }
 }
@@ -304,14 +305,15 @@ void ProfileBar::RunOperation(int operation, int profile) {
     }
     case Remove: {
         if (profile == store.activeProfileIndex()) {
-            w_.ShowNotice(w_.Text(152));
+            w_.ShowNotice(w_.Text(texts::ActiveProfileStaysListed));
             return;
         }
         if (!ReadProfileShowList(store.appSettings).shows(profile)) {
             return; // not shown: nothing to remove
         }
         // A removed profile's slot is the one the next "New" resets to defaults.
-        if (!Ask(w_.Text(413).replace(QStringLiteral("%1"), ProfileName(profile)))) {
+        if (!Ask(w_.Text(texts::RemoveFromList)
+                     .replace(QStringLiteral("%1"), ProfileName(profile)))) {
             return;
         }
         // The list as it is after the question (the window went on meanwhile).
@@ -326,7 +328,7 @@ void ProfileBar::RunOperation(int operation, int profile) {
     case Add: {
         const ProfileShowList list = ReadProfileShowList(store.appSettings);
         if (list.count >= PROFILE_COUNT) {
-            w_.ShowNotice(w_.Text(145));
+            w_.ShowNotice(w_.Text(texts::AllProfilesListed));
             return;
         }
         // New takes a profile the bar does not show, never the active one while another is
@@ -335,8 +337,8 @@ void ProfileBar::RunOperation(int operation, int profile) {
         const int* free = std::find_if(list.order.begin() + list.count, list.order.end(),
                                        [active](int candidate) { return candidate != active; });
         const int hidden = free != list.order.end() ? *free : active;
-        if (hidden == active &&
-            !Ask(w_.Text(484).replace(QStringLiteral("%1"), ProfileName(active)))) {
+        if (hidden == active && !Ask(w_.Text(texts::ActiveProfileOnlyUnlisted)
+                                         .replace(QStringLiteral("%1"), ProfileName(active)))) {
             return;
         }
         // The show list the dialog counts on is the sound one.
@@ -357,7 +359,7 @@ void ProfileBar::RunOperation(int operation, int profile) {
         return;
     }
     case NoRoom:
-        w_.ShowNotice(w_.Text(145));
+        w_.ShowNotice(w_.Text(texts::AllProfilesListed));
         return;
     case Programs:
         if (w_.Following().OpenDialog(profile) == IDOK) {

@@ -13,6 +13,7 @@
 #include "platform/ActiveWindowWatch.h"
 #include "platform/FrontWatches.h"
 #include "settings/ProfileShowList.h"
+#include "settings/TextNames.h"
 
 namespace varlo {
 
@@ -98,7 +99,8 @@ QString ProgramFollowing::UnavailableNote() const {
     if (advice.empty()) {
         return {};
     }
-    return w_.Text(474).replace(QStringLiteral("%1"), QString::fromStdString(advice));
+    return w_.Text(texts::CannotTellProgramInFront)
+        .replace(QStringLiteral("%1"), QString::fromStdString(advice));
 }
 
 int ProgramFollowing::FrontPid() {

@@ -1,82 +1,40 @@
 #include "mainwindow/SectionLayout.h"
 
+#include <algorithm>
+#include <array>
+
 #include "mainwindow/WindowIds.h"
 
 namespace varlo {
 
 OpenSections AccordionRule(int header, OpenSections open) {
-    auto closeAll = [&open](std::initializer_list<bool OpenSections::*> sections) {
-        for (bool OpenSections::*section : sections) {
-            open.*section = false;
-        }
-    };
-    using S = OpenSections;
-    const bool& self = header == ids::DpiHeader        ? open.dpi
-                       : header == ids::LightingHeader ? open.lighting
-                       : header == ids::PollingHeader  ? open.polling
-                       : header == ids::LiftOffHeader  ? open.liftOff
-                       : header == ids::DebounceHeader ? open.debounce
-                                                       : open.pointer;
-    if (!self) {
+    // Top to bottom; the first four are the ones whose state picks what closes.
+    constexpr std::array<bool OpenSections::*, 6> kOrder{
+        &OpenSections::dpi,     &OpenSections::lighting, &OpenSections::polling,
+        &OpenSections::liftOff, &OpenSections::debounce, &OpenSections::pointer};
+    constexpr std::array<int, 5> kHeaders{ids::DpiHeader, ids::LightingHeader, ids::PollingHeader,
+                                          ids::LiftOffHeader, ids::DebounceHeader};
+    const size_t clicked = static_cast<size_t>(std::find(kHeaders.begin(), kHeaders.end(), header) -
+                                               kHeaders.begin()); // 5: pointer
+    if (!(open.*kOrder[clicked])) {
         return open; // closing a section closes nothing else
     }
-    // The first of D, L, P, F that is open (the clicked header's own column is skipped) picks
-    // the sections to close.
-    switch (header) {
-    case ids::DpiHeader:
-        if (open.lighting) {
-            closeAll({&S::polling, &S::liftOff, &S::debounce, &S::pointer});
-        } else if (open.polling) {
-            closeAll({&S::liftOff, &S::debounce, &S::pointer});
-        } else if (open.liftOff) {
-            closeAll({&S::debounce, &S::pointer});
+    // The first open one of the other three of D, L, P, F keeps itself and what is above it;
+    // everything below it but the clicked section closes.
+    size_t looked = 0;
+    for (size_t i = 0; i < 4 && looked < 3; ++i) {
+        if (i == clicked) {
+            continue;
         }
-        break;
-    case ids::LightingHeader:
-        if (open.dpi) {
-            closeAll({&S::polling, &S::liftOff, &S::debounce, &S::pointer});
-        } else if (open.polling) {
-            closeAll({&S::liftOff, &S::debounce, &S::pointer});
-        } else if (open.liftOff) {
-            closeAll({&S::debounce, &S::pointer});
+        ++looked;
+        if (open.*kOrder[i]) {
+            for (size_t below = i + 1; below < kOrder.size(); ++below) {
+                if (below != clicked) {
+                    open.*kOrder[below] = false;
+                }
+            }
+            break;
         }
-        break;
-    case ids::PollingHeader:
-        if (open.dpi) {
-            closeAll({&S::lighting, &S::liftOff, &S::debounce, &S::pointer});
-        } else if (open.lighting) {
-            closeAll({&S::liftOff, &S::debounce, &S::pointer});
-        } else if (open.liftOff) {
-            closeAll({&S::debounce, &S::pointer});
-        }
-        break;
-    case ids::LiftOffHeader:
-        if (open.dpi) {
-            closeAll({&S::lighting, &S::polling, &S::debounce, &S::pointer});
-        } else if (open.lighting) {
-            closeAll({&S::polling, &S::debounce, &S::pointer});
-        } else if (open.polling) {
-            closeAll({&S::debounce, &S::pointer});
-        }
-        break;
-    case ids::DebounceHeader:
-        if (open.dpi) {
-            closeAll({&S::lighting, &S::polling, &S::liftOff, &S::pointer});
-        } else if (open.lighting) {
-            closeAll({&S::polling, &S::liftOff, &S::pointer});
-        } else if (open.polling) {
-            closeAll({&S::liftOff, &S::pointer});
-        }
-        break;
-    default: // the Windows pointer header
-        if (open.dpi) {
-            closeAll({&S::lighting, &S::polling, &S::liftOff, &S::debounce});
-        } else if (open.lighting) {
-            closeAll({&S::polling, &S::liftOff, &S::debounce});
-        } else if (open.polling) {
-            closeAll({&S::liftOff, &S::debounce});
-        }
-        break;
     }
     return open;
 }

@@ -2,6 +2,7 @@
 #include "mainwindow/MenuPopups.h"
 #include "mainwindow/WindowIds.h"
 #include "settings/ReportRates.h"
+#include "settings/TextNames.h"
 
 namespace varlo {
 
@@ -25,7 +26,7 @@ void CProfileRKeyPopup::InitItems() {
                 {static_cast<uint8_t>(operation), 0x00, 0x00});
     }
     // The programs the profile follows (operation 6: 4 and 5 are the bar's add and notice).
-    AddItem(5, texts_[461], {0x06, 0x00, 0x00});
+    AddItem(5, texts_[texts::Programs], {0x06, 0x00, 0x00});
 }
 
 CComboLightingPopup::CComboLightingPopup(const TextTable& texts)
@@ -59,11 +60,11 @@ CComboProfilePopup::CComboProfilePopup(const TextTable& texts)
 }
 
 void CComboProfilePopup::InitItems() {
-    AddItem(1, texts_[10]);
+    AddItem(1, texts_[texts::Profiles]);
     for (size_t i = 0; i < 5; ++i) {
         AddItem(static_cast<int>(i) + 2, i < profileNames.size() ? profileNames[i] : u"");
     }
-    AddItem(7, texts_[200]);
+    AddItem(7, texts_[texts::New]);
 }
 
 void CComboProfilePopup::Report(int index) {

@@ -5,6 +5,7 @@
 #include "mainwindow/DpiPage.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/UiGlobals.h"
+#include "settings/TextNames.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CRadioButton.h"
 #include "ui/CSliderControl.h"
@@ -87,18 +88,18 @@ void CVarloDlg::DescribeControl(const CControlBase& control, ControlDescription&
         }
     }
     if (among(id, ids::FirstButtonBox, ids::NinthButtonBox - ids::FirstButtonBox + 1)) {
-        d.name = Text(430).arg(id - ids::FirstButtonBox + 1);
+        d.name = Text(texts::ButtonN).arg(id - ids::FirstButtonBox + 1);
     } else if (among(id, ids::DpiEnable, DPI_LEVEL_COUNT)) {
-        d.name = Text(432).arg(id - ids::DpiEnable + 1);
+        d.name = Text(texts::UseDpiLevelN).arg(id - ids::DpiEnable + 1);
     } else if (among(id, ids::DpiColour, DPI_LEVEL_COUNT)) {
-        d.name = Text(433).arg(id - ids::DpiColour + 1);
+        d.name = Text(texts::DpiLevelColourN).arg(id - ids::DpiColour + 1);
     } else if (among(id, ids::FirstColourSlot, 8)) {
-        d.name = Text(434).arg(id - ids::FirstColourSlot + 1);
+        d.name = Text(texts::ColourN).arg(id - ids::FirstColourSlot + 1);
     } else if (among(id, ids::DpiBar, DPI_LEVEL_COUNT)) {
         // A level's bar reads its DPI, and steps through the sensor's DPI table.
         const int level = id - ids::DpiBar;
         const auto* bar = dynamic_cast<const CVerticalSliderControl*>(&control);
-        d.name = Text(431).arg(level + 1);
+        d.name = Text(texts::DpiLevelN).arg(level + 1);
         if (bar != nullptr) {
             const int last = std::max<int>(1, static_cast<int>(table_.dpiStepCount)) - 1;
             d.current = table_.dpiAt(static_cast<uint32_t>(bar->value));
@@ -107,7 +108,7 @@ void CVarloDlg::DescribeControl(const CControlBase& control, ControlDescription&
             d.value = QString::number(d.current);
         }
     } else if (id == ids::PowerDial) {
-        d.value = QString::number(d.current) + Text(267);
+        d.value = QString::number(d.current) + Text(texts::Minutes);
     } else if (among(id, ids::FirstProfileSlot, PROFILE_COUNT)) {
         d.selected = ui().profileTabIndex == id - ids::FirstProfileSlot;
     } else if (id == ids::ProfileMenuButton) {

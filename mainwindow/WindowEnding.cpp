@@ -14,6 +14,7 @@
 #include "mainwindow/WindowIds.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/UiGlobals.h"
+#include "settings/TextNames.h"
 
 namespace varlo {
 
@@ -45,13 +46,17 @@ void CVarloDlg::AddTrayIcon() {
         return;
     }
     std::vector<TrayIcon::Entry> menu;
-    menu.push_back({Text(1), [this] { SendMessage(ids::MSG_TRAY_SHOW); }, false, nullptr});
-    menu.push_back({Text(411), [this] { SetAutostart(!AutostartEnabled(AutostartFolderOfUser())); },
-                    true, [] { return AutostartEnabled(AutostartFolderOfUser()); }});
-    menu.push_back({Text(460), [this] { SetFollowPrograms(!options.followPrograms); }, true,
+    menu.push_back(
+        {Text(texts::ShowVarlo), [this] { SendMessage(ids::MSG_TRAY_SHOW); }, false, nullptr});
+    menu.push_back({Text(texts::StartWithSession),
+                    [this] { SetAutostart(!AutostartEnabled(AutostartFolderOfUser())); }, true,
+                    [] { return AutostartEnabled(AutostartFolderOfUser()); }});
+    menu.push_back({Text(texts::SwitchByProgram),
+                    [this] { SetFollowPrograms(!options.followPrograms); }, true,
                     [this] { return options.followPrograms; }});
     menu.push_back({QString(), nullptr, false, nullptr});
-    menu.push_back({Text(2), [this] { SendMessage(ids::MSG_TRAY_EXIT); }, false, nullptr});
+    menu.push_back(
+        {Text(texts::QuitVarlo), [this] { SendMessage(ids::MSG_TRAY_EXIT); }, false, nullptr});
     tray_.Show(QStringLiteral("Varlo"), std::move(menu), [this] { ShowMainWindow(); });
 }
 
@@ -124,7 +129,7 @@ void CVarloDlg::saveFailed(const SaveResult& result) {
         return; // said once; the save stays pending and is tried again
     }
     saveFailureShown_ = true;
-    ShowNotice(DescribeSaveFailure(result, 400));
+    ShowNotice(DescribeSaveFailure(result, texts::SettingsNotSaved));
 }
 
 void CVarloDlg::TellFailureOnTheWayOut(const SaveResult& result) {
@@ -135,7 +140,8 @@ void CVarloDlg::TellFailureOnTheWayOut(const SaveResult& result) {
     endFailureTold_ = true;
     ++desktopNotifications;
     // Not 400: nothing stays in memory for a next save.
-    SendFinalDesktopNotification(Text(150), DescribeSaveFailure(result, 404));
+    SendFinalDesktopNotification(Text(texts::Attention),
+                                 DescribeSaveFailure(result, texts::FileNotWritten));
 }
 
 SaveResult CVarloDlg::SaveNow() {

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <array>
+#include <vector>
 
 namespace varlo {
 
@@ -17,9 +17,8 @@ struct UiGlobals {
     int imageDensity = 1; // the skin pictures drawn (SkinDensityFor the total scale)
     QString controlFontFace = QStringLiteral("Barlow");
     int controlFontHeight = 12;
-    int controlFontCharset = 1;
     int profileTabIndex = 0;
-    std::array<CDlgBase*, 10> openDialogs{};
+    std::vector<CDlgBase*> openDialogs; // oldest first
 };
 
 UiGlobals& ui();

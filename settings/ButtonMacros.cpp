@@ -4,6 +4,7 @@
 
 #include "common/Utf16.h"
 #include "macros/MacroPlayback.h"
+#include "settings/TextNames.h"
 #include "settings/TextTable.h"
 
 namespace varlo {
@@ -143,10 +144,11 @@ ButtonMacroChanges KeepButtonMacros(ProfileRecord& profile, int profileIndex, Ma
         }
         if (button.macro.MacroActionNum == 0) {
             // Nothing to keep playing: the button loses its function, and says so.
-            changes.sentences.push_back(
-                who + " played macro " + std::to_string(button.macroIndex) + " (" + why +
-                ") and the profile keeps no steps of it; it is now " + quoted(texts[34]));
-            button.label = texts[34];
+            changes.sentences.push_back(who + " played macro " + std::to_string(button.macroIndex) +
+                                        " (" + why +
+                                        ") and the profile keeps no steps of it; it is now " +
+                                        quoted(texts[texts::Disabled]));
+            button.label = texts[texts::Disabled];
             button.code = {0, 0, 0};
             button.macroIndex = 0;
             changes.profileChanged = true;
@@ -166,8 +168,8 @@ ButtonMacroChanges KeepButtonMacros(ProfileRecord& profile, int profileIndex, Ma
         }
         changes.libraryChanged = true;
         const MacroItem& added = *library.ItemAt(at);
-        if (button.label == texts[190] + button.macro.name) {
-            button.label = texts[190] + added.name;
+        if (button.label == texts[texts::MacroPrefix] + button.macro.name) {
+            button.label = texts[texts::MacroPrefix] + added.name;
         }
         button.macroIndex = static_cast<int32_t>(added.macro->MacroKeyIndex);
         button.macro.MacroKeyIndex = added.macro->MacroKeyIndex;
@@ -199,7 +201,7 @@ bool RefreshButtonCopies(ProfileRecord& profile, const MacroLibrary& library,
             button.macro.CopyFrom(source);
             changed = true;
         }
-        if (std::u16string label = texts[190] + item->name; label != button.label) {
+        if (std::u16string label = texts[texts::MacroPrefix] + item->name; label != button.label) {
             button.label = std::move(label);
             changed = true;
         }

@@ -31,8 +31,8 @@ ButtonMacroChanges KeepButtonMacros(ProfileRecord& profile, int profileIndex, Ma
 
 // A button's macro is the library macro it names: every macro button whose identifier the
 // library has takes that macro's steps, name and repeat mode, and its label says the macro's
-// name ("Macro: name", text 190). Run after KeepButtonMacros at a load or an import (so no
-// button loses what it played) and whenever the library changes (the macro manager, a command,
+// name ("Macro: name", texts::MacroPrefix). Run after KeepButtonMacros at a load or an import (so
+// no button loses what it played) and whenever the library changes (the macro manager, a command,
 // a file read back), so that no profile keeps steps or a name its macro no longer has. A button
 // whose identifier the library does not have keeps its own copy. Returns whether it changed.
 bool RefreshButtonCopies(ProfileRecord& profile, const MacroLibrary& library,

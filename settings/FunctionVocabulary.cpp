@@ -1,6 +1,7 @@
 #include "settings/FunctionVocabulary.h"
 
 #include "common/Utf16.h"
+#include "settings/TextNames.h"
 
 namespace varlo {
 
@@ -66,7 +67,7 @@ std::u16string FunctionLabel(const FunctionCode& code, const TextTable& texts) {
         }
     }
     if (code.kind == 0x50 && code.param1 >= 1 && code.param1 <= 11 && code.param2 == 0) {
-        return texts[36] + u"-" + decimalText(100 * (code.param1 + 1));
+        return texts[texts::DpiLock] + u"-" + decimalText(100 * (code.param1 + 1));
     }
     return hexDigits(code.kind, 2) + u" " + hexDigits(code.param1, 2) + u" " +
            hexDigits(code.param2, 2);

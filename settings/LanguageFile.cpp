@@ -2,6 +2,7 @@
 
 #include "common/CStdioFileEx.h"
 #include "common/NumberParse.h"
+#include "settings/TextNames.h"
 
 namespace varlo {
 
@@ -62,9 +63,9 @@ bool ReadLanguageFile(CStdioFileEx& file, TextTable& texts, float uiScale) {
         return false;
     }
     static const std::u16string kChinese = u"\u4E2D\u6587";
-    texts.font.controlFontHeight = static_cast<int>(uiScale * (texts[0] == kChinese ? 14 : 16));
+    texts.font.controlFontHeight =
+        static_cast<int>(uiScale * (texts[texts::FontRule] == kChinese ? 14 : 16));
     texts.font.controlFontFace = u"Corvane Light";
-    texts.font.controlFontCharset = 1;
     return true;
 }
 

@@ -21,7 +21,8 @@ std::u16string ReadLanguageCode(CStdioFileEx& file);
 std::string LanguageFileName(const std::u16string& code);
 
 // Reads a language file into `texts`. True when it was read to its end; the font settings change
-// only then (uiScale x 14 for a Chinese text 0, else uiScale x 16, face "Corvane Light").
+// only then (uiScale x 14 when texts::FontRule is Chinese, else uiScale x 16, face "Corvane
+// Light").
 bool ReadLanguageFile(const std::filesystem::path& file, TextTable& texts, float uiScale);
 bool ReadLanguageFile(CStdioFileEx& file, TextTable& texts, float uiScale);
 

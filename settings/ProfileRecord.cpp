@@ -2,6 +2,7 @@
 
 #include "common/NumberParse.h"
 #include "common/Utf16.h"
+#include "settings/TextNames.h"
 #include "settings/TextTable.h"
 
 namespace varlo {
@@ -84,7 +85,7 @@ void setLightingSlots(LightingSettings& lighting, int mode,
 void resetLighting(LightingSettings& lighting, const TextTable& texts) {
     lighting = LightingSettings{};
     lighting.lighting1OnOff = 1;
-    lighting.lighting1Name = texts[106];
+    lighting.lighting1Name = texts[texts::DuoBreathing];
     lighting.lighting1Mode = {7, 0, 0};
     lighting.lighting1Speed.fill(1);
     lighting.lighting1Brightness.fill(1);
@@ -99,7 +100,7 @@ void resetLighting(LightingSettings& lighting, const TextTable& texts) {
         {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFA00FA, 0xFFFFFF, 0xFA46FF});
     setLightingSlots(lighting, 7, {0x00FF00, 0xFA006A});
     lighting.lighting2OnOff = 0;
-    lighting.lighting2Name = texts[100];
+    lighting.lighting2Name = texts[texts::Wave];
     lighting.lighting2Mode = {1, 0, 0};
     lighting.lighting2Speed = 0;
     lighting.lighting2Brightness = 0;

@@ -12,7 +12,6 @@ constexpr int TEXT_COUNT = 501;
 struct FontSettings {
     std::u16string controlFontFace = u"Barlow";
     int controlFontHeight = 12;
-    int controlFontCharset = 1;
 };
 
 class TextTable {

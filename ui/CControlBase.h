@@ -39,7 +39,6 @@ public:
     CControlBase& operator=(const CControlBase&) = delete;
 
     virtual void Draw(QPainter& dc, Rect update) = 0;
-    virtual int ReservedOp1(int, int) { return 0; }
     virtual int SetActive(bool) { return 0; }
     virtual void SetRect(int left, int top, int right, int bottom) {
         rect = {left, top, right, bottom};

@@ -57,11 +57,7 @@ CDlgBase::~CDlgBase() {
         }
     }
     auto& dialogs = ui().openDialogs;
-    auto found = std::find(dialogs.begin(), dialogs.end(), this);
-    if (found != dialogs.end()) {
-        std::move(found + 1, dialogs.end(), found);
-        dialogs.back() = nullptr;
-    }
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
     hotControl = nullptr;
     activeControl = nullptr;
     focus_ = nullptr;
@@ -117,12 +113,7 @@ void CDlgBase::InitDialog() {
     auto& dialogs = ui().openDialogs;
     if (traits_.registersInOpenDialogs &&
         std::find(dialogs.begin(), dialogs.end(), this) == dialogs.end()) {
-        for (CDlgBase*& slot : dialogs) {
-            if (slot == nullptr) {
-                slot = this;
-                break;
-            }
-        }
+        dialogs.push_back(this);
     }
 }
 

@@ -25,8 +25,6 @@ public:
     bool NotifyParent(UINT message, WPARAM wParam, LPARAM lParam);
     void Render();
 
-    virtual int PopupReserved1(int) { return 0; }
-    virtual int PopupReserved2() { return 0; }
     virtual void DrawItems(QPainter& /*dc*/, Rect /*client*/) {}
     virtual void DrawItemIcons(QPainter& /*dc*/, Rect /*client*/) {}
     virtual void InitItems() {}

@@ -93,7 +93,7 @@ TEST(DescribeStoredStep, AStoredDelayAndWhatTheMouseWaits) {
     const std::u16string vietnamese = u"%1 ms (chu\u1ED9t ch\u1EC9 ch\u1EDD %2)";
     struct Case {
         MacroAction step;
-        std::u16string_view longDelay; // the language's text 227
+        std::u16string_view longDelay; // texts::LongDelay
         std::u16string shown;
     };
     const Case cases[] = {

@@ -11,6 +11,7 @@
 #include "dialogs/CDPIValueSettingDlg.h"
 #include "dialogs/CShortcutDlg.h"
 #include "mainwindow/WindowIds.h"
+#include "settings/TextNames.h"
 #include "ui/AccessibleControl.h"
 #include "ui/AccessibleHost.h"
 #include "ui/CCheckButton.h"
@@ -335,7 +336,7 @@ TEST(Accessibility, TheTreeNamesEveryControlWithItsRoleStateAndValue) {
     EXPECT_EQ(menu->text(QAccessible::Name), "Button 2");
     EXPECT_EQ(menu->childCount(), 16);
     EXPECT_EQ(menu->child(0)->role(), QAccessible::MenuItem);
-    EXPECT_EQ(menu->child(0)->text(QAccessible::Name), window.Text(20));
+    EXPECT_EQ(menu->child(0)->text(QAccessible::Name), window.Text(texts::LeftClick));
     EXPECT_TRUE(menu->child(10)->state().hasPopup);
 }
 
@@ -549,9 +550,10 @@ TEST(Accessibility, DialogsNameTheirFieldsAndTheTabWalkEndsWithTheirButtons) {
                 }
             }
             ASSERT_FALSE(buttons.empty());
-            EXPECT_EQ(buttons.back(), run.window->Text(435));
+            EXPECT_EQ(buttons.back(), run.window->Text(texts::Close));
             if (c.capturesKeys) {
-                EXPECT_EQ(tree->text(QAccessible::Description), run.window->Text(442));
+                EXPECT_EQ(tree->text(QAccessible::Description),
+                          run.window->Text(texts::PressKeyThenAgain));
             }
             dialog.EndDialog(IDCANCEL);
         });

@@ -15,6 +15,7 @@
 #include "mainwindow/ButtonPage.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
+#include "settings/TextNames.h"
 #include "ui/CComboButton.h"
 #include "ui/CDisplayControls.h"
 
@@ -120,7 +121,7 @@ TEST_F(ButtonPageTest, TheLastLeftClickCannotGo) {
     EXPECT_EQ(BoxText(0), T(20));
     EXPECT_EQ(Profile().buttons[0].code, (FunctionCode{0x10, 0x01, 0x00}));
     EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ(notices, std::vector<QString>{window->Text(151)});
+    EXPECT_EQ(notices, std::vector<QString>{window->Text(texts::OneButtonKeepsLeftClick)});
 
     // With a second left click elsewhere the change goes through.
     ChooseFor(1, 1);
@@ -249,7 +250,7 @@ TEST_F(ButtonPageTest, AMacroFromTheLibraryIsCopiedIntoTheButtonAndUploaded) {
     TakeNotices(1);
     ChooseFor(6, 9);
     Settle(200);
-    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(234)});
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(texts::SelectMacroFirst)});
     EXPECT_EQ(BoxText(6), T(190) + u"Reload");
     const ButtonAssignment& button = Profile().buttons[6];
     EXPECT_EQ(button.code.kind, 0x90);
@@ -297,8 +298,10 @@ TEST_F(ButtonPageTest, FireKeyNumbersAreBoundedAndOnlyDigitsAreQuiet) {
     });
     ChooseFor(2, 7);
     Settle();
-    EXPECT_EQ(dialogNotices, (std::vector<QString>{window->Text(174), window->Text(174),
-                                                   window->Text(176), window->Text(175)}));
+    EXPECT_EQ(dialogNotices, (std::vector<QString>{window->Text(texts::IntervalRange),
+                                                   window->Text(texts::IntervalRange),
+                                                   window->Text(texts::RepeatCountRange),
+                                                   window->Text(texts::DigitsOnly)}));
     EXPECT_EQ(Profile().buttons[2].code, (FunctionCode{0x30, 5, 9}));
     EXPECT_EQ(Commands(), std::vector<Sent1>{KeyReport(2, {0x30, 5, 9})});
 
@@ -314,7 +317,7 @@ TEST_F(ButtonPageTest, ModifiersHeldWithTheKeyTickTheirBoxes) {
     Mark();
     WhenShown<CShortcutDlg>([this](CShortcutDlg& dialog) {
         // Before any key, the key area says what to do.
-        EXPECT_EQ(dialog.Find<CStaticText>(2012)->caption, window->Text(415));
+        EXPECT_EQ(dialog.Find<CStaticText>(2012)->caption, window->Text(texts::PressShortcut));
         for (int evdev : {29, 42, 37}) { // Ctrl, Shift, K
             PressKey(&dialog, evdev);
         }

@@ -16,6 +16,7 @@
 #include "macroui/CMacroSelectDlg.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
+#include "settings/TextNames.h"
 #include "ui/CSliderControl.h"
 
 using namespace varlo;
@@ -58,7 +59,8 @@ protected:
             return std::make_unique<CAddProfileDlg>(&w, w.Texts());
         }
         if (name == "notice") {
-            return std::make_unique<CAttentionDlg>(w.Text(150), w.Text(401), &w, w.Texts());
+            return std::make_unique<CAttentionDlg>(
+                w.Text(texts::Attention), w.Text(texts::MouseRefusedSettings), &w, w.Texts());
         }
         if (name == "macroname") {
             return std::make_unique<CMacroKeyOrFolderNameDlg>(&w, w.Texts(), 0);

@@ -10,6 +10,7 @@
 #include "desktop/Autostart.h"
 #include "desktop/VarloOptions.h"
 #include "mainwindow/WindowIds.h"
+#include "settings/TextNames.h"
 
 using namespace varlo;
 
@@ -65,7 +66,7 @@ TEST_F(LowBattery, TheDesktopHearsOncePerStepOfADischarge) {
         QTest::qWait(10);
     }
     ASSERT_EQ(listener.received.size(), 3U);
-    EXPECT_EQ(listener.received[0].first, window->Text(409));
+    EXPECT_EQ(listener.received[0].first, window->Text(texts::BatteryLowTitle));
     EXPECT_TRUE(listener.received[0].second.contains(QStringLiteral("20%")));
     EXPECT_TRUE(listener.received[1].second.contains(QStringLiteral("5%")));
     EXPECT_TRUE(listener.received[2].second.contains(QStringLiteral("19%")));
@@ -143,7 +144,7 @@ TEST_F(LowBattery, TheTrayEntryTurnsAutostartOnAndOff) {
     QMenu* menu = window->Tray().menu();
     ASSERT_NE(menu, nullptr);
     QAction* autostart = menu->actions().at(1);
-    EXPECT_EQ(autostart->text(), window->Text(411));
+    EXPECT_EQ(autostart->text(), window->Text(texts::StartWithSession));
     autostart->trigger();
     EXPECT_TRUE(AutostartEnabled(config / "autostart"));
     EXPECT_TRUE(LoadVarloOptions(folder.path()).autostart);

@@ -24,6 +24,7 @@
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
 #include "platform/KeyboardHook.h"
+#include "settings/TextNames.h"
 #include "support/Utf16File.h"
 #include "ui/CCheckButton.h"
 #include "ui/CComboButton.h"
@@ -234,7 +235,7 @@ TEST_F(MacroManagerTest, RecordingKeysWithTheirDelaysReachesTheFileAndTheMouse) 
         ClickIn(manager, 384, 65);
         EXPECT_FALSE(manager.recording);
     });
-    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(234)});
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(texts::SelectMacroFirst)});
     const std::vector<MacroAction> recorded = {
         makeAction(0x41, 0, 0, 0), makeDelay(300), makeAction(0x41, 0x80, 0, 0), makeDelay(4095),
         makeAction(0xA0, 0, 0, 0), makeDelay(10),  makeAction(0xA0, 0x80, 0, 0)};
@@ -265,7 +266,7 @@ TEST_F(MacroManagerTest, RecordingStopsAtTheCommandLimitAndSaves) {
         EXPECT_EQ(manager.currentMacro->MacroActionNum, 168U);
         EXPECT_EQ(ReadBack()->ItemAt({0, 1, 0, 0})->macro->MacroActionNum, 168U);
     });
-    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(235)});
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(texts::MacroFullRecordingStopped)});
 }
 
 TEST_F(MacroManagerTest, InsertingEditingAndDeletingSteps) {
@@ -326,7 +327,7 @@ TEST_F(MacroManagerTest, InsertingEditingAndDeletingSteps) {
         TakeNotices(1);
         insert(0);
     });
-    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(236)});
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(texts::SelectMacroToInsertInto)});
 }
 
 TEST_F(MacroManagerTest, ItsMenusCloseWhenTheyLoseActivation) {
@@ -384,7 +385,7 @@ TEST_F(MacroManagerTest, RepeatSettingsAndTheirCount) {
         QTest::keyClick(&manager, Qt::Key_Escape);
         EXPECT_TRUE(manager.IsModalRunning());
     });
-    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(175)});
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(texts::DigitsOnly)});
     const auto library = ReadBack();
     const MacroKey& mail = *library->ItemAt({0, 1, 0, 0})->macro;
     EXPECT_EQ(mail.MacroKeyLoopType, 2);
@@ -489,9 +490,11 @@ TEST_F(MacroManagerTest, NewRenameAndDeleteItems) {
         ClickIn(manager, 134, 342); // nothing selected
     });
     EXPECT_EQ(dialogNotices,
-              (std::vector<QString>{window->Text(242), window->Text(241), window->Text(427),
-                                    window->Text(241), window->Text(427),
-                                    Named(258, {u"Profile 1"}), window->Text(233)}));
+              (std::vector<QString>{
+                  window->Text(texts::EnterName), window->Text(texts::NameTaken),
+                  window->Text(texts::NameControlCharacter), window->Text(texts::NameTaken),
+                  window->Text(texts::NameControlCharacter), Named(258, {u"Profile 1"}),
+                  window->Text(texts::SelectItemFirst)}));
     std::vector<std::u16string> names;
     ReadBack()->ForEachItemInFileOrder(
         [&](const MacroItem& item, const MacroItemLocation&) { names.push_back(item.name); });
@@ -534,7 +537,7 @@ TEST_F(MacroManagerTest, ExportAndImportMacrosAndLibraries) {
     EXPECT_EQ(asked[1].initialName, QStringLiteral("AllMacroKey.mbf"));
     EXPECT_EQ(asked[2].initialName, QStringLiteral(".mkf"));
     ASSERT_EQ(dialogNotices.size(), 2U);
-    EXPECT_EQ(dialogNotices[0], window->Text(241));
+    EXPECT_EQ(dialogNotices[0], window->Text(texts::NameTaken));
     EXPECT_TRUE(dialogNotices[1].contains(QStringLiteral("junk.mkf")));
     // What the manager wrote is what the library file code writes for that selection.
     MacroLibrary original;
@@ -561,7 +564,8 @@ TEST_F(MacroManagerTest, ALibraryThatCannotBeSavedStaysInMemoryAndIsSavedLater) 
         ClickIn(manager, 359, 229);         // while held
     });
     ASSERT_EQ(notices.size(), 1U);
-    EXPECT_TRUE(notices[0].startsWith(window->Text(400))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].startsWith(window->Text(texts::SettingsNotSaved)))
+        << notices[0].toStdString();
     EXPECT_TRUE(window->libraryUnsaved);
     EXPECT_EQ(window->Library().ItemAt({0, 1, 0, 0})->macro->MacroKeyLoopType, 4);
     std::filesystem::remove(LibraryFile());
@@ -612,7 +616,7 @@ TEST_F(MacroManagerTest, AMacroThatAnyProfilePlaysStaysAndTheNoticeNamesItsProfi
         TakeNotices(1);
         ClickRow(manager, manager.tree, 3);
         ClickIn(manager, 134, 342);
-        EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(232)});
+        EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(texts::DeleteSelectedItem)});
         EXPECT_EQ(window->Library().VisibleRowCount(), 3);
     });
     std::vector<std::u16string> names;
@@ -644,7 +648,7 @@ TEST_F(MacroManagerTest, TheDelayEditorNeverPromisesMoreThanTheMouseWaits) {
         QString typed;
         QString inTheBox; // what the box holds once typed
         uint32_t ms;      // the step, the list, the file and the mouse
-        bool notice;      // text 226 says why
+        bool notice;      // texts::MouseWaitsAtMost says why
     };
     const Case cases[] = {
         {"a delay the mouse waits", QStringLiteral("300"), QStringLiteral("300"), 300, false},
@@ -676,8 +680,9 @@ TEST_F(MacroManagerTest, TheDelayEditorNeverPromisesMoreThanTheMouseWaits) {
             EXPECT_EQ(DescribeAction(manager.currentMacro->GetAction(1)).text,
                       QString::number(c.ms).toStdU16String() + u"ms");
         });
-        EXPECT_EQ(dialogNotices,
-                  c.notice ? std::vector<QString>{window->Text(226)} : std::vector<QString>{});
+        EXPECT_EQ(dialogNotices, c.notice
+                                     ? std::vector<QString>{window->Text(texts::MouseWaitsAtMost)}
+                                     : std::vector<QString>{});
         EXPECT_EQ(ReadBack()->ItemAt({1, 0, 0, 0})->macro->GetAction(1), makeDelay(c.ms));
         EXPECT_EQ(DelayOnTheMouse(1), static_cast<int>(c.ms));
     }
@@ -730,7 +735,7 @@ TEST_F(MacroManagerTest, DelaysFromFilesStayAndTheListSaysWhatTheMouseWaits) {
             .text;
     };
     InManager([&](CMacroManagerDlg& manager) {
-        EXPECT_EQ(manager.steps->longDelayText, window->Text(227).toStdU16String());
+        EXPECT_EQ(manager.steps->longDelayText, window->Text(texts::LongDelay).toStdU16String());
         ClickRow(manager, manager.tree, 0, true);
         ClickRow(manager, manager.tree, 1);
         EXPECT_EQ(row(manager, 1), u"70000 ms (the mouse waits 4095)");
@@ -871,7 +876,7 @@ TEST_F(MacroManagerTest, ARecordingByTheKeyboardTakesEveryKeyAndStopsOnEscapeTwi
         ASSERT_TRUE(manager.recording);
         const auto* hint = manager.Find<CStaticText>(CMacroManagerDlg::kRecordingHint);
         ASSERT_NE(hint, nullptr);
-        EXPECT_EQ(hint->caption, window->Text(445));
+        EXPECT_EQ(hint->caption, window->Text(texts::RecordingEveryKey));
         const std::pair<Qt::Key, int> keys[] = {
             {Qt::Key_A, 30}, {Qt::Key_Tab, 15},   {Qt::Key_Return, 28}, {Qt::Key_Escape, 1},
             {Qt::Key_B, 48}, {Qt::Key_Escape, 1}, {Qt::Key_Escape, 1},
@@ -945,7 +950,7 @@ TEST_F(MacroManagerTest, TheStepListShowsWhatTheMousePlaysAndEditsKeepItSo) {
             editor.SendMessage(WM_HOOKKEY, 0x7C, CKeyboardHook::ReportParam(false, 5));
             ClickIn(editor, 194, 82);
             EXPECT_TRUE(editor.IsModalRunning());
-            EXPECT_EQ(editor.Find<CStaticText>(2014)->caption, window->Text(480));
+            EXPECT_EQ(editor.Find<CStaticText>(2014)->caption, window->Text(texts::KeyHasNoCode));
             editor.SendMessage(WM_HOOKKEY, 0x44, CKeyboardHook::ReportParam(false, 9));
             ClickIn(editor, 194, 82);
         });
@@ -977,7 +982,8 @@ TEST_F(MacroManagerTest, TheStepListShowsWhatTheMousePlaysAndEditsKeepItSo) {
         Key(manager, 0x41, false, 100);
         Key(manager, 0x7C, false, 150);
         EXPECT_EQ(manager.Find<CStaticText>(CMacroManagerDlg::kRecordingHint)->caption,
-                  window->Text(481).replace(QStringLiteral("%1"), QStringLiteral("F13")));
+                  window->Text(texts::KeyNotRecorded)
+                      .replace(QStringLiteral("%1"), QStringLiteral("F13")));
         Key(manager, 0x7C, true, 180);
         Key(manager, 0x41, true, 400);
         ClickIn(manager, 384, 65);
@@ -1043,7 +1049,7 @@ TEST_F(MacroManagerTest, ARenamedMacroIsWhatItsButtonsSay) {
         });
         Command(manager, 1, 4);
     });
-    const std::u16string label = window->Texts()[190] + u"Refill";
+    const std::u16string label = window->Texts()[texts::MacroPrefix] + u"Refill";
     EXPECT_EQ(Profile().buttons[3].label, label);
     EXPECT_EQ(window->Find<CComboButton>(ids::FirstButtonBox + 3)->displayText,
               QString::fromStdU16String(label));

@@ -3,6 +3,7 @@
 #include "mainwindow/MenuPopups.h"
 #include "WindowFixture.h"
 #include "mainwindow/WindowIds.h"
+#include "settings/TextNames.h"
 #include "ui/CComboButton.h"
 
 #include <QTest>
@@ -105,7 +106,7 @@ TEST_F(MenuPopups, AnEntryIsChosenByAClickWithNoMoveBeforeIt) {
              Click(r.left + 10, r.top + 5);
          },
          ids::SLOT_MAIN_MENU,
-         [this] { return Profile().lighting.lighting1Name == window->Texts()[102]; }},
+         [this] { return Profile().lighting.lighting1Name == window->Texts()[texts::Steady]; }},
         {"profile panel", [this] { ClickDesign(60, 710); }, ids::SLOT_PROFILE_MENU,
          [this] { return window->Store().activeProfileIndex() == 1; }},
     };

@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 #include "dialogs/CProgressBarDlg.h"
 #include "mainwindow/WindowIds.h"
+#include "settings/TextNames.h"
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CPowerManageButton.h"
@@ -123,7 +124,7 @@ TEST_F(PerformancePageTest, ThePowerDialAndTheOptionsSendTheirOwnGroups) {
     Settle();
     EXPECT_EQ(Profile().settingValue(PS_PowerDownTime), u"8");
     EXPECT_EQ(Caption(ids::PowerCaption),
-              window->Text(266) + QStringLiteral("8") + window->Text(267));
+              window->Text(texts::SleepAfter) + QStringLiteral("8") + window->Text(texts::Minutes));
     EXPECT_EQ(Commands(), (std::vector<Sent1>{{0x0B, {8, movingLight}}}));
     // The power dial's middle and the corners of its rectangle are no sector: nothing changes.
     Click(dial->rect.left + 1, dial->rect.bottom - 2);
@@ -182,8 +183,8 @@ TEST_F(PerformancePageTest, OutOfRangeStoredValuesShowAsTheMouseGetsThem) {
     Start();
     Settle();
     EXPECT_EQ(window->Find<CPowerManageButton>(ids::PowerDial)->level, 10);
-    EXPECT_EQ(Caption(ids::PowerCaption),
-              window->Text(266) + QStringLiteral("10") + window->Text(267));
+    EXPECT_EQ(Caption(ids::PowerCaption), window->Text(texts::SleepAfter) + QStringLiteral("10") +
+                                              window->Text(texts::Minutes));
     EXPECT_EQ(window->Find<CSliderControl>(ids::DebounceSlider)->position, 15);
     EXPECT_EQ(window->Find<CCheckButton>(ids::MotionWakeCheck)->checked, 1);
     // Lighting while moving goes out with the power time: the one the dial shows.
@@ -342,7 +343,7 @@ TEST_F(PerformancePageTest, ThePowerDialShowsAndChoosesEveryMinuteTheMouseTakes)
     EXPECT_EQ(dial->level, 1);
     EXPECT_TRUE(drawn());
     EXPECT_EQ(Caption(ids::PowerCaption),
-              window->Text(266) + QStringLiteral("1") + window->Text(267));
+              window->Text(texts::SleepAfter) + QStringLiteral("1") + window->Text(texts::Minutes));
     for (int minutes : {2, 3, 4, 5, 6, 7, 8, 9, 10, 1}) {
         SCOPED_TRACE(minutes);
         Mark();

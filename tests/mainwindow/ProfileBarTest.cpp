@@ -13,6 +13,7 @@
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
 #include "settings/ConfigFile.h"
+#include "settings/TextNames.h"
 #include "ui/CCheckButton.h"
 #include "ui/CPowerManageButton.h"
 
@@ -184,7 +185,7 @@ TEST_F(ProfileBarTest, SwitchingBringsEveryGroupThatDiffersInLine) {
         ExpectPagesShow(6, true);
         ExpectMouseHoldsTheActiveProfile();
     }
-    EXPECT_EQ(Profile().buttons[2].label, window->Texts()[22]);
+    EXPECT_EQ(Profile().buttons[2].label, window->Texts()[texts::MiddleClick]);
     Choose(OpenProfileMenu(), 4);
     Settle(120);
     EXPECT_EQ(Profile().buttons[2].label, u"Mute");
@@ -214,11 +215,12 @@ TEST_F(ProfileBarTest, RemovingAndAddingBackKeepTheListWhole) {
     AnswerQuestion(Answer::Ok);
     Action(2, 3); // remove profile 1
     EXPECT_EQ(ListInFile(), (std::pair<int, std::array<int, 5>>{4, {0, 2, 3, 4, 1}}));
-    EXPECT_EQ(MenuLabels(), (std::vector<std::u16string>{window->Texts()[10], u"P0", u"P2", u"P3",
-                                                         u"P4", u"", window->Texts()[200]}));
+    EXPECT_EQ(MenuLabels(),
+              (std::vector<std::u16string>{window->Texts()[texts::Profiles], u"P0", u"P2", u"P3",
+                                           u"P4", u"", window->Texts()[texts::New]}));
     // The active profile stays.
     Action(1, 3);
-    EXPECT_EQ(notices, std::vector<QString>{window->Text(152)});
+    EXPECT_EQ(notices, std::vector<QString>{window->Text(texts::ActiveProfileStaysListed)});
     EXPECT_EQ(ListInFile().first, 4);
 
     // Add: the first hidden profile (1) starts from its defaults with the new name.
@@ -231,20 +233,21 @@ TEST_F(ProfileBarTest, RemovingAndAddingBackKeepTheListWhole) {
     Settle(200);
     EXPECT_EQ(ListInFile(), (std::pair<int, std::array<int, 5>>{5, {0, 2, 3, 4, 1}}));
     EXPECT_EQ(window->Store().profiles[1].settingValue(PS_ProfileName), u"Racing");
-    EXPECT_EQ(window->Store().profiles[1].buttons[0].label, window->Texts()[20]);
+    EXPECT_EQ(window->Store().profiles[1].buttons[0].label, window->Texts()[texts::LeftClick]);
     const auto file = test::readLines(folder.path() / "config" / "default1.psf");
     EXPECT_NE(std::find(file.begin(), file.end(), "ProfileName=Racing"), file.end());
     // Five shown: no room.
     Choose(OpenProfileMenu(), 6);
     Settle(200);
-    EXPECT_EQ(notices.back(), window->Text(145));
+    EXPECT_EQ(notices.back(), window->Text(texts::AllProfilesListed));
 }
 
 TEST_F(ProfileBarTest, ListValuesFromAFileNeverReachPastTheFiveProfiles) {
     StartWithList(9, {7, 2, 2, -1, 0}, 2);
     // A sound list: the valid entries in their order, then the missing ones.
-    EXPECT_EQ(MenuLabels(), (std::vector<std::u16string>{window->Texts()[10], u"P2", u"P0", u"P1",
-                                                         u"P3", u"P4", window->Texts()[200]}));
+    EXPECT_EQ(MenuLabels(),
+              (std::vector<std::u16string>{window->Texts()[texts::Profiles], u"P2", u"P0", u"P1",
+                                           u"P3", u"P4", window->Texts()[texts::New]}));
     AnswerQuestion(Answer::Ok);
     Action(3, 3); // remove profile 1
     EXPECT_EQ(ListInFile(), (std::pair<int, std::array<int, 5>>{4, {2, 0, 3, 4, 1}}));
@@ -252,8 +255,9 @@ TEST_F(ProfileBarTest, ListValuesFromAFileNeverReachPastTheFiveProfiles) {
     ResetUiGlobals();
     mouse.unplug(MouseUnit::Wired);
     StartWithList(0, {0, 1, 2, 3, 4});
-    EXPECT_EQ(MenuLabels(), (std::vector<std::u16string>{window->Texts()[10], u"P0", u"", u"", u"",
-                                                         u"", window->Texts()[200]}));
+    EXPECT_EQ(MenuLabels(),
+              (std::vector<std::u16string>{window->Texts()[texts::Profiles], u"P0", u"", u"", u"",
+                                           u"", window->Texts()[texts::New]}));
 }
 
 TEST_F(ProfileBarTest, RenamingRefusesAnEmptyNameOnly) {
@@ -269,7 +273,7 @@ TEST_F(ProfileBarTest, RenamingRefusesAnEmptyNameOnly) {
         ClickIn(dialog, 294, 120);
     });
     Action(3, 2);
-    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(147)});
+    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(texts::EnterProfileName)});
     EXPECT_EQ(window->Store().profiles[2].settingValue(PS_ProfileName), u" ");
     const auto file = test::readLines(folder.path() / "config" / "default2.psf");
     EXPECT_NE(std::find(file.begin(), file.end(), "ProfileName= "), file.end());
@@ -288,8 +292,9 @@ TEST_F(ProfileBarTest, RenamingRefusesANameHoldingAControlCharacter) {
         ClickIn(dialog, 294, 120);
     });
     Action(3, 2);
-    EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(426)});
-    EXPECT_FALSE(window->Text(426).isEmpty());
+    EXPECT_EQ(dialogNotices,
+              std::vector<QString>{window->Text(texts::ProfileNameControlCharacter)});
+    EXPECT_FALSE(window->Text(texts::ProfileNameControlCharacter).isEmpty());
     EXPECT_EQ(window->Store().profiles[2].settingValue(PS_ProfileName), u"Mid X");
 }
 
@@ -375,13 +380,13 @@ TEST_F(ProfileBarTest, ExportAndImportSayWhenTheyFail) {
     Action(2, 0);
     EXPECT_EQ(window->Store().profiles[1], before);
     ASSERT_EQ(notices.size(), 1U);
-    EXPECT_TRUE(notices[0].startsWith(window->Text(405)));
+    EXPECT_TRUE(notices[0].startsWith(window->Text(texts::FileNotRead)));
     EXPECT_TRUE(notices[0].contains(QStringLiteral("broken.psf")));
     // An export that cannot be written names the file.
     answer = QString::fromStdString((folder.path() / "missing" / "x.psf").string());
     Action(1, 1);
     ASSERT_EQ(notices.size(), 2U);
-    EXPECT_TRUE(notices[1].startsWith(window->Text(404)));
+    EXPECT_TRUE(notices[1].startsWith(window->Text(texts::FileNotWritten)));
     EXPECT_TRUE(notices[1].contains(QStringLiteral("x.psf")));
     // A cancelled dialog: nothing at all.
     answer.clear();
@@ -415,15 +420,15 @@ TEST_F(ProfileBarTest, RemovingAsksFirstAndCancelKeepsTheProfile) {
         Action(2, 3); // remove "P1"
         ASSERT_EQ(questions.size(), 1U);
         EXPECT_TRUE(questions[0].contains(Quoted(u"P1"))) << questions[0].toStdString();
-        EXPECT_EQ(questions[0],
-                  window->Text(413).replace(QStringLiteral("%1"), QStringLiteral("P1")));
+        EXPECT_EQ(questions[0], window->Text(texts::RemoveFromList)
+                                    .replace(QStringLiteral("%1"), QStringLiteral("P1")));
         if (c.removed) {
             EXPECT_EQ(ListInFile(), (std::pair<int, std::array<int, 5>>{4, {0, 2, 3, 4, 1}}));
         } else {
             EXPECT_EQ(test::readBytes(config), before);
-            EXPECT_EQ(MenuLabels(),
-                      (std::vector<std::u16string>{window->Texts()[10], u"P0", u"P1", u"P2", u"P3",
-                                                   u"P4", window->Texts()[200]}));
+            EXPECT_EQ(MenuLabels(), (std::vector<std::u16string>{window->Texts()[texts::Profiles],
+                                                                 u"P0", u"P1", u"P2", u"P3", u"P4",
+                                                                 window->Texts()[texts::New]}));
         }
         EXPECT_EQ(window->Store().profiles[1].settingNumber(PS_PowerDownTime), 9);
         EXPECT_TRUE(notices.empty());
@@ -432,7 +437,7 @@ TEST_F(ProfileBarTest, RemovingAsksFirstAndCancelKeepsTheProfile) {
     questions.clear();
     Action(1, 3);
     EXPECT_TRUE(questions.empty());
-    EXPECT_EQ(notices, std::vector<QString>{window->Text(152)});
+    EXPECT_EQ(notices, std::vector<QString>{window->Text(texts::ActiveProfileStaysListed)});
 }
 
 // A file from the maker's tool with values the mouse does not take: imported as it is, the
@@ -506,7 +511,7 @@ TEST_F(ProfileBarTest, ImportAsksFirstAndSendsWhatDiffersOnlyIntoTheActiveProfil
         Settle(120);
         ASSERT_EQ(questions.size(), 1U);
         EXPECT_EQ(questions[0],
-                  window->Text(414)
+                  window->Text(texts::ReplaceProfile)
                       .replace(QStringLiteral("%1"), QString::fromStdU16String(c.named))
                       .replace(QStringLiteral("%2"), QStringLiteral("import.psf")));
         EXPECT_TRUE(questions[0].contains(Quoted(c.named)));
@@ -624,7 +629,8 @@ TEST_F(ProfileBarTest, NewNeverResetsTheActiveProfileSilently) {
     Choose(OpenProfileMenu(), 6);
     Settle(200);
     ASSERT_EQ(questions.size(), 1U);
-    EXPECT_EQ(questions[0], window->Text(484).replace(QStringLiteral("%1"), QStringLiteral("P3")));
+    EXPECT_EQ(questions[0], window->Text(texts::ActiveProfileOnlyUnlisted)
+                                .replace(QStringLiteral("%1"), QStringLiteral("P3")));
     EXPECT_EQ(ListInFile().first, 4);
     EXPECT_EQ(Profile().buttons[4].label, u"Mute");
     EXPECT_TRUE(CommandBytes().empty());

@@ -12,6 +12,7 @@
 #include "mainwindow/ProgramFollowing.h"
 #include "mainwindow/WindowIds.h"
 #include "platform/EditBox.h"
+#include "settings/TextNames.h"
 
 using namespace varlo;
 
@@ -82,7 +83,7 @@ TEST_F(ProgramFollowingTest, TheDialogSetsTheSlotsAndWarnsOfAProgramTwoProfilesN
         EXPECT_FALSE(dialog.note().isEmpty());
         QTest::keyClicks(dialog.edits[0], QStringLiteral("/usr/games/XONOTIC"));
         EXPECT_EQ(dialog.note(),
-                  window->Text(467)
+                  window->Text(texts::ProgramNamedEarlier)
                       .replace(QStringLiteral("%1"), QStringLiteral("/usr/games/XONOTIC"))
                       .replace(QStringLiteral("%2"), QStringLiteral("P0")));
         QTest::keyClicks(dialog.edits[2], QStringLiteral("X"));
@@ -126,9 +127,11 @@ TEST_F(ProgramFollowingTest, ASlotHoldingAControlCharacterIsRefusedNamingTheSlot
         ClickIn(dialog, 379, 342);
     });
     OpenPrograms(3);
-    EXPECT_EQ(said, std::vector<QString>{window->Text(428).replace(
-                        QStringLiteral("%1"),
-                        window->Text(470).replace(QStringLiteral("%1"), QStringLiteral("2")))});
+    EXPECT_EQ(said, std::vector<QString>{
+                        window->Text(texts::FieldControlCharacter)
+                            .replace(QStringLiteral("%1"),
+                                     window->Text(texts::ProgramN)
+                                         .replace(QStringLiteral("%1"), QStringLiteral("2")))});
     EXPECT_EQ(SlotOnDisk(2, 1), u"game.exe");
 }
 
@@ -163,7 +166,7 @@ TEST_F(ProgramFollowingTest, TheTrayTurnsFollowingOffAndOnInVarloConf) {
     StartNamed(
         [](SettingsStore& store) { store.profiles[2].setSettingValue(PS_GameFile0, u"sleep"); });
     QAction* follow = window->Tray().menu()->actions().at(2);
-    EXPECT_EQ(follow->text(), window->Text(460));
+    EXPECT_EQ(follow->text(), window->Text(texts::SwitchByProgram));
     emit window->Tray().menu()->aboutToShow(); // the menu opens: its ticks follow the settings
     EXPECT_TRUE(follow->isChecked());
     follow->trigger();

@@ -19,6 +19,7 @@
 #include "mainwindow/WindowIds.h"
 #include "settings/ProfileFile.h"
 #include "settings/StartupLoad.h"
+#include "settings/TextNames.h"
 #include "ui/CSliderControl.h"
 
 using namespace varlo;
@@ -43,7 +44,7 @@ protected:
             p.dpi.dpiEnableMask = 0x1F;
             p.dpi.currentDpiLevel = 3;
             p.lighting.lighting1Mode = {6, 0, 0};
-            p.lighting.lighting1Name = store.texts[105];
+            p.lighting.lighting1Name = store.texts[texts::Flow];
             p.pollingRate = {3, 0, 0};
             p.setPowerDownTime(8);
             p.setMotionWakeup(0);
@@ -151,37 +152,42 @@ void WindowGallery::ShootNoticesAndDisplay(const QString& suffix) {
     auto named = [&suffix](const char* name) {
         return QString::fromLatin1(name).replace(QStringLiteral(".png"), suffix + ".png");
     };
-    CAttentionDlg notice(window->Text(150), window->Text(151), nullptr, window->Texts());
+    CAttentionDlg notice(window->Text(texts::Attention),
+                         window->Text(texts::OneButtonKeepsLeftClick), nullptr, window->Texts());
     notice.InitDialog();
     save(notice.RenderToImage(), named("dialog-attention.png"));
     // A notice of two lines, one of a failed save (it grows), and the profile bar's questions with
     // a long profile and file name.
     const std::pair<QString, const char*> shots[] = {
-        {window->Text(413).replace(QStringLiteral("%1"), QStringLiteral("Racing profile")),
+        {window->Text(texts::RemoveFromList)
+             .replace(QStringLiteral("%1"), QStringLiteral("Racing profile")),
          "dialog-question-remove.png"},
-        {window->Text(414)
+        {window->Text(texts::ReplaceProfile)
              .replace(QStringLiteral("%1"), QStringLiteral("Racing profile"))
              .replace(QStringLiteral("%2"), QStringLiteral("tournament-2024.psf")),
          "dialog-question-import.png"},
-        {window->Text(401), "dialog-attention-two-lines.png"},
-        {window->Text(400) + QStringLiteral("\nconfig.ini (No space left on device)\n"
-                                            "default0.psf (No space left on device)"),
+        {window->Text(texts::MouseRefusedSettings), "dialog-attention-two-lines.png"},
+        {window->Text(texts::SettingsNotSaved) +
+             QStringLiteral("\nconfig.ini (No space left on device)\n"
+                            "default0.psf (No space left on device)"),
          "dialog-attention-save-failed.png"},
         // The list the mouse settings button tried, as a desktop without any of them gives it.
-        {window->Text(402) + QStringLiteral("gnome-control-center, kcmshell6, kcmshell5, "
-                                            "xfce4-mouse-settings, cinnamon-settings, "
-                                            "mate-mouse-properties, lxqt-config-input"),
+        {window->Text(texts::MouseSettingsProgramMissing) +
+             QStringLiteral("gnome-control-center, kcmshell6, kcmshell5, "
+                            "xfce4-mouse-settings, cinnamon-settings, "
+                            "mate-mouse-properties, lxqt-config-input"),
          "dialog-attention-no-mouse-settings.png"},
     };
     for (const auto& [text, name] : shots) {
-        CAttentionDlg question(window->Text(150), text, nullptr, window->Texts());
+        CAttentionDlg question(window->Text(texts::Attention), text, nullptr, window->Texts());
         question.InitDialog();
         save(question.RenderToImage(), named(name));
     }
     CFirmwareResetDlg reset(nullptr, window->Texts());
     reset.InitDialog();
     save(reset.RenderToImage(), named("dialog-factoryreset.png"));
-    CProgressBarDlg progress(window->Text(146), QString(), nullptr, window->Texts());
+    CProgressBarDlg progress(window->Text(texts::WritingSettings), QString(), nullptr,
+                             window->Texts());
     progress.InitDialog();
     progress.OnModalStart();
     for (int tick = 0; tick < 25; ++tick) {

@@ -15,6 +15,7 @@
 #include "platform/Painting.h"
 #include "settings/ProfileFile.h"
 #include "settings/StartupLoad.h"
+#include "settings/TextNames.h"
 #include "ui/CCheckButton.h"
 #include "ui/CDisplayControls.h"
 #include "ui/CPowerManageButton.h"
@@ -153,7 +154,8 @@ TEST_F(WindowShell, ARefusedReportShowsANoticeInsteadOfProgress) {
     EXPECT_EQ(progressShown, 0);
     ASSERT_FALSE(notices.empty());
     // With what the system said of the refusal.
-    EXPECT_EQ(notices.back(), window->Text(401) + QStringLiteral("\n(Broken pipe)"));
+    EXPECT_EQ(notices.back(),
+              window->Text(texts::MouseRefusedSettings) + QStringLiteral("\n(Broken pipe)"));
     mouse.refuseWrites(0);
     // The next change sends everything again.
     Mark();
@@ -206,8 +208,10 @@ TEST_F(WindowShell, TheTrayKeepsTheProgramAndItsExitSaves) {
     for (QAction* action : menu->actions()) {
         entries << action->text();
     }
-    EXPECT_EQ(entries, (QStringList{window->Text(1), window->Text(411), window->Text(460),
-                                    QString(), window->Text(2)}));
+    EXPECT_EQ(entries,
+              (QStringList{window->Text(texts::ShowVarlo), window->Text(texts::StartWithSession),
+                           window->Text(texts::SwitchByProgram), QString(),
+                           window->Text(texts::QuitVarlo)}));
     ClickDesign(57, 685); // a change waiting for its save
     Settle();
     // Close and minimise hide the window; the program goes on.
@@ -418,7 +422,8 @@ TEST_F(WindowShell, ManyRefusedReportsAreOneNoticePerApply) {
         Settle(100);
     }
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0], window->Text(401) + QStringLiteral("\n(Broken pipe)"));
+    EXPECT_EQ(shown[0],
+              window->Text(texts::MouseRefusedSettings) + QStringLiteral("\n(Broken pipe)"));
     EXPECT_EQ(progressShown, 0);
     ClickDesign(57, 685); // the next apply, refused again: its own notice
     Settle(300);
@@ -587,5 +592,5 @@ TEST_F(WindowShell, ARepairAtStartNamesTheProfileAsTheBarDoes) {
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("profile 0"), std::string::npos) << said;
-    EXPECT_EQ(window->Text(85).toStdString(), "Profile 1"); // what the bar calls it
+    EXPECT_EQ(window->Text(texts::ProfileOne).toStdString(), "Profile 1"); // what the bar calls it
 }

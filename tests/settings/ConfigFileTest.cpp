@@ -2,6 +2,7 @@
 #include "SettingsFixture.h"
 #include "common/Utf16.h"
 #include "settings/ProfileFile.h"
+#include "settings/TextNames.h"
 #include "support/Utf16File.h"
 
 using namespace varlo;
@@ -50,7 +51,7 @@ TEST_F(ConfigFile, MissingFileIsCreatedWithDefaultsAndProfiles) {
                   105U);
     }
     EXPECT_EQ(store.sensorId, 0x3335);
-    EXPECT_EQ(store.profiles[1].settingValue(PS_ProfileName), store.texts[86]);
+    EXPECT_EQ(store.profiles[1].settingValue(PS_ProfileName), store.texts[texts::ProfileTwo]);
     EXPECT_FALSE(std::filesystem::exists(config("config.ini.bad")));
 }
 

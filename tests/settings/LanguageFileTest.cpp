@@ -4,6 +4,7 @@
 
 #include "common/Utf16.h"
 #include "settings/LanguageFile.h"
+#include "settings/TextNames.h"
 #include "support/TempFolder.h"
 #include "support/Utf16File.h"
 
@@ -41,9 +42,9 @@ TEST(LanguageFile, ReadsToTheEndAndSetsTheFont) {
                                         "600=big", "500=x"});
     TextTable texts;
     EXPECT_TRUE(ReadLanguageFile(folder / "l.txt", texts, 2.0F));
-    EXPECT_EQ(texts[7], u"Seven");
-    EXPECT_EQ(texts[1], u"one");
-    EXPECT_EQ(texts[500], u"x");
+    EXPECT_EQ(texts[texts::Reset], u"Seven");
+    EXPECT_EQ(texts[texts::ShowVarlo], u"one");
+    EXPECT_EQ(texts[texts::LanguageName], u"x");
     EXPECT_EQ(texts[600], u"");
     EXPECT_EQ(texts.font.controlFontHeight, 32);
     EXPECT_EQ(texts.font.controlFontFace, u"Corvane Light");
@@ -60,8 +61,8 @@ TEST(LanguageFile, AMalformedLineEndsTheReadingAndKeepsTheFont) {
         test::writeLines(folder / "l.txt", {"[Setting]", "21=first", "22=second", bad, "23=later"});
         TextTable texts;
         EXPECT_FALSE(ReadLanguageFile(folder / "l.txt", texts, 1.0F)) << bad;
-        EXPECT_EQ(texts[21], u"first") << bad;
-        EXPECT_EQ(texts[23], u"") << bad;
+        EXPECT_EQ(texts[texts::RightClick], u"first") << bad;
+        EXPECT_EQ(texts[texts::Forward], u"") << bad;
         EXPECT_EQ(texts.font.controlFontFace, u"Barlow") << bad;
         EXPECT_EQ(texts.font.controlFontHeight, 12) << bad;
     }
@@ -69,7 +70,7 @@ TEST(LanguageFile, AMalformedLineEndsTheReadingAndKeepsTheFont) {
     test::writeLines(folder / "l.txt", {"[Settings]", "1=x"});
     TextTable texts;
     EXPECT_FALSE(ReadLanguageFile(folder / "l.txt", texts, 1.0F));
-    EXPECT_EQ(texts[1], u"");
+    EXPECT_EQ(texts[texts::ShowVarlo], u"");
 }
 
 // Every text the program shows must exist in both shipped languages.

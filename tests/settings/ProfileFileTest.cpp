@@ -3,6 +3,7 @@
 #include "common/Utf16.h"
 #include "settings/ConfigFile.h"
 #include "settings/DataFolderSave.h"
+#include "settings/TextNames.h"
 #include "support/Utf16File.h"
 
 using namespace varlo;
@@ -71,7 +72,7 @@ TEST_F(ProfileFile, LinesHaveTheStoredLayout) {
         {53, "\tLighting2ModeValue=010000"},
         {54, "\tLighting2OffOn=00"},
         {57, "\tLighting2FixedColor=0A0B0C"},
-        {58, "Key0Name=" + toUtf8(store.texts[20])},
+        {58, "Key0Name=" + toUtf8(store.texts[texts::LeftClick])},
         {59, "\tKey0Value=100100"},
         {60, "\tMacroKeyIndex=0"},
         {61, "\tMacroKey0Name="},
@@ -81,7 +82,7 @@ TEST_F(ProfileFile, LinesHaveTheStoredLayout) {
         {78, "\tMacroKeyIndex=4294967295"},
         {79, "\tMacroKey3Name=Copy"},
         {80, "\t\tMacroActionNum=2"},
-        {100, "Key7Name=" + toUtf8(store.texts[42])},
+        {100, "Key7Name=" + toUtf8(store.texts[texts::DpiCycle])},
         {101, "\tKey7Value=400100"},
     };
     for (const auto& [number, text] : expected) {
@@ -176,7 +177,7 @@ TEST_F(ProfileFile, ADamagedSlotFileIsKeptThenReplacedByDefaults) {
     const std::string damaged = test::readBytes(config("default0.psf"));
 
     EXPECT_FALSE(LoadProfileFile(store, 0));
-    EXPECT_EQ(store.profiles[0].settingValue(PS_ProfileName), store.texts[85]);
+    EXPECT_EQ(store.profiles[0].settingValue(PS_ProfileName), store.texts[texts::ProfileOne]);
     EXPECT_EQ(test::readBytes(config("default0.psf.bad")), damaged);
     ASSERT_EQ(store.notices.size(), 1U);
     EXPECT_NE(store.notices[0].find("kept as " + config("default0.psf.bad").string()),

@@ -3,6 +3,7 @@
 #include "macros/MacroLibraryFile.h"
 #include "settings/ProfileFile.h"
 #include "settings/StartupLoad.h"
+#include "settings/TextNames.h"
 #include "support/TempFolder.h"
 #include "support/Utf16File.h"
 
@@ -48,8 +49,9 @@ TEST(StartupLoad, AnEmptyFolderGetsEveryFileAndEnglishTexts) {
     EXPECT_EQ(first.table.dpiStepCount, 160U);
     EXPECT_EQ(first.store.texts.font.controlFontFace, u"Corvane Light");
     // Default names come from the texts, which were loaded first.
-    EXPECT_EQ(first.store.profiles[0].settingValue(PS_ProfileName), first.store.texts[85]);
-    EXPECT_FALSE(first.store.texts[85].empty());
+    EXPECT_EQ(first.store.profiles[0].settingValue(PS_ProfileName),
+              first.store.texts[texts::ProfileOne]);
+    EXPECT_FALSE(first.store.texts[texts::ProfileOne].empty());
     const auto files = snapshot(data);
     for (const char* name : {"config/config.ini", "config/default0.psf", "config/default4.psf",
                              "config/Lan_EN.txt", "config/Lan_VN.txt", "config/LanSetting.ini"}) {
@@ -112,14 +114,14 @@ TEST(StartupLoad, TemporariesOfKilledSavesAreRemoved) {
 TEST(StartupLoad, TextsACopyFromAnEarlierVersionLacksComeFromTheShippedFile) {
     TempFolder folder;
     std::filesystem::create_directories(folder / "config");
-    // An older copy: text 85 of its own, text 413 missing.
+    // An older copy: texts::ProfileOne of its own, texts::RemoveFromList missing.
     test::writeLines(folder / "config" / "Lan_EN.txt", {"[Setting]", "85=My own", "1=Show"});
     const std::string copy = test::readBytes(folder / "config" / "Lan_EN.txt");
     Loaded loaded(folder.path());
     ASSERT_TRUE(loaded.report.language.loaded);
-    EXPECT_EQ(loaded.store.texts[85], u"My own");
-    EXPECT_FALSE(loaded.store.texts[413].empty());
-    EXPECT_FALSE(loaded.store.texts[2].empty());
+    EXPECT_EQ(loaded.store.texts[texts::ProfileOne], u"My own");
+    EXPECT_FALSE(loaded.store.texts[texts::RemoveFromList].empty());
+    EXPECT_FALSE(loaded.store.texts[texts::QuitVarlo].empty());
     EXPECT_EQ(test::readBytes(folder / "config" / "Lan_EN.txt"), copy);
 }
 

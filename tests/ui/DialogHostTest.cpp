@@ -1,3 +1,6 @@
+#include <array>
+#include <vector>
+
 #include <QCoreApplication>
 
 #include "TestDialog.h"
@@ -122,10 +125,19 @@ TEST_F(DialogHost, SubDialogsRegisterAndUnregister) {
         first.InitDialog();
         test::TestDialog second;
         second.InitDialog();
-        EXPECT_EQ(ui().openDialogs[0], &first);
-        EXPECT_EQ(ui().openDialogs[1], &second);
+        EXPECT_EQ(ui().openDialogs, (std::vector<CDlgBase*>{&first, &second}));
     }
-    EXPECT_EQ(ui().openDialogs[0], nullptr);
+    EXPECT_TRUE(ui().openDialogs.empty());
+    // However many are open, each is known, so that the main window can close them all.
+    {
+        std::array<test::TestDialog, 12> many;
+        for (test::TestDialog& one : many) {
+            one.InitDialog();
+        }
+        ASSERT_EQ(ui().openDialogs.size(), many.size());
+        EXPECT_EQ(ui().openDialogs.back(), &many.back());
+    }
+    EXPECT_TRUE(ui().openDialogs.empty());
 }
 
 TEST_F(DialogHost, ClosingAnEmptyPopupSlotChangesNothing) {

@@ -147,13 +147,13 @@ TEST_F(ToolkitMends, RegistrationAndStandardCloseIdsAreSeparate) {
         Progress() { traits_ = DialogTraits{false, true}; }
     } progress;
     progress.InitDialog();
-    EXPECT_EQ(ui().openDialogs[0], nullptr);
+    EXPECT_TRUE(ui().openDialogs.empty());
     class Manager : public test::TestDialog {
     public:
         Manager() { traits_ = DialogTraits{true, false}; }
     } manager;
     manager.InitDialog();
-    EXPECT_EQ(ui().openDialogs[0], &manager);
+    EXPECT_EQ(ui().openDialogs, std::vector<CDlgBase*>{&manager});
     bool ended = false;
     QTimer::singleShot(0, &manager, [&] {
         manager.SendMessage(2011, 0, NOTIFY_CLICKED); // no action of its own here

@@ -1,0 +1,21 @@
+# Texts are shown by name (settings/TextNames.h), so a reader never opens a language file to
+# understand a line: a text looked up by a bare number stops the configuration.
+function(varlo_check_named_texts root)
+  set(numbered "")
+  foreach(folder IN LISTS ARGN)
+    file(GLOB_RECURSE sources "${root}/${folder}/*.h" "${root}/${folder}/*.cpp")
+    foreach(source IN LISTS sources)
+      file(STRINGS "${source}" lines
+           REGEX "(Text\\(|[Tt]exts(_|\\(\\))?\\[|Notice\\(|Confirm\\()[0-9]+[]),]")
+      foreach(line IN LISTS lines)
+        file(RELATIVE_PATH shown "${root}" "${source}")
+        string(STRIP "${line}" line)
+        list(APPEND numbered "  ${shown}: ${line}")
+      endforeach()
+    endforeach()
+  endforeach()
+  if(numbered)
+    list(JOIN numbered "\n" listed)
+    message(FATAL_ERROR "Texts looked up by number (name them in settings/TextNames.h):\n${listed}")
+  endif()
+endfunction()
