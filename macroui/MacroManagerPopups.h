@@ -3,6 +3,7 @@
 // selected.
 #pragma once
 
+#include "settings/TextTable.h"
 #include "ui/MenuPopup.h"
 
 namespace varlo {

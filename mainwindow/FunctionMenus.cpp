@@ -8,7 +8,7 @@
 namespace varlo {
 
 namespace {
-void addDirect(MenuPopup& menu, int entryKind, int text, const TextTable& texts) {
+void addDirect(MenuPopup& menu, int entryKind, int text, TextLookup texts) {
     menu.AddItem(entryKind, texts[text], FunctionOfText(text).value_or(FunctionCode{}));
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "settings/TextTable.h"
 #include "ui/MenuPopup.h"
 
 namespace varlo {

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <chrono>
 
-#include "macros/EvdevKeys.h"
+#include "platform/EvdevKeys.h"
 
 namespace varlo {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/Colour.h"
+#include "common/FunctionCode.h"
 #include "macros/MacroKey.h"
 #include "settings/TextSetting.h"
 
@@ -17,13 +18,6 @@ constexpr int LIGHTING_MODE_COUNT = 10;
 constexpr int LIGHTING_SLOT_COUNT = 10;
 constexpr int DPI_LEVEL_COUNT = 8;
 constexpr int PROFILE_SETTING_COUNT = 20;
-
-struct FunctionCode {
-    uint8_t kind = 0;
-    uint8_t param1 = 0;
-    uint8_t param2 = 0;
-    bool operator==(const FunctionCode&) const = default;
-};
 
 // The kinds of function the program itself looks at; the menus hold the rest.
 namespace function_kind {

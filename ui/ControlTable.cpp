@@ -106,8 +106,8 @@ ControlRow SliderRow(int id, Rect rect, int stops, SliderThumb thumb, bool shown
     return row;
 }
 
-CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row,
-                            const TextTable& texts, Point origin) {
+CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row, TextLookup texts,
+                            Point origin) {
     const float s = ui().uiScale;
     const Rect r = PlacedRect(row.rect, origin);
     const QString text = row.literal != nullptr ? QString::fromStdU16String(row.literal)
@@ -242,7 +242,7 @@ CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row,
 }
 
 void CreateControls(CDlgBase& host, int group, const std::vector<ControlRow>& rows,
-                    const TextTable& texts, Point origin) {
+                    TextLookup texts, Point origin) {
     for (const ControlRow& row : rows) {
         CreateControl(host, group, row, texts, origin);
     }

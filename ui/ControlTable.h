@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
-#include "settings/TextTable.h"
 #include "ui/CControlBase.h"
+#include "ui/TextLookup.h"
 
 namespace varlo {
 
@@ -78,10 +78,10 @@ ControlRow SliderRow(int id, Rect rect, int stops, SliderThumb thumb, bool shown
 
 // Builds one control (rectangle times uiScale, offset by `origin` in design units) and appends
 // it to `group` of the host.
-CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row,
-                            const TextTable& texts, Point origin = {});
+CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row, TextLookup texts,
+                            Point origin = {});
 void CreateControls(CDlgBase& host, int group, const std::vector<ControlRow>& rows,
-                    const TextTable& texts, Point origin = {});
+                    TextLookup texts, Point origin = {});
 
 // The design rectangle `relative` placed at `origin` and scaled.
 Rect PlacedRect(const Rect& relative, Point origin);

@@ -29,7 +29,7 @@ QString q(const std::u16string& text) {
 }
 } // namespace
 
-MenuPopup::MenuPopup(Layout layout, Look look, int sliceX, const TextTable& texts)
+MenuPopup::MenuPopup(Layout layout, Look look, int sliceX, TextLookup texts)
     : texts_(texts), layout_(layout), look_(look), sliceX_(sliceX) {}
 
 void MenuPopup::SetImages(const QString& normal, const QString& hover, const QString& submenuNormal,

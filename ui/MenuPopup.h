@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/ProfileRecord.h"
-#include "settings/TextTable.h"
+#include "common/FunctionCode.h"
 #include "ui/CWndPopup.h"
+#include "ui/TextLookup.h"
 
 namespace varlo {
 
@@ -33,7 +33,7 @@ public:
 
     using Choice = std::function<void(const MenuResult&)>;
 
-    MenuPopup(Layout layout, Look look, int sliceX, const TextTable& texts);
+    MenuPopup(Layout layout, Look look, int sliceX, TextLookup texts);
 
     // Images (normal, hover, submenu normal, submenu hover), given before Create.
     void SetImages(const QString& normal, const QString& hover, const QString& submenuNormal,
@@ -74,7 +74,7 @@ protected:
     // The window's size after the items (called as each item is added).
     void Relayout();
 
-    const TextTable& texts_;
+    TextLookup texts_;
     std::vector<Item> items_;
 
 private:

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "TestDialog.h"
+#include "settings/TextTable.h"
 #include "ui/MenuPopup.h"
 
 using namespace varlo;

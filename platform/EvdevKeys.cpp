@@ -1,4 +1,4 @@
-#include "macros/EvdevKeys.h"
+#include "platform/EvdevKeys.h"
 
 #include <array>
 #include <utility>
