@@ -45,13 +45,13 @@ void CVarloDlg::AddTrayIcon() {
         return;
     }
     std::vector<TrayIcon::Entry> menu;
-    menu.push_back({Text(1), [this] { SendMessage(ids::MSG_TRAY_SHOW); }, false, nullptr});
+    menu.push_back({Text(1), [this] { ShowMainWindow(); }, false, nullptr});
     menu.push_back({Text(411), [this] { SetAutostart(!AutostartEnabled(AutostartFolderOfUser())); },
                     true, [] { return AutostartEnabled(AutostartFolderOfUser()); }});
     menu.push_back({Text(460), [this] { SetFollowPrograms(!options.followPrograms); }, true,
                     [this] { return options.followPrograms; }});
     menu.push_back({QString(), nullptr, false, nullptr});
-    menu.push_back({Text(2), [this] { SendMessage(ids::MSG_TRAY_EXIT); }, false, nullptr});
+    menu.push_back({Text(2), [this] { EndProgram(); }, false, nullptr});
     tray_.Show(QStringLiteral("Varlo"), std::move(menu), [this] { ShowMainWindow(); });
 }
 
