@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         window.ShowNotice(QString::fromStdString(refused));
         return 1;
     }
-    server.onShowRequest = [&window] { window.SendMessage(ids::MSG_SHOW_WINDOW); };
+    server.onShowRequest = [&window] { window.ShowMainWindow(); };
     RemoteCommands commands(window);
     server.onCommand = [&commands](const CommandRequest& request,
                                    std::shared_ptr<CommandReply> reply) {

@@ -50,8 +50,8 @@ void populate(Host& host, float s) {
                 break;
             }
             case 2: {
-                auto c = std::make_unique<CComboButton>(&host, 1028, n, r, QString(), DT_LEFT, 1, 1,
-                                                        0, 0, QStringLiteral("Left click"));
+                auto c = std::make_unique<CComboButton>(&host, n, r, QString(), DT_LEFT, 1, 1, 0, 0,
+                                                        QStringLiteral("Left click"));
                 c->SetImages(QStringLiteral("button1_nr.png"), QStringLiteral("button1_ov.png"));
                 host.AddControl(0, std::move(c));
                 break;

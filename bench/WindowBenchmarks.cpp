@@ -256,14 +256,18 @@ void BM_MacroTreeScrollPage(benchmark::State& state) {
         }
     }
     const int rows = library.VisibleRowCount();
-    manager.SendMessage(2015, 0, NOTIFY_CLICKED); // the scroll bar takes the new row count
+    manager.ClickControl(2015); // the scroll bar takes the new row count
     QImage canvas(manager.size(), QImage::Format_RGB32);
-    WPARAM part = 9; // the track below the thumb: one page down (8: up)
+    auto* bar = manager.Find<CVScrollBar>(2021);
+    // The track below the thumb: one page down (above: up), as a press there tells the manager.
+    bar->pressedPart = CVScrollBar::TrackBelow;
     for (auto _ : state) {
         const int before = manager.tree->firstRow;
-        manager.SendMessage(2021, part, NOTIFY_PRESSED);
+        bar->onPressed();
         if (manager.tree->firstRow == before) {
-            part = part == 9 ? 8 : 9; // an end: the other way
+            bar->pressedPart = bar->pressedPart == CVScrollBar::TrackBelow
+                                   ? CVScrollBar::TrackAbove
+                                   : CVScrollBar::TrackBelow; // an end: the other way
         }
         QPainter painter(&canvas);
         manager.tree->Draw(painter, manager.tree->rect);

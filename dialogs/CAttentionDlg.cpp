@@ -57,7 +57,10 @@ CAttentionDlg::CAttentionDlg(const QString& title, QString message, QWidget* par
 
 void CAttentionDlg::CreateControls(Rect) {
     AddCloseButton({300, 4, 315, 19});
-    AddPushButton(kOkId, {240, kButtonTop + extra_, 309, 90 + extra_}, 4);
+    AddPushButton(kOkId, {240, kButtonTop + extra_, 309, 90 + extra_}, 4, [this] {
+        ReleaseControlImages();
+        EndDialog(IDOK);
+    });
     const int bottom = extra_ == 0 ? kTextBox.bottom : kButtonTop + extra_ - kGapAboveButton;
     AddCaption(2013, {kTextBox.left, kTextBox.top, kTextBox.right, bottom}, message_, TEXT_GREY,
                DT_CENTER | DT_WORDBREAK);
@@ -85,15 +88,6 @@ void CAttentionDlg::DrawBackground(QPainter& dc, Rect client) {
     DrawImage(dc, &frame_, 0, kStretchRow, kWidth, kHeight - kStretchRow, 0, stretchBottom, width,
               scaled(kHeight + extra_, s) - stretchBottom);
     DrawControls(dc, client);
-}
-
-LRESULT CAttentionDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kOkId && lParam == NOTIFY_CLICKED) {
-        ReleaseControlImages();
-        EndDialog(IDOK);
-        return 1;
-    }
-    return SubDialog::OnMessage(message, wParam, lParam);
 }
 
 int ShowNotice(QWidget* parent, const TextTable& texts, const QString& message) {

@@ -15,7 +15,6 @@ public:
 
     void CreateControls(Rect client) override;
     void DrawBackground(QPainter& dc, Rect client) override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     QString message() const { return message_; }
     // Design units the dialog grew by so that every line of its text shows (0: up to three).

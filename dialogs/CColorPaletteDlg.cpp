@@ -46,7 +46,7 @@ void CColorPaletteDlg::InitDialog() {
 
 void CColorPaletteDlg::CreateControls(Rect) {
     AddCloseButton({480, 6, 495, 21});
-    AddPushButton(kOkId, {391, 234, 460, 254}, 4);
+    AddPushButton(kOkId, {391, 234, 460, 254}, 4, [this] { Confirm(); });
     AddCaption(2011, {320, 212, 373, 230}, QString(), TEXT_GREY, DT_CENTER);
     AddCaption(2012, {320, 235, 373, 253}, QString(), TEXT_GREY, DT_CENTER);
     AddCaption(2013, {320, 258, 373, 276}, QString(), TEXT_GREY, DT_CENTER);
@@ -194,14 +194,6 @@ bool CColorPaletteDlg::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     return false; // Escape cancels
-}
-
-LRESULT CColorPaletteDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kOkId && lParam == NOTIFY_CLICKED) {
-        Confirm();
-        return 1;
-    }
-    return SubDialog::OnMessage(message, wParam, lParam);
 }
 
 } // namespace varlo

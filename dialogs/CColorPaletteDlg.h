@@ -22,7 +22,6 @@ public:
     void CreateControls(Rect client) override;
     void InitDialog() override;
     void DrawBackground(QPainter& dc, Rect client) override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnLButtonDownMessage(UINT flags, int x, int y) override;
     void DescribeControl(const CControlBase& control, ControlDescription& d) const override;

@@ -8,6 +8,10 @@
 
 namespace varlo {
 
+namespace {
+constexpr int kSlider = 2021;
+} // namespace
+
 CDPIValueSettingDlg::CDPIValueSettingDlg(QWidget* parent, const TextTable& texts, int currentStep,
                                          const DpiTable& table)
     : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_DPI.bmp")),
@@ -38,7 +42,12 @@ void CDPIValueSettingDlg::CreateControls(Rect) {
     setWindowTitle(text(273));
     AddCaption(2012, {20, 3, 230, 27}, text(273), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({405, 4, 420, 19});
-    AddPushButton(kOkId, {350, 110, 419, 130}, 4);
+    AddPushButton(kOkId, {350, 110, 419, 130}, 4, [this] {
+        ApplyEditText();
+        chosen_ = currentIndex;
+        ReleaseControlImages();
+        EndDialog(IDOK);
+    });
     AddPushButton(kCancelId, {260, 110, 329, 130}, 5);
     AddCaption(2012, {0, 68, 60, 86}, QString::number(Dpi(0)), TEXT_GREY, DT_RIGHT);
     AddCaption(2012, {365, 68, 425, 86}, QString::number(Dpi(entryCount_ - 1)), TEXT_GREY, DT_LEFT);
@@ -46,9 +55,11 @@ void CDPIValueSettingDlg::CreateControls(Rect) {
     valueEdit = AddEditBox({165, 35, 265, 57}, QString::number(Dpi(currentIndex)));
     CreateControl(*this, 0, ImageRow(2020, {69, 72, 359, 75}, "Slider_bar.png"), texts());
     auto* created = static_cast<CSliderControl*>(CreateControl(
-        *this, 0, SliderRow(2021, {69, 67, 359, 80}, entryCount_, {"Slider_Circle.png", 6, 7}),
+        *this, 0, SliderRow(kSlider, {69, 67, 359, 80}, entryCount_, {"Slider_Circle.png", 6, 7}),
         texts()));
     created->SetPosition(currentIndex);
+    created->onClick = [this, created] { ShowIndex(created->position, false); };
+    created->onChanged = [this](int position) { ShowIndex(position, false); };
 }
 
 void CDPIValueSettingDlg::ShowIndex(int index, bool moveSlider) {
@@ -62,7 +73,7 @@ void CDPIValueSettingDlg::ShowIndex(int index, bool moveSlider) {
         valueEdit->setTextAtEnd(value);
     }
     if (moveSlider) {
-        if (auto* slider = Find<CSliderControl>(2021)) {
+        if (auto* slider = Find<CSliderControl>(kSlider)) {
             slider->SetPosition(currentIndex);
             InvalidateRect(slider->rect);
         }
@@ -75,11 +86,11 @@ void CDPIValueSettingDlg::ApplyEditText() {
 }
 
 bool CDPIValueSettingDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
-    auto* slider = Find<CSliderControl>(2021);
+    auto* slider = Find<CSliderControl>(kSlider);
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        SendMessage(kOkId, 0, NOTIFY_CLICKED);
+        ClickControl(kOkId);
         return true;
     case Qt::Key_Left:
         if (slider != nullptr && slider->position > 0) {
@@ -103,30 +114,9 @@ void CDPIValueSettingDlg::OnMouseMoveMessage(UINT flags, int x, int y) {
     }
     // Only a drag that began on the slider's thumb moves it and the number with it: a press
     // elsewhere (on OK, with the pointer trembling) leaves the typed number alone.
-    if (auto* slider = Find<CSliderControl>(2021); slider != nullptr && slider->DragTo(x)) {
+    if (auto* slider = Find<CSliderControl>(kSlider); slider != nullptr && slider->DragTo(x)) {
         ShowIndex(slider->position, false);
     }
-}
-
-LRESULT CDPIValueSettingDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == 2021) {
-        if (lParam == NOTIFY_CLICKED) {
-            if (const auto* slider = Find<CSliderControl>(2021)) {
-                ShowIndex(slider->position, false);
-            }
-        } else if (lParam == NOTIFY_CHANGED) {
-            ShowIndex(static_cast<int>(wParam), false);
-        }
-        return 1;
-    }
-    if (message == kOkId && lParam == NOTIFY_CLICKED) {
-        ApplyEditText();
-        chosen_ = currentIndex;
-        ReleaseControlImages();
-        EndDialog(IDOK);
-        return 1;
-    }
-    return SubDialog::OnMessage(message, wParam, lParam);
 }
 
 } // namespace varlo

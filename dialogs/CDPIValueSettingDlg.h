@@ -21,7 +21,6 @@ public:
     std::optional<int> Ask();
 
     void CreateControls(Rect client) override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnMouseMoveMessage(UINT flags, int x, int y) override;
 

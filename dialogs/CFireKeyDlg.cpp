@@ -29,7 +29,7 @@ void CFireKeyDlg::CreateControls(Rect) {
     setWindowTitle(text(170));
     AddCaption(2012, {20, 3, 230, 27}, text(170), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({405, 4, 420, 19});
-    AddPushButton(kOkId, {350, 110, 419, 130}, 4);
+    AddPushButton(kOkId, {350, 110, 419, 130}, 4, [this] { Confirm(); });
     AddPushButton(kCancelId, {260, 110, 329, 130}, 5);
     AddCaption(2012, {70, 30, 280, 48}, text(171), TEXT_GREY, DT_LEFT);
     AddCaption(2012, {250, 30, 460, 48}, text(172), TEXT_GREY, DT_LEFT);
@@ -95,14 +95,6 @@ std::optional<MenuResult> CFireKeyDlg::Ask() {
     chosen_.reset();
     DoModal();
     return chosen_;
-}
-
-LRESULT CFireKeyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kOkId && lParam == NOTIFY_CLICKED) {
-        Confirm();
-        return 1;
-    }
-    return SubDialog::OnMessage(message, wParam, lParam);
 }
 
 } // namespace varlo

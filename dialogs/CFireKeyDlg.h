@@ -19,7 +19,6 @@ public:
     void CreateControls(Rect client) override;
     void OnModalStart() override;
     void OnTimer(int id) override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
 
     EditBox* firstEdit = nullptr;

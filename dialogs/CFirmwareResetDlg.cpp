@@ -9,25 +9,19 @@ CFirmwareResetDlg::CFirmwareResetDlg(QWidget* parent, const TextTable& texts)
 void CFirmwareResetDlg::CreateControls(Rect) {
     AddCloseButton({405, 4, 420, 19});
     AddCaption(2012, {20, 3, 230, 27}, text(421), TEXT_WHITE, DT_LEFT, 18);
-    AddPushButton(kOkId, {260, 110, 329, 130}, 4);
+    AddPushButton(kOkId, {260, 110, 329, 130}, 4, [this] {
+        ReleaseControlImages();
+        EndDialog(IDOK);
+    });
     AddPushButton(kCancelId, {350, 110, 419, 130}, 5);
     // Clear of the frame's edges, between the title bar and the buttons.
     AddCaption(3001, {20, 30, 409, 104}, text(140), TEXT_GREY,
                DT_CENTER | DT_VCENTER | DT_WORDBREAK);
 }
 
-LRESULT CFirmwareResetDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kOkId && lParam == NOTIFY_CLICKED) {
-        ReleaseControlImages();
-        EndDialog(IDOK);
-        return 1;
-    }
-    return SubDialog::OnMessage(message, wParam, lParam);
-}
-
 bool CFirmwareResetDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        SendMessage(kOkId, 0, NOTIFY_CLICKED);
+        ClickControl(kOkId);
         return true;
     }
     return false; // Escape cancels

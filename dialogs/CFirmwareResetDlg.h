@@ -10,7 +10,6 @@ public:
     CFirmwareResetDlg(QWidget* parent, const TextTable& texts);
 
     void CreateControls(Rect client) override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
 };
 

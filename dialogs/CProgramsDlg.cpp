@@ -46,12 +46,15 @@ void CProgramsDlg::CreateControls(Rect) {
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         edit->onTextChanged = [this](const QString&) { UpdateNote(); };
         edits[static_cast<size_t>(slot)] = edit;
-        AddPushButton(kFirstChoose + slot, {24, top + 48, 144, top + 68}, 463);
-        AddPushButton(kFirstPick + slot, {154, top + 48, 274, top + 68}, 464);
-        AddPushButton(kFirstClear + slot, {284, top + 48, 353, top + 68}, 465);
+        AddPushButton(kFirstChoose + slot, {24, top + 48, 144, top + 68}, 463,
+                      [this, edit] { ChooseFile(*edit); });
+        AddPushButton(kFirstPick + slot, {154, top + 48, 274, top + 68}, 464,
+                      [this, edit] { PickWindow(*edit); });
+        AddPushButton(kFirstClear + slot, {284, top + 48, 353, top + 68}, 465,
+                      [edit] { edit->setTextAtEnd(QString()); });
     }
     AddCaption(kNote, {24, 292, 504, 328}, QString(), TEXT_YELLOW, DT_LEFT | DT_WORDBREAK);
-    AddPushButton(kOkId, {345, 332, 414, 352}, 4);
+    AddPushButton(kOkId, {345, 332, 414, 352}, 4, [this] { Accept(); });
     AddPushButton(kCancelId, {435, 332, 504, 352}, 5);
     UpdateNote();
 }
@@ -127,53 +130,35 @@ bool CProgramsDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
     return false; // Escape cancels
 }
 
-LRESULT CProgramsDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    const int id = static_cast<int>(message);
-    if (lParam != NOTIFY_CLICKED) {
-        return SubDialog::OnMessage(message, wParam, lParam);
+void CProgramsDlg::ChooseFile(EditBox& edit) {
+    QString file;
+    if (chooseProgram) {
+        file = chooseProgram();
+    } else {
+        FileDialogRequest request;
+        request.title = text(469);
+        file = ChooseFileToOpen(this, request);
     }
-    if (id == kOkId) {
-        Accept();
-        return 1;
+    if (!file.isEmpty()) {
+        edit.setTextAtEnd(file);
     }
-    if (id >= kFirstChoose && id < kFirstChoose + kSlots) {
-        EditBox* edit = edits[static_cast<size_t>(id - kFirstChoose)];
-        QString file;
-        if (chooseProgram) {
-            file = chooseProgram();
-        } else {
-            FileDialogRequest request;
-            request.title = text(469);
-            file = ChooseFileToOpen(this, request);
-        }
-        if (!file.isEmpty()) {
-            edit->setTextAtEnd(file);
-        }
-        return 1;
-    }
-    if (id >= kFirstPick && id < kFirstPick + kSlots) {
-        EditBox* edit = edits[static_cast<size_t>(id - kFirstPick)];
-        if (!pickWindow || !pickWindow([this, edit](const QString& program) {
-                if (!program.isEmpty()) {
-                    edit->setTextAtEnd(program);
-                }
-                UpdateNote(); // the pick's instruction goes
-            })) {
-            if (auto* caption = Find<CStaticText>(kNote)) {
-                caption->caption = unavailable_.isEmpty() ? text(471) : unavailable_;
-                Invalidate();
+}
+
+void CProgramsDlg::PickWindow(EditBox& edit) {
+    if (!pickWindow || !pickWindow([this, target = &edit](const QString& program) {
+            if (!program.isEmpty()) {
+                target->setTextAtEnd(program);
             }
-        } else if (auto* caption = Find<CStaticText>(kNote)) {
-            caption->caption = text(466);
+            UpdateNote(); // the pick's instruction goes
+        })) {
+        if (auto* caption = Find<CStaticText>(kNote)) {
+            caption->caption = unavailable_.isEmpty() ? text(471) : unavailable_;
             Invalidate();
         }
-        return 1;
+    } else if (auto* caption = Find<CStaticText>(kNote)) {
+        caption->caption = text(466);
+        Invalidate();
     }
-    if (id >= kFirstClear && id < kFirstClear + kSlots) {
-        edits[static_cast<size_t>(id - kFirstClear)]->setTextAtEnd(QString());
-        return 1;
-    }
-    return SubDialog::OnMessage(message, wParam, lParam);
 }
 
 } // namespace varlo

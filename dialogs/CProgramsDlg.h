@@ -36,7 +36,6 @@ public:
     std::optional<Programs> Ask();
 
     void CreateControls(Rect client) override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
 
     // The program file for a slot (the desktop's dialog); empty when cancelled. Tests answer.
@@ -54,6 +53,9 @@ public:
 private:
     void UpdateNote();
     void Accept();
+    // A slot's buttons: a program chosen from the files, or from a window picked on screen.
+    void ChooseFile(EditBox& edit);
+    void PickWindow(EditBox& edit);
 
     const SettingsStore& store_;
     int profile_;

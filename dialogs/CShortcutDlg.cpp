@@ -47,7 +47,7 @@ uint8_t modifierBit(uint8_t vk) {
 
 CShortcutDlg::CShortcutDlg(QWidget* parent, const TextTable& texts)
     : SubDialog(parent, texts, 429, 140, QStringLiteral("Frame_common.bmp")),
-      capture_(*this, kKeyArea, kOkId) {}
+      capture_(*this, kKeyArea, kOkId, [this](const HookKey& key) { OnKey(key); }) {}
 
 void CShortcutDlg::CreateControls(Rect) {
     setWindowTitle(text(180));
@@ -55,7 +55,7 @@ void CShortcutDlg::CreateControls(Rect) {
     setAccessibleDescription(text(kLeaveHintText));
     AddCaption(2013, {20, 3, 230, 27}, text(180), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({405, 4, 420, 19});
-    AddPushButton(kOkId, {260, 110, 329, 130}, 4);
+    AddPushButton(kOkId, {260, 110, 329, 130}, 4, [this] { Confirm(); });
     AddPushButton(kCancelId, {350, 110, 419, 130}, 5);
     AddCaption(kKeyArea, {20, 34, 409, 62}, text(kEmptyKeyAreaText), TEXT_GREY, DT_CENTER);
     struct Box {
@@ -69,10 +69,12 @@ void CShortcutDlg::CreateControls(Rect) {
                          {2007, 270, QStringLiteral("Alt")},
                          {2009, 340, QStringLiteral("Win")}};
     for (const Box& box : boxes) {
-        CreateControl(*this, 0,
-                      CheckRow(box.id, {box.left, 77, box.left + 11, 88},
-                               {"check_nr.png", "check_ov.png", "check_dn.png"}),
-                      texts());
+        ControlRow row = CheckRow(box.id, {box.left, 77, box.left + 11, 88},
+                                  {"check_nr.png", "check_ov.png", "check_dn.png"});
+        if (box.id == kKeyOnly) {
+            row.onClick = [this] { OnKeyOnly(); };
+        }
+        CreateControl(*this, 0, row, texts());
         AddCaption(2014, {box.left + 16, 73, box.left + 100, 91}, box.label, TEXT_GREY, DT_LEFT);
     }
     AddCaption(kHint, {20, 98, 250, 138}, text(kLeaveHintText), TEXT_GREY, DT_LEFT | DT_WORDBREAK,
@@ -164,33 +166,22 @@ std::optional<MenuResult> CShortcutDlg::Ask() {
     return chosen_;
 }
 
-LRESULT CShortcutDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_HOOKKEY) {
-        // Modifiers are held with a key, not taken as one.
-        if (const uint8_t bit = modifierBit(KeyCapture::KeyOf(wParam));
-            bit != 0 && capture_.capturing()) {
-            heldModifiers_ =
-                KeyCapture::IsRelease(lParam) ? heldModifiers_ & ~bit : heldModifiers_ | bit;
-        } else if (const std::optional<uint8_t> code =
-                       capture_.Take(wParam, lParam, heldModifiers_)) {
-            TakeKey(*code);
+void CShortcutDlg::OnKey(const HookKey& key) {
+    // Modifiers are held with a key, not taken as one.
+    if (const uint8_t bit = modifierBit(key.key); bit != 0 && capture_.capturing()) {
+        heldModifiers_ = key.release ? heldModifiers_ & ~bit : heldModifiers_ | bit;
+    } else if (const std::optional<uint8_t> code = capture_.Take(key, heldModifiers_)) {
+        TakeKey(*code);
+    }
+}
+
+void CShortcutDlg::OnKeyOnly() {
+    const auto* keyOnly = Find<CCheckButton>(kKeyOnly);
+    for (const Modifier& modifier : kModifiers) {
+        if (auto* box = Find<CCheckButton>(modifier.id)) {
+            box->disabled = keyOnly != nullptr ? keyOnly->checked : 0;
         }
-        return 1;
     }
-    if (message == kKeyOnly && lParam == NOTIFY_CLICKED) {
-        const auto* keyOnly = Find<CCheckButton>(kKeyOnly);
-        for (const Modifier& modifier : kModifiers) {
-            if (auto* box = Find<CCheckButton>(modifier.id)) {
-                box->disabled = keyOnly != nullptr ? keyOnly->checked : 0;
-            }
-        }
-        return 1;
-    }
-    if (message == kOkId && lParam == NOTIFY_CLICKED) {
-        Confirm();
-        return 1;
-    }
-    return SubDialog::OnMessage(message, wParam, lParam);
 }
 
 } // namespace varlo

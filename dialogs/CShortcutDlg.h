@@ -22,7 +22,6 @@ public:
 
     void CreateControls(Rect client) override;
     void OnModalStart() override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnLButtonDownMessage(UINT flags, int x, int y) override;
     void DescribeControl(const CControlBase& control, ControlDescription& d) const override;
@@ -35,6 +34,9 @@ public:
 private:
     void Confirm();
     void TakeKey(uint8_t code);
+    void OnKey(const HookKey& key);
+    // "Key only" disables the modifier boxes.
+    void OnKeyOnly();
 
     std::optional<MenuResult> chosen_;
     uint8_t heldModifiers_ = 0; // Ctrl 1, Shift 2, Alt 4, Win 8, as the hook reports them

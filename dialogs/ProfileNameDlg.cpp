@@ -20,7 +20,7 @@ std::optional<std::u16string> ProfileNameDlg::Ask() {
 
 void ProfileNameDlg::CreateControls(Rect) {
     AddCloseButton({405, 4, 420, 19});
-    AddPushButton(kOkId, {260, 110, 329, 130}, 4);
+    AddPushButton(kOkId, {260, 110, 329, 130}, 4, [this] { Confirm(); });
     AddPushButton(kCancelId, {350, 110, 419, 130}, 5);
     setWindowTitle(text(title_));
     AddCaption(2012, titleRect_, text(title_), TEXT_GREY, DT_LEFT);
@@ -52,14 +52,6 @@ bool ProfileNameDlg::PreTranslateKey(int key, Qt::KeyboardModifiers) {
         return true;
     }
     return false; // Escape cancels
-}
-
-LRESULT ProfileNameDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kOkId && lParam == NOTIFY_CLICKED) {
-        Confirm();
-        return 1;
-    }
-    return SubDialog::OnMessage(message, wParam, lParam);
 }
 
 } // namespace varlo

@@ -19,7 +19,6 @@ public:
     std::optional<std::u16string> Ask();
 
     void CreateControls(Rect client) override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
 
     EditBox* nameEdit = nullptr;

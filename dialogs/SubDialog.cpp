@@ -40,16 +40,17 @@ EditBox* SubDialog::AddEditBox(const Rect& design, const QString& initialText, b
     return edit;
 }
 
-void SubDialog::AddPushButton(int id, const Rect& design, int textNumber) {
-    CreateControl(*this, 0,
-                  ImageButtonRow(id, design, textNumber, {"button2_nr.png", "button2_ov.png"}),
-                  texts_);
+void SubDialog::AddPushButton(int id, const Rect& design, int textNumber,
+                              std::function<void()> onClick) {
+    ControlRow row = ImageButtonRow(id, design, textNumber, {"button2_nr.png", "button2_ov.png"});
+    row.onClick = std::move(onClick);
+    CreateControl(*this, 0, row, texts_);
 }
 
-void SubDialog::AddCloseButton(const Rect& design) {
-    CreateControl(*this, 0,
-                  ImageButtonRow(kCloseId, design, -1, {"exit_nr.png", "exit_ov.png"}, DT_LEFT),
-                  texts_);
+void SubDialog::AddCloseButton(const Rect& design, std::function<void()> onClick) {
+    ControlRow row = ImageButtonRow(kCloseId, design, -1, {"exit_nr.png", "exit_ov.png"}, DT_LEFT);
+    row.onClick = std::move(onClick);
+    CreateControl(*this, 0, row, texts_);
 }
 
 void SubDialog::AddCaption(int id, const Rect& design, const QString& caption, COLORREF colour,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "settings/TextTable.h"
@@ -31,8 +32,12 @@ protected:
     // (uiScale x 100 / dpiScale) tenths of a point, caret at the end, keyboard focus.
     EditBox* AddEditBox(const Rect& design, const QString& initialText, bool focus = true);
     // Buttons with the standard images (button2), and the close button in the top right.
-    void AddPushButton(int id, const Rect& design, int text);
-    void AddCloseButton(const Rect& design);
+    // `onClick`: what a click on it does (OK's confirmation; cancel ends the dialog by itself,
+    // CDlgBase::AddControl).
+    void AddPushButton(int id, const Rect& design, int text,
+                       std::function<void()> onClick = nullptr);
+    // The close button and a cancel button end the dialog with Cancel unless given another click.
+    void AddCloseButton(const Rect& design, std::function<void()> onClick = nullptr);
     void AddCaption(int id, const Rect& design, const QString& caption, COLORREF colour,
                     UINT format, int fontHeight = 0);
 

@@ -17,7 +17,19 @@ constexpr COLORREF kWarningText = 0x000066F5; // the accent orange
 
 CActionKeyModifyDlg::CActionKeyModifyDlg(QWidget* parent, const TextTable& texts, uint8_t keyCode)
     : MacroSmallDialog(parent, texts, 221, 2013), chosen(keyCode),
-      capture_(*this, kKeyField, kOkId) {}
+      capture_(*this, kKeyField, kOkId, [this](const HookKey& key) { OnHookKey(key); }) {}
+
+void CActionKeyModifyDlg::OnHookKey(const HookKey& key) {
+    if (const std::optional<uint8_t> code = capture_.Take(key)) {
+        chosen = *code;
+        ShowKey();
+    }
+}
+
+void CActionKeyModifyDlg::Cancel() {
+    capture_.Stop();
+    MacroSmallDialog::Cancel();
+}
 
 std::optional<uint8_t> CActionKeyModifyDlg::Ask() {
     confirmed_ = false;
@@ -75,20 +87,6 @@ void CActionKeyModifyDlg::ShowKey() {
 bool CActionKeyModifyDlg::PreTranslateKey(int, Qt::KeyboardModifiers) {
     // While the key field has the keys, every key is a choice, Enter and Escape too.
     return capture_.capturing();
-}
-
-LRESULT CActionKeyModifyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_HOOKKEY) {
-        if (const std::optional<uint8_t> code = capture_.Take(wParam, lParam)) {
-            chosen = *code;
-            ShowKey();
-        }
-        return 1;
-    }
-    if ((message == kCloseId || message == kCancelId) && lParam == NOTIFY_CLICKED) {
-        capture_.Stop();
-    }
-    return MacroSmallDialog::OnMessage(message, wParam, lParam);
 }
 
 void CActionKeyModifyDlg::Confirm() {

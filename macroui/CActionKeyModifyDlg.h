@@ -17,12 +17,14 @@ public:
     // Runs the dialog; the key confirmed, or none when it was cancelled.
     std::optional<uint8_t> Ask();
     void OnModalStart() override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnLButtonDownMessage(UINT flags, int x, int y) override;
     void DescribeControl(const CControlBase& control, ControlDescription& d) const override;
     void OnFocusMoved(CControlBase* control) override;
     bool capturing() const { return capture_.capturing(); }
+    // A key the capture reported (what the keyboard capture posts).
+    void OnHookKey(const HookKey& key);
+    void Cancel() override;
 
     uint8_t chosen; // the key shown, what confirm gives back
 

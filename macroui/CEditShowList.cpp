@@ -66,7 +66,7 @@ bool CEditShowList::OnLButtonDblClk(UINT, int x, int y) {
         if (item != nullptr) {
             item->isOpen = item->isOpen != 0 ? 0 : 1;
         }
-        Notify(NOTIFY_DBLCLK);
+        Tell(onDoubleClick);
     }
     return true;
 }
@@ -77,10 +77,10 @@ bool CEditShowList::OnRButtonUp(UINT, int x, int y) {
     }
     state = 1;
     SelectRowAt(y);
-    if (onRightClick) {
-        onRightClick({x, y});
+    if (onRightClickAt) {
+        onRightClickAt({x, y});
     }
-    Notify(NOTIFY_RCLICK);
+    Tell(onRightClick);
     return true;
 }
 

@@ -34,7 +34,7 @@ public:
     ImagePtr openFolder;
     ImagePtr closedFolder;
     // A right click on the list, where it was (its row is selected first).
-    std::function<void(Point)> onRightClick;
+    std::function<void(Point)> onRightClickAt;
 
 private:
     void SelectRowAt(int y);

@@ -43,7 +43,7 @@ bool CImageShowList::OnLButtonDblClk(UINT, int x, int y) {
         return false;
     }
     state = 1;
-    Notify(NOTIFY_DBLCLK);
+    Tell(onDoubleClick);
     return true;
 }
 

@@ -54,28 +54,43 @@ void CMacroManagerDlg::CreateControls(Rect) {
     setWindowTitle(text(8));
     CreateControl(*this, 0, TextRow(2025, {24, 30, 169, 50}, 191, DT_LEFT, true, TEXT_WHITE), t);
     CreateControl(*this, 0, TextRow(2026, {189, 30, 334, 50}, 192, DT_LEFT, true, TEXT_WHITE), t);
-    AddCloseButton({505, 6, 520, 21});
+    AddCloseButton({505, 6, 520, 21}, [this] { Close(); });
 
     const ListPanel treePanel(*this, darkPanels_, kTreePanel);
     tree = treePanel.AddLibraryTree(2015, library_);
-    tree->onRightClick = [this](Point pointer) {
+    tree->onRightClickAt = [this](Point pointer) {
         SyncCurrentMacro();
         OpenContextMenu(pointer.x, pointer.y);
     };
-    treeScroller_ = std::make_unique<ListScroller>(tree, treePanel.AddScrollBar(2021),
-                                                   [this] { return library_.VisibleRowCount(); });
+    tree->onClick = [this] { SyncCurrentMacro(); };
+    tree->onDoubleClick = [this] { SyncCurrentMacro(); };
+    const auto repaint = [this] { Invalidate(); };
+    treeScroller_ = std::make_unique<ListScroller>(
+        tree, treePanel.AddScrollBar(2021), [this] { return library_.VisibleRowCount(); }, repaint);
     const ListPanel stepPanel(*this, darkPanels_, kStepPanel);
     steps = stepPanel.AddStepList(2020);
     steps->longDelayText = texts()[texts::LongDelay];
     CVScrollBar* stepScroll = stepPanel.AddScrollBar(2022);
-    stepScroller_ = std::make_unique<ListScroller>(steps, stepScroll, [this] {
-        return currentMacro != nullptr ? static_cast<int>(currentMacro->MacroActionNum) : 0;
-    });
+    steps->onClick = repaint;
+    steps->onDoubleClick = [this] { EditSelectedStep(); };
+    stepScroller_ = std::make_unique<ListScroller>(
+        steps, stepScroll,
+        [this] {
+            return currentMacro != nullptr ? static_cast<int>(currentMacro->MacroActionNum) : 0;
+        },
+        repaint);
 
-    CreateControl(*this, 0, ImageButtonRow(2012, {24, 332, 93, 352}, 200, kButton), t);
-    CreateControl(*this, 0, ImageButtonRow(2013, {100, 332, 169, 352}, 202, kButton), t);
-    CreateControl(*this, 0, ImageButtonRow(2023, {189, 332, 258, 352}, 201, kButton), t);
-    CreateControl(*this, 0, ImageButtonRow(2024, {265, 332, 334, 352}, 202, kButton), t);
+    // New, delete (library); edit, delete (steps).
+    const std::pair<ControlRow, std::function<void()>> buttons[] = {
+        {ImageButtonRow(2012, {24, 332, 93, 352}, 200, kButton), [this] { NewItem(false); }},
+        {ImageButtonRow(2013, {100, 332, 169, 352}, 202, kButton), [this] { DeleteItem(); }},
+        {ImageButtonRow(2023, {189, 332, 258, 352}, 201, kButton), [this] { EditSelectedStep(); }},
+        {ImageButtonRow(2024, {265, 332, 334, 352}, 202, kButton),
+         [this] { DeleteSelectedStep(); }},
+    };
+    for (const auto& [row, onClick] : buttons) {
+        CreateControl(*this, 0, row, t)->onClick = onClick;
+    }
 
     // The right column: recording, inserting, playback.
     ControlRow record =
@@ -84,6 +99,7 @@ void CMacroManagerDlg::CreateControls(Rect) {
     record.text = 198;
     record.format = DT_CENTER;
     record.textInset = 14; // the text clear of the red dot
+    record.onClick = [this] { OnRecordButton(); };
     recordButton = static_cast<CCheckButton*>(CreateControl(*this, 0, record, t));
     recordButton->SetStateTexts(text(198), text(199));
     recordDelays = static_cast<CCheckButton*>(CreateControl(
@@ -94,17 +110,21 @@ void CMacroManagerDlg::CreateControls(Rect) {
     // How a keyboard user stops a recording, shown while one runs.
     AddCaption(kRecordingHint, {350, 282, 512, 326}, QString(), TEXT_GREY, DT_LEFT | DT_WORDBREAK,
                12);
-    CreateControl(*this, 0,
-                  ComboRow(2035, 1166, {350, 134, 512, 159}, {"combo3_nr.png", "combo3_ov.png"}),
-                  t);
+    ControlRow insert = ComboRow(2035, {350, 134, 512, 159}, {"combo3_nr.png", "combo3_ov.png"});
+    insert.onClick = [this] { OpenInsertMenu(); };
+    CreateControl(*this, 0, insert, t);
 
     CreateControl(*this, 0, TextRow(2027, {350, 172, 512, 190}, 193, DT_LEFT, true, TEXT_WHITE), t);
-    CreateControl(*this, 0, RadioRow(kRepeatOnce, kRepeatOnce, {352, 198, 367, 213}, kRadio), t);
+    const auto repeatRadio = [this, &t](int id, int top) {
+        ControlRow row = RadioRow(id, kRepeatOnce, {352, top, 367, top + 15}, kRadio);
+        row.onClick = [this, id] { OnRepeatRadio(id); };
+        CreateControl(*this, 0, row, t);
+    };
+    repeatRadio(kRepeatOnce, 198);
     CreateControl(*this, 0, TextRow(2028, {374, 196, 512, 215}, 194), t);
-    CreateControl(*this, 0, RadioRow(kRepeatWhileHeld, kRepeatOnce, {352, 222, 367, 237}, kRadio),
-                  t);
+    repeatRadio(kRepeatWhileHeld, 222);
     CreateControl(*this, 0, TextRow(2029, {374, 220, 512, 239}, 195), t);
-    CreateControl(*this, 0, RadioRow(kRepeatCount, kRepeatOnce, {352, 246, 367, 261}, kRadio), t);
+    repeatRadio(kRepeatCount, 246);
     CreateControl(*this, 0, TextRow(2030, {374, 244, 430, 263}, 196), t);
     CreateControl(*this, 0, TextRow(2026, {476, 244, 512, 263}, 197), t);
     loopEdit = AddEditBox({432, 244, 470, 263}, QString(), false);
@@ -308,93 +328,20 @@ void CMacroManagerDlg::Close() {
     EndDialog(IDOK);
 }
 
+void CMacroManagerDlg::MenuClosed() {
+    if (auto* box = Find<CComboButton>(2035)) {
+        box->popupOpen = 0;
+    }
+    ClosePopup(0);
+    Invalidate();
+}
+
 void CMacroManagerDlg::closeEvent(QCloseEvent* event) {
     // The window manager's close (or the main window ending) saves like the close button.
     if (!closing_ && IsModalRunning()) {
         Close();
     }
     SubDialog::closeEvent(event);
-}
-
-LRESULT CMacroManagerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    const bool clicked = lParam == NOTIFY_CLICKED;
-    switch (message) {
-    case WM_HOOKKEY:
-        OnHookKey(wParam, lParam);
-        return 1;
-    case 2015:
-        if (clicked || lParam == NOTIFY_DBLCLK) {
-            SyncCurrentMacro();
-        }
-        return 1;
-    case 2020:
-        if (lParam == NOTIFY_DBLCLK) {
-            EditSelectedStep();
-        } else {
-            Invalidate();
-        }
-        return 1;
-    case 2021:
-        treeScroller_->OnBar(wParam, lParam);
-        Invalidate();
-        return 1;
-    case 2022:
-        stepScroller_->OnBar(wParam, lParam);
-        Invalidate();
-        return 1;
-    case kRepeatOnce:
-    case kRepeatWhileHeld:
-    case kRepeatCount:
-        if (clicked) {
-            OnRepeatRadio(static_cast<int>(message));
-        }
-        return 1;
-    case 2018:
-        if (clicked) {
-            OnRecordButton();
-        }
-        return 1;
-    case 1166:
-        if (clicked) {
-            OpenInsertMenu();
-        }
-        return 1;
-    case MSG_INSERT_MENU_CLOSED:
-    case MSG_LIST_MENU_CLOSED:
-        if (auto* box = Find<CComboButton>(2035)) {
-            box->popupOpen = 0;
-        }
-        ClosePopup(0);
-        Invalidate();
-        return 1;
-    case 2012:
-        if (clicked) {
-            NewItem(false);
-        }
-        return 1;
-    case 2013:
-        if (clicked) {
-            DeleteItem();
-        }
-        return 1;
-    case 2023:
-        if (clicked) {
-            EditSelectedStep();
-        }
-        return 1;
-    case 2024:
-        if (clicked) {
-            DeleteSelectedStep();
-        }
-        return 1;
-    case kCloseId:
-        if (clicked) {
-            Close();
-        }
-        return 1;
-    default:
-        return SubDialog::OnMessage(message, wParam, lParam);
-    }
 }
 
 } // namespace varlo

@@ -48,7 +48,6 @@ public:
 
     void CreateControls(Rect client) override;
     void InitDialog() override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnMouseWheel(int delta, int x, int y) override;
 
@@ -66,9 +65,8 @@ public:
     EditBox* loopEdit = nullptr;
     std::function<void(int text)> notice; // tests take the notices
 
-    // Its two menus lost activation.
-    static constexpr UINT MSG_INSERT_MENU_CLOSED = 1168;
-    static constexpr UINT MSG_LIST_MENU_CLOSED = 1170;
+    // A key the recording's capture reported (what the keyboard capture posts).
+    void OnHookKey(const HookKey& key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -93,11 +91,12 @@ private:
     // ---- recording and steps (MacroManagerRecording.cpp) ---------------------------------
     void OnRecordButton();
     void StopRecording(bool full);
-    void OnHookKey(WPARAM wParam, LPARAM lParam);
     void SetControlsEnabled(bool enabled);
     // The line under the lists while recording: how to stop, or `instead` (a key left out).
     void ShowRecordingHint(bool shown, const QString& instead = QString());
     void OpenInsertMenu();
+    // One of its two menus lost activation: closed, and the insert box no longer lit.
+    void MenuClosed();
     void Insert(InsertKind kind);
     void EditSelectedStep();
     void DeleteSelectedStep();

@@ -23,7 +23,6 @@ public:
     std::optional<MacroItemLocation> Ask();
 
     void CreateControls(Rect client) override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnMouseWheel(int delta, int x, int y) override;
 
@@ -31,6 +30,8 @@ public:
     std::function<void(int text)> notice; // tests take the notices
 
 private:
+    // OK: the selected macro, or a notice when a folder or nothing is selected.
+    void Choose();
     MacroLibrary& library_;
     std::optional<MacroItemLocation> chosen_;
     std::unique_ptr<ListScroller> scroller_;

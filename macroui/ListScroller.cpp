@@ -6,6 +6,25 @@
 
 namespace varlo {
 
+ListScroller::ListScroller(CRowList* list, CVScrollBar* bar, std::function<int()> rowCount,
+                           std::function<void()> afterBar)
+    : list_(list), bar_(bar), rowCount_(std::move(rowCount)), afterBar_(std::move(afterBar)) {
+    if (bar_ == nullptr) {
+        return;
+    }
+    const auto then = [this](auto step) {
+        return [this, step](auto... value) {
+            step(value...);
+            if (afterBar_) {
+                afterBar_();
+            }
+        };
+    };
+    bar_->onPressed = then([this] { OnPart(bar_->pressedPart); });
+    bar_->onChanged = then([this](int position) { OnThumb(position); });
+    bar_->onClick = then([this] { Sync(); });
+}
+
 int ListScroller::LastFirstRow() const {
     return std::max(0, rowCount_() - list_->visibleRows);
 }
@@ -24,31 +43,29 @@ void ListScroller::Sync() {
     }
 }
 
-void ListScroller::OnBar(WPARAM part, LPARAM code) {
-    if (code == 1) {
-        switch (part) {
-        case CVScrollBar::UpArrow:
-            ScrollTo(list_->firstRow - 1);
-            break;
-        case CVScrollBar::DownArrow:
-            ScrollTo(list_->firstRow + 1);
-            break;
-        case CVScrollBar::TrackAbove:
-            ScrollTo(list_->firstRow - std::max(1, list_->visibleRows - 1));
-            break;
-        case CVScrollBar::TrackBelow:
-            ScrollTo(list_->firstRow + std::max(1, list_->visibleRows - 1));
-            break;
-        default:
-            break;
-        }
-    } else if (code == 3 && bar_ != nullptr) {
-        list_->firstRow = std::clamp(bar_->pos, 0, LastFirstRow());
-        if (list_->owner != nullptr) {
-            list_->owner->InvalidateRect(list_->rect);
-        }
-    } else if (code == 2) {
-        Sync();
+void ListScroller::OnPart(CVScrollBar::Part part) {
+    switch (part) {
+    case CVScrollBar::UpArrow:
+        ScrollTo(list_->firstRow - 1);
+        break;
+    case CVScrollBar::DownArrow:
+        ScrollTo(list_->firstRow + 1);
+        break;
+    case CVScrollBar::TrackAbove:
+        ScrollTo(list_->firstRow - std::max(1, list_->visibleRows - 1));
+        break;
+    case CVScrollBar::TrackBelow:
+        ScrollTo(list_->firstRow + std::max(1, list_->visibleRows - 1));
+        break;
+    default:
+        break;
+    }
+}
+
+void ListScroller::OnThumb(int position) {
+    list_->firstRow = std::clamp(position, 0, LastFirstRow());
+    if (list_->owner != nullptr) {
+        list_->owner->InvalidateRect(list_->rect);
     }
 }
 

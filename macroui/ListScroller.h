@@ -12,13 +12,12 @@ namespace varlo {
 
 class ListScroller {
 public:
-    ListScroller(CRowList* list, CVScrollBar* bar, std::function<int()> rowCount)
-        : list_(list), bar_(bar), rowCount_(std::move(rowCount)) {}
+    // Takes the bar's callbacks; `afterBar` runs after each thing the bar said (a repaint).
+    ListScroller(CRowList* list, CVScrollBar* bar, std::function<int()> rowCount,
+                 std::function<void()> afterBar = nullptr);
 
     // Range = rows, page = visible rows, position = first row.
     void Sync();
-    // A notification of the bar: a press on a part, or the thumb dragged.
-    void OnBar(WPARAM part, LPARAM code);
     // One notch up (positive) or down moves one row.
     void OnWheel(int delta);
     // The first shown row, limited to what can be shown.
@@ -26,10 +25,14 @@ public:
 
 private:
     int LastFirstRow() const;
+    // A press on a part of the bar; the thumb dragged to `position`.
+    void OnPart(CVScrollBar::Part part);
+    void OnThumb(int position);
 
     CRowList* list_;
     CVScrollBar* bar_;
     std::function<int()> rowCount_;
+    std::function<void()> afterBar_;
 };
 
 } // namespace varlo

@@ -43,9 +43,9 @@ void CMacroManagerDlg::OpenContextMenu(int x, int y) {
     popup->onChoice = [this](const MenuResult& chosen) {
         RunAfterMenu([this, command = chosen.code.kind] { RunCommand(command); });
     };
-    popup->deactivationMessage = MSG_LIST_MENU_CLOSED;
+    popup->onDeactivated = [this] { MenuClosed(); };
     popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
-                  topLeft.y + scaled(300, s), 0, 2015);
+                  topLeft.y + scaled(300, s));
     SetPopup(0, popup);
 }
 

@@ -39,7 +39,7 @@ void CMacroManagerDlg::OnRecordButton() {
         Notice(texts::SelectMacroFirst);
         return;
     }
-    hook_.StartHook(this);
+    hook_.StartHook(this, [this](const HookKey& key) { OnHookKey(key); });
     recording = true;
     recordRepeat_.Reset();
     beforeEscape_.reset();
@@ -68,14 +68,14 @@ void CMacroManagerDlg::StopRecording(bool full) {
     SaveLibrary();
 }
 
-void CMacroManagerDlg::OnHookKey(WPARAM wParam, LPARAM lParam) {
+void CMacroManagerDlg::OnHookKey(const HookKey& key) {
     if (!recording || currentMacro == nullptr) {
         return;
     }
     // Escape pressed again after its release stops the recording, and neither press stays in
     // the macro (letters repeat in what people record; Escape twice rarely does).
-    const auto code = static_cast<uint8_t>(wParam & 0xFF);
-    if ((static_cast<uint32_t>(lParam) & 0x80000000U) != 0) {
+    const uint8_t code = key.key;
+    if (key.release) {
         if (!pressedWhileRecording_.test(code)) {
             return;
         }
@@ -94,9 +94,9 @@ void CMacroManagerDlg::OnHookKey(WPARAM wParam, LPARAM lParam) {
             beforeEscape_ = *currentMacro; // not again on a held Escape's auto-repeat
         }
     }
-    const MacroRecorder::Outcome outcome =
-        recorder.OnKey(*currentMacro, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam),
-                       recordDelays->checked != 0);
+    const MacroRecorder::Outcome outcome = recorder.OnKey(
+        *currentMacro, code, (key.release ? 0x80000000U : 0U) | (key.milliseconds & 0x7FFFFFFFU),
+        recordDelays->checked != 0);
     if (outcome == MacroRecorder::Outcome::Full) {
         StopRecording(true);
         return;
@@ -148,9 +148,9 @@ void CMacroManagerDlg::OpenInsertMenu() {
     popup->onChoice = [this](const MenuResult& chosen) {
         RunAfterMenu([this, kind = chosen.code.kind] { Insert(static_cast<InsertKind>(kind)); });
     };
-    popup->deactivationMessage = MSG_INSERT_MENU_CLOSED;
+    popup->onDeactivated = [this] { MenuClosed(); };
     popup->Create(this, topLeft.x, topLeft.y, topLeft.x + scaled(300, s),
-                  topLeft.y + scaled(300, s), 0, 2035);
+                  topLeft.y + scaled(300, s));
     SetPopup(0, popup);
 }
 
@@ -217,7 +217,7 @@ void CMacroManagerDlg::Insert(InsertKind kind) {
         RefreshLists();
     }
     if (resume) {
-        hook_.StartHook(this);
+        hook_.StartHook(this, [this](const HookKey& key) { OnHookKey(key); });
     }
 }
 

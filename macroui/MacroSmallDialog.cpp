@@ -16,7 +16,7 @@ void MacroSmallDialog::CreateControls(Rect) {
     setWindowTitle(text(titleText_));
     AddCaption(titleId_, {12, 3, 280, 25}, text(titleText_), TEXT_WHITE, DT_LEFT, 18);
     AddCloseButton({297, 5, 312, 20});
-    AddPushButton(kOkId, {160, 72, 229, 92}, 4);
+    AddPushButton(kOkId, {160, 72, 229, 92}, 4, [this] { Confirm(); });
     AddPushButton(kCancelId, {240, 72, 309, 92}, 5);
     CreateField();
 }
@@ -55,14 +55,6 @@ bool MacroSmallDialog::PreTranslateKey(int key, Qt::KeyboardModifiers) {
         return true;
     }
     return false; // Escape cancels
-}
-
-LRESULT MacroSmallDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kOkId && lParam == NOTIFY_CLICKED) {
-        Confirm();
-        return 1;
-    }
-    return SubDialog::OnMessage(message, wParam, lParam);
 }
 
 } // namespace varlo

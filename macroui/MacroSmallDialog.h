@@ -13,7 +13,6 @@ class MacroSmallDialog : public SubDialog {
 public:
     MacroSmallDialog(QWidget* parent, const TextTable& texts, int titleText, int titleId = 2012);
     void CreateControls(Rect client) override;
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
 
     EditBox* edit = nullptr;

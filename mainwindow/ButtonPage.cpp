@@ -34,48 +34,37 @@ constexpr Mark kMarks[9] = {
     {"mouse/number9.png", 458, 234},
 };
 
+// The submenus, by the main menu's entry that opens them.
 struct Submenu {
-    UINT open;
-    UINT closed; // its kind's loss-of-activation message
+    int entryKind;
     int slot;
     int offset;
     int clampedOffset;
 };
 constexpr Submenu kSubmenus[] = {
-    {ids::MSG_OPEN_DPI_MENU, ids::MSG_DPI_MENU_CLOSED, ids::SLOT_DPI_MENU, 102, 118},
-    {ids::MSG_OPEN_MEDIA_MENU, ids::MSG_MEDIA_MENU_CLOSED, ids::SLOT_MEDIA_MENU, 213, 89},
-    {ids::MSG_OPEN_LOCK_MENU, ids::MSG_LOCK_MENU_CLOSED, ids::SLOT_LOCK_MENU, 296, 118},
-    {ids::MSG_OPEN_WINDOWS_MENU, ids::MSG_WINDOWS_MENU_CLOSED, ids::SLOT_WINDOWS_MENU, 257, 176},
-    {ids::MSG_OPEN_OFFICE_MENU, ids::MSG_OFFICE_MENU_CLOSED, ids::SLOT_OFFICE_MENU, 235, 110},
+    {6, ids::SLOT_DPI_MENU, 102, 118},     {11, ids::SLOT_MEDIA_MENU, 213, 89},
+    {15, ids::SLOT_LOCK_MENU, 296, 118},   {13, ids::SLOT_WINDOWS_MENU, 257, 176},
+    {12, ids::SLOT_OFFICE_MENU, 235, 110},
 };
 
-const Submenu* submenuOpenedBy(UINT message) {
+const Submenu* submenuOfEntry(int entryKind) {
     for (const Submenu& submenu : kSubmenus) {
-        if (submenu.open == message) {
+        if (submenu.entryKind == entryKind) {
             return &submenu;
         }
     }
     return nullptr;
 }
 
-const Submenu* submenuClosing(UINT message) {
-    for (const Submenu& submenu : kSubmenus) {
-        if (submenu.closed == message) {
-            return &submenu;
-        }
-    }
-    return nullptr;
-}
-
-std::unique_ptr<MenuPopup> makeSubmenu(UINT openMessage, const TextTable& texts) {
-    switch (openMessage) {
-    case ids::MSG_OPEN_DPI_MENU:
+std::unique_ptr<MenuPopup> makeSubmenu(int entryKind, const TextTable& texts) {
+    switch (entryKind) {
+    case 6:
         return std::make_unique<CDPIPopup>(texts);
-    case ids::MSG_OPEN_MEDIA_MENU:
+    case 11:
         return std::make_unique<CMultimediaPopup>(texts);
-    case ids::MSG_OPEN_LOCK_MENU:
+    case 15:
         return std::make_unique<CDPILockPopup>(texts);
-    case ids::MSG_OPEN_WINDOWS_MENU:
+    case 13:
         return std::make_unique<CWindowsManagePopup>(texts);
     default:
         return std::make_unique<COfficePopup>(texts);
@@ -105,20 +94,24 @@ void ButtonPage::CreateControls() {
                       w_.Texts());
     }
     for (int i = 0; i < 9; ++i) {
-        ControlRow box = ComboRow(ids::FirstButtonBox + i, ids::MSG_BUTTON_BOX,
-                                  {82, kBoxTops[i], 244, kBoxTops[i] + 21},
+        const int boxId = ids::FirstButtonBox + i;
+        ControlRow box = ComboRow(boxId, {82, kBoxTops[i], 244, kBoxTops[i] + 21},
                                   i < 8 ? SkinImages{"button1_nr.png", "button1_ov.png"}
                                         : SkinImages{"combo2_nr.png", "combo2_ov.png"},
                                   i < 8);
         box.literal = u"Disable";
         box.textInset = 8;
-        CreateControl(w_, 0, box, w_.Texts());
+        box.onClick = [this, boxId] { OpenFunctionMenu(boxId); };
+        CreateControl(w_, 0, box, w_.Texts())->onHover = [this, boxId](bool entered) {
+            hoveredBox = entered ? boxId - ids::FirstButtonBox + 1 : 0;
+            w_.InvalidateRect(PlacedRect({428, 121, 680, 603}, {}));
+        };
     }
     // Inside its panel, on a face of its own size: its rounded ends neither stretched nor cut.
-    CreateControl(w_, 0,
-                  ImageButtonRow(ids::MacroManagerButton, {44, 355, 258, 380}, 8,
-                                 {"button_wide_nr.png", "button_wide_ov.png"}),
-                  w_.Texts());
+    ControlRow manager = ImageButtonRow(ids::MacroManagerButton, {44, 355, 258, 380}, 8,
+                                        {"button_wide_nr.png", "button_wide_ov.png"});
+    manager.onClick = [this] { MacroManager(); };
+    CreateControl(w_, 0, manager, w_.Texts());
 }
 
 void ButtonPage::Refresh() {
@@ -236,9 +229,54 @@ void ButtonPage::OpenFunctionMenu(int boxId) {
     box->popupOpen = 1;
     auto menu = std::make_unique<CComboPopup>(w_.Texts());
     menu->onDialog = [this, boxId](FunctionDialog dialog) { AskLater(boxId, dialog); };
-    w_.OpenMenu(ids::SLOT_MAIN_MENU, std::move(menu), w_.PopupAnchorRule(box->rect, 314, 294),
-                static_cast<WPARAM>(boxId),
-                [this, boxId](const MenuResult& chosen) { OnChoice(boxId, chosen, -1); });
+    menu->onEntryHover = [this, boxId](int entryKind) { OnEntryHover(boxId, entryKind); };
+    menu->onFirstEntryPress = [this] {
+        // The open submenus come to the front.
+        for (int slot : {3, 4, 5, 6, 1, 7}) {
+            if (CWndPopup* popup = w_.Popup(slot)) {
+                popup->raise();
+            }
+        }
+    };
+    w_.OpenMenu(
+        ids::SLOT_MAIN_MENU, std::move(menu), w_.PopupAnchorRule(box->rect, 314, 294),
+        [this, boxId](const MenuResult& chosen) { OnChoice(boxId, chosen, -1); },
+        [this, boxId] { OnMenuDeactivated(boxId); });
+}
+
+void ButtonPage::OnEntryHover(int boxId, int entryKind) {
+    if (submenuOfEntry(entryKind) != nullptr) {
+        OpenSubmenu(entryKind, boxId);
+        return;
+    }
+    CloseSubmenus();
+    if (CWndPopup* menu = w_.Popup(ids::SLOT_MAIN_MENU)) {
+        menu->raise();
+    }
+}
+
+void ButtonPage::OnMenuDeactivated(int boxId) {
+    if (!AnySubmenuOpen() && w_.Popup(ids::SLOT_PROFILE_MENU) == nullptr &&
+        dynamic_cast<CComboPopup*>(w_.Popup(ids::SLOT_MAIN_MENU)) != nullptr) {
+        ClearPopupOpen(boxId);
+        w_.ClosePopup(ids::SLOT_MAIN_MENU);
+    }
+}
+
+void ButtonPage::OnSubmenuDeactivated(int boxId, int slot) {
+    const CWndPopup* menu = w_.Popup(ids::SLOT_MAIN_MENU);
+    if (menu != nullptr && menu->tracking) {
+        return; // the pointer is over the main menu: the submenu stays
+    }
+    if (auto* box = Find<CComboButton>(boxId)) {
+        w_.InvalidateRect(box->rect);
+    }
+    w_.ClosePopup(slot);
+    // Slot 0 is shared with other menus: only the button-function menu goes with its submenus.
+    if (!AnySubmenuOpen() && dynamic_cast<CComboPopup*>(w_.Popup(ids::SLOT_MAIN_MENU))) {
+        w_.ClosePopup(ids::SLOT_MAIN_MENU);
+        ClearPopupOpen(boxId);
+    }
 }
 
 void ButtonPage::AskLater(int boxId, FunctionDialog dialog) {
@@ -292,8 +330,8 @@ void ButtonPage::CloseSubmenus() {
     }
 }
 
-void ButtonPage::OpenSubmenu(UINT message, int boxId) {
-    const Submenu* submenu = submenuOpenedBy(message);
+void ButtonPage::OpenSubmenu(int entryKind, int boxId) {
+    const Submenu* submenu = submenuOfEntry(entryKind);
     auto* box = Find<CComboButton>(boxId);
     if (submenu == nullptr || box == nullptr || w_.Popup(submenu->slot) != nullptr) {
         return; // hovering the entry of an open submenu keeps it
@@ -309,10 +347,11 @@ void ButtonPage::OpenSubmenu(UINT message, int boxId) {
     }
     const int left = box->rect.right + scaled(161, s);
     const int slot = submenu->slot;
-    w_.OpenMenu(slot, makeSubmenu(message, w_.Texts()),
-                {left, top, left + scaled(300, s), top + scaled(300, s)},
-                static_cast<WPARAM>(boxId),
-                [this, boxId, slot](const MenuResult& chosen) { OnChoice(boxId, chosen, slot); });
+    w_.OpenMenu(
+        slot, makeSubmenu(entryKind, w_.Texts()),
+        {left, top, left + scaled(300, s), top + scaled(300, s)},
+        [this, boxId, slot](const MenuResult& chosen) { OnChoice(boxId, chosen, slot); },
+        [this, boxId, slot] { OnSubmenuDeactivated(boxId, slot); });
 }
 
 void ButtonPage::OnChoice(int boxId, const MenuResult& result, int submenuSlot) {
@@ -341,73 +380,6 @@ void ButtonPage::MacroManager() {
         manager.DoModal();
         return manager.librarySaved();
     });
-}
-
-bool ButtonPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    const int boxId = static_cast<int>(wParam);
-    switch (message) {
-    case ids::MSG_BUTTON_BOX:
-        if (lParam == NOTIFY_CLICKED) {
-            OpenFunctionMenu(boxId);
-        } else if (lParam == NOTIFY_HOVER_ENTER) {
-            hoveredBox = isBox(boxId) ? boxId - ids::FirstButtonBox + 1 : 0;
-            w_.InvalidateRect(PlacedRect({428, 121, 680, 603}, {}));
-        } else if (lParam == NOTIFY_HOVER_LEAVE) {
-            hoveredBox = 0;
-            w_.InvalidateRect(PlacedRect({428, 121, 680, 603}, {}));
-        }
-        return true;
-    case ids::MSG_MENU_PRESS:
-        // A press on one of the first entries: the open submenus come to the front.
-        for (int slot : {3, 4, 5, 6, 1, 7}) {
-            if (CWndPopup* popup = w_.Popup(slot)) {
-                popup->raise();
-            }
-        }
-        return true;
-    case ids::MSG_MENU_PLAIN_ENTRY:
-        CloseSubmenus();
-        if (CWndPopup* menu = w_.Popup(ids::SLOT_MAIN_MENU)) {
-            menu->raise();
-        }
-        return true;
-    case ids::MSG_MENU_DEACTIVATED:
-        if (!AnySubmenuOpen() && w_.Popup(ids::SLOT_PROFILE_MENU) == nullptr &&
-            dynamic_cast<CComboPopup*>(w_.Popup(ids::SLOT_MAIN_MENU)) != nullptr) {
-            ClearPopupOpen(boxId);
-            w_.ClosePopup(ids::SLOT_MAIN_MENU);
-        }
-        return true;
-    case ids::MacroManagerButton:
-        if (lParam == NOTIFY_CLICKED) {
-            MacroManager();
-        }
-        return true;
-    default:
-        break;
-    }
-    if (submenuOpenedBy(message) != nullptr) {
-        OpenSubmenu(message, boxId);
-        return true;
-    }
-    if (const Submenu* submenu = submenuClosing(message)) {
-        const CWndPopup* menu = w_.Popup(ids::SLOT_MAIN_MENU);
-        if (menu != nullptr && menu->tracking) {
-            return true; // the pointer is over the main menu: the submenu stays
-        }
-        if (auto* box = Find<CComboButton>(boxId)) {
-            w_.InvalidateRect(box->rect);
-        }
-        w_.ClosePopup(submenu->slot);
-        // Slot 0 is shared with other menus: only the button-function menu goes with its
-        // submenus.
-        if (!AnySubmenuOpen() && dynamic_cast<CComboPopup*>(w_.Popup(ids::SLOT_MAIN_MENU))) {
-            w_.ClosePopup(ids::SLOT_MAIN_MENU);
-            ClearPopupOpen(boxId);
-        }
-        return true;
-    }
-    return false;
 }
 
 void ButtonPage::DrawHoverMark(QPainter& dc) {

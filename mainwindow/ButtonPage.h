@@ -21,7 +21,6 @@ public:
     void CreateMousePicture();
     void CreateControls() override; // badges, boxes, the ninth box, the macro manager button
     void Refresh() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnTimer(int id) override;
 
     // Drawn over the mouse picture after the controls.
@@ -39,7 +38,12 @@ public:
 
 private:
     void OpenFunctionMenu(int boxId);
-    void OpenSubmenu(UINT message, int boxId);
+    // The pointer on an entry of a box's menu: its submenu opens, or the open ones close.
+    void OnEntryHover(int boxId, int entryKind);
+    void OpenSubmenu(int entryKind, int boxId);
+    // The menu, or a submenu in `slot`, lost activation: closed unless another menu took it.
+    void OnMenuDeactivated(int boxId);
+    void OnSubmenuDeactivated(int boxId, int slot);
     void CloseSubmenus();
     void SetBoxText(int boxId, const std::u16string& text);
     void ClearPopupOpen(int boxId);

@@ -178,7 +178,7 @@ void CVarloDlg::Initialise() {
     Step("tray");
     following_->Start(options.followPrograms);
     if (!store_.notices.empty()) {
-        PostMessage(MSG_SHOW_NOTICES);
+        Post([this] { ShowStartNotices(); });
     }
     if (!startupReport_.saved) {
         saveFailed(startupReport_.saved);
@@ -213,11 +213,13 @@ void CVarloDlg::CreateControls(Rect) {
     CreateControl(
         *this, 0,
         ImageButtonRow(ids::CloseButton, {1092, 12, 1107, 27}, -1, {"exit_nr.png", "exit_ov.png"}),
-        texts);
+        texts)
+        ->onClick = [this] { OnWindowButton(true); };
     CreateControl(
         *this, 0,
         ImageButtonRow(ids::MinimiseButton, {1072, 12, 1087, 27}, -1, {"min_nr.png", "min_ov.png"}),
-        texts);
+        texts)
+        ->onClick = [this] { OnWindowButton(false); };
     buttons_->CreateControls();
     profiles_->CreateHiddenControls();
     CreateControl(*this, 0, heading(ids::ButtonsHeading, {36, 47, 266, 72}, 9), texts);
@@ -233,20 +235,25 @@ void CVarloDlg::CreateControls(Rect) {
         row.checked = header.open ? 1 : 0;
         row.textInset = 12;
         row.repaintsHost = header.repaintsWindow;
+        row.onClick = [this, id = header.id] { OnHeaderClick(id); };
         // Lift-off only where the sensor has it; debounce never.
         row.shown = header.id == ids::DebounceHeader  ? 0
                     : header.id == ids::LiftOffHeader ? table_.liftOffSectionAvailable
                                                       : 1;
         CreateControl(*this, 0, row, texts);
     }
-    CreateControl(*this, 0,
-                  ImageButtonRow(ids::ApplyButton, {913, 611, 982, 631}, 6,
-                                 {"button2_nr.png", "button2_ov.png"}, DT_CENTER, false),
-                  texts);
-    CreateControl(*this, 0,
-                  ImageButtonRow(ids::FactoryButton, {1040, 700, 1109, 720}, 7,
-                                 {"button2_nr.png", "button2_ov.png"}),
-                  texts);
+    ControlRow apply = ImageButtonRow(ids::ApplyButton, {913, 611, 982, 631}, 6,
+                                      {"button2_nr.png", "button2_ov.png"}, DT_CENTER, false);
+    apply.onClick = [this] {
+        link_->MarkDirty(ReportGroup::Buttons);
+        link_->MarkDirty(ReportGroup::Main);
+        link_->ApplyToDevice();
+    };
+    CreateControl(*this, 0, apply, texts);
+    ControlRow factory = ImageButtonRow(ids::FactoryButton, {1040, 700, 1109, 720}, 7,
+                                        {"button2_nr.png", "button2_ov.png"});
+    factory.onClick = [this] { FactoryReset(); };
+    CreateControl(*this, 0, factory, texts);
     profiles_->CreateMenuButton();
     auto* versionText = static_cast<CStaticText*>(CreateControl(
         *this, 0, TextRow(ids::VersionText, {150, 702, 360, 720}, -1, DT_LEFT, false), texts));
@@ -364,7 +371,7 @@ void CVarloDlg::OnTimer(int id) {
         // What the worker posted on its way (a refused report) is handled first.
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         if (link_->refusedReports() == refusedAtApply_) {
-            PostMessage(MSG_RUN_PROGRESS);
+            Post([this] { RunProgress(); });
         }
         return;
     case ids::TIMER_OSD:
@@ -404,138 +411,86 @@ void CVarloDlg::OnTimer(int id) {
     }
 }
 
-LRESULT CVarloDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case ids::CloseButton:
-    case ids::MinimiseButton:
-    case 2048:
-        if (lParam == NOTIFY_CLICKED) {
-            if (message == ids::CloseButton && !HasTray()) {
-                EndProgram(); // no tray: the close button saves and ends the program
-            } else {
-                HideWindow();
-            }
-        }
-        return 0;
-    case ids::MSG_SHOW_WINDOW:
-    case ids::MSG_TRAY_SHOW:
-        ShowMainWindow();
-        return 0;
-    case ids::MSG_TRAY_EXIT:
-        EndProgram();
-        return 0;
-    case ids::MSG_SHOW_OSD:
-        if (wParam == 1) {
-            ShowOnScreenDisplay();
-        }
-        return 0;
-    case ids::FactoryButton:
-        if (lParam == NOTIFY_CLICKED) {
-            FactoryReset();
-        }
-        return 0;
-    case 2046:
-        if (lParam == NOTIFY_CLICKED) {
-            link_->ApplyToDevice();
-            HideWindow();
-        }
-        return 0;
-    case ids::ApplyButton:
-        if (lParam == NOTIFY_CLICKED) {
-            link_->MarkDirty(ReportGroup::Buttons);
-            link_->MarkDirty(ReportGroup::Main);
-            link_->ApplyToDevice();
-        }
-        return 0;
-    case ids::WebLink:
-        return 0;
-    case MSG_RUN_PROGRESS:
-        if (progressPresenter) {
-            progressPresenter();
-        } else {
-            // Not modal: a click or key made while it shows reaches the window.
-            CProgressBarDlg::ShowOver(this, Text(texts::WritingSettings), store_.texts);
-        }
-        return 0;
-    case MSG_REFUSED_NOTICE: {
-        const std::string reason = link_ ? link_->lastRefusalReason() : std::string();
-        ShowNotice(reason.empty()
-                       ? Text(texts::MouseRefusedSettings)
-                       : Text(texts::MouseRefusedSettings) +
-                             QStringLiteral("\n(%1)").arg(QString::fromStdString(reason)));
-        // It spoke for every apply made while it showed, too.
-        refusedNoticeApply_ = applies_;
-        refusedNoticePending_ = false;
-        return 0;
+void CVarloDlg::OnWindowButton(bool close) {
+    if (close && !HasTray()) {
+        EndProgram(); // no tray: the close button saves and ends the program
+    } else {
+        HideWindow();
     }
-    case MSG_SHOW_NOTICES: {
-        QString text = Text(texts::FilesRepaired);
-        for (const std::string& notice : store_.notices) {
-            text += QStringLiteral("\n") + QString::fromStdString(notice);
-            std::fprintf(stderr, "varlo: %s\n", notice.c_str());
-        }
-        store_.notices.clear();
-        ShowNotice(text);
-        return 0;
+}
+
+void CVarloDlg::OnHeaderClick(int id) {
+    bool allPresent = true;
+    for (const Header& header : kHeaders) {
+        allPresent = allPresent && FindControl(header.id) != nullptr;
     }
-    case MSG_LATER_NOTICES: {
-        QString text;
-        for (const QString& notice : laterNotices_) {
-            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + notice;
-        }
-        laterNotices_.clear();
-        ShowNotice(text);
-        return 0;
-    }
-    case MSG_DEVICE_LOST:
-        if (link_ && link_->connected()) {
-            return 0; // back before this was handled
-        }
-        if (HasTray()) {
-            WaitForTheMouse(416);
-            return 0;
-        }
-        // Nothing would bring the window back: the program ends, after saving and saying why.
-        std::fprintf(stderr, "varlo: %s\n",
-                     Text(texts::UnpluggedSavedAndEnds).toLocal8Bit().constData());
-        ++desktopNotifications;
-        SendFinalDesktopNotification(Text(texts::MouseUnplugged),
-                                     Text(texts::UnpluggedSavedAndEnds));
-        hide();
-        EndProgram();
-        return 0;
-    default:
-        break;
-    }
-    const int id = static_cast<int>(message);
-    if (id == ids::DpiHeader || id == ids::LightingHeader || id == ids::PointerHeader ||
-        id == ids::PollingHeader || id == ids::LiftOffHeader || id == ids::DebounceHeader) {
-        if (lParam == NOTIFY_CLICKED) {
-            bool allPresent = true;
-            for (const Header& header : kHeaders) {
-                allPresent = allPresent && FindControl(header.id) != nullptr;
-            }
-            if (allPresent) {
-                const OpenSections open = AccordionRule(id, openSections());
-                const std::pair<int, bool> flags[] = {
-                    {ids::DpiHeader, open.dpi},           {ids::LightingHeader, open.lighting},
-                    {ids::PollingHeader, open.polling},   {ids::LiftOffHeader, open.liftOff},
-                    {ids::DebounceHeader, open.debounce}, {ids::PointerHeader, open.pointer}};
-                for (const auto& [header, isOpen] : flags) {
-                    Find<CCheckButton>(header)->checked = isOpen ? 1 : 0;
-                }
-            }
-            ShowOpenSections();
-            RefreshPages();
-        }
-        return 0;
-    }
-    for (Page* page : pages_) {
-        if (page->OnMessage(message, wParam, lParam)) {
-            return 0;
+    if (allPresent) {
+        const OpenSections open = AccordionRule(id, openSections());
+        const std::pair<int, bool> flags[] = {
+            {ids::DpiHeader, open.dpi},           {ids::LightingHeader, open.lighting},
+            {ids::PollingHeader, open.polling},   {ids::LiftOffHeader, open.liftOff},
+            {ids::DebounceHeader, open.debounce}, {ids::PointerHeader, open.pointer}};
+        for (const auto& [header, isOpen] : flags) {
+            Find<CCheckButton>(header)->checked = isOpen ? 1 : 0;
         }
     }
-    return CDlgBase::OnMessage(message, wParam, lParam);
+    ShowOpenSections();
+    RefreshPages();
+}
+
+void CVarloDlg::RunProgress() {
+    if (progressPresenter) {
+        progressPresenter();
+    } else {
+        // Not modal: a click or key made while it shows reaches the window.
+        CProgressBarDlg::ShowOver(this, Text(texts::WritingSettings), store_.texts);
+    }
+}
+
+void CVarloDlg::ShowRefusedNotice() {
+    const std::string reason = link_ ? link_->lastRefusalReason() : std::string();
+    ShowNotice(reason.empty() ? Text(texts::MouseRefusedSettings)
+                              : Text(texts::MouseRefusedSettings) +
+                                    QStringLiteral("\n(%1)").arg(QString::fromStdString(reason)));
+    // It spoke for every apply made while it showed, too.
+    refusedNoticeApply_ = applies_;
+    refusedNoticePending_ = false;
+}
+
+void CVarloDlg::ShowStartNotices() {
+    QString text = Text(texts::FilesRepaired);
+    for (const std::string& notice : store_.notices) {
+        text += QStringLiteral("\n") + QString::fromStdString(notice);
+        std::fprintf(stderr, "varlo: %s\n", notice.c_str());
+    }
+    store_.notices.clear();
+    ShowNotice(text);
+}
+
+void CVarloDlg::ShowLaterNotices() {
+    QString text;
+    for (const QString& notice : laterNotices_) {
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + notice;
+    }
+    laterNotices_.clear();
+    ShowNotice(text);
+}
+
+void CVarloDlg::OnDeviceLost() {
+    if (link_ && link_->connected()) {
+        return; // back before this was handled
+    }
+    if (HasTray()) {
+        WaitForTheMouse(416);
+        return;
+    }
+    // Nothing would bring the window back: the program ends, after saving and saying why.
+    std::fprintf(stderr, "varlo: %s\n",
+                 Text(texts::UnpluggedSavedAndEnds).toLocal8Bit().constData());
+    ++desktopNotifications;
+    SendFinalDesktopNotification(Text(texts::MouseUnplugged), Text(texts::UnpluggedSavedAndEnds));
+    hide();
+    EndProgram();
 }
 
 } // namespace varlo

@@ -92,8 +92,8 @@ public:
 
     // The menus: the popup in `slot` closed, the new one created at a client rectangle (device
     // pixels) turned into screen coordinates, stored in the slot, its choice going to `onChoice`.
-    MenuPopup* OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client, WPARAM ownerValue,
-                        MenuPopup::Choice onChoice) override;
+    MenuPopup* OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client,
+                        MenuPopup::Choice onChoice, std::function<void()> onDeactivated) override;
     // The button-function menu's placement: left + 161, bottom - 20, pulled up when it would
     // leave the usable screen (clamp offsets as the opener gives them). Device pixels.
     Rect PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) const override;
@@ -174,8 +174,7 @@ public:
     // Called once, after the first frame reached the screen (the start-up benchmark).
     std::function<void()> onFirstFrame;
 
-    // ---- the message map ---------------------------------------------------------------
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // ---- the window's own events --------------------------------------------------------
     void OnTimer(int id) override;
     bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) override;
     void OnMouseMoveMessage(UINT flags, int x, int y) override;
@@ -212,12 +211,6 @@ public:
     void saveLater() override;
     void notice(const std::string& sentence) override;
 
-    // Message numbers of the window's own posted work.
-    static constexpr UINT MSG_RUN_PROGRESS = 0x7001;
-    static constexpr UINT MSG_DEVICE_LOST = 0x7002;
-    static constexpr UINT MSG_REFUSED_NOTICE = 0x7003;
-    static constexpr UINT MSG_SHOW_NOTICES = 0x7004;
-    static constexpr UINT MSG_LATER_NOTICES = 0x7005;
     // Waits for the worker to finish an apply's reports before the progress dialog shows.
     static constexpr int kProgressCheckTimer = 90;
 
@@ -239,6 +232,16 @@ private:
     void SayTheirsKept(const std::vector<std::string>& sentences, bool notice);
     void ShowOnScreenDisplay();
     void HideWindow();
+    // The close (`close`) or minimise button: hidden to the tray, or the end without one.
+    void OnWindowButton(bool close);
+    // A section header opens its section by the accordion rule.
+    void OnHeaderClick(int id);
+    // The window's own posted work, run on its thread in the order posted.
+    void RunProgress();
+    void ShowRefusedNotice();
+    void ShowStartNotices();
+    void ShowLaterNotices();
+    void OnDeviceLost();
     // The mouse is not there: said in a notification (`title`), the window hidden, the tray
     // icon waits; a mouse arriving ends the wait.
     void WaitForTheMouse(int title);
@@ -307,7 +310,7 @@ private:
     bool saveFailureShown_ = false;
     bool ending_ = false;         // EndProgram or Shutdown has begun
     bool endFailureTold_ = false; // the desktop heard of a failed save on the way out
-    bool noticesLater_ = false;   // notices are kept for MSG_LATER_NOTICES
+    bool noticesLater_ = false;   // notices are kept for ShowLaterNotices
     std::vector<QString> laterNotices_;
     bool refusedNoticePending_ = false; // posted or showing
     int refusedAtApply_ = 0;

@@ -87,7 +87,7 @@ void CVarloDlg::notice(const std::string& sentence) {
     }
     // Shown once the device's news is handled, not inside it.
     if (laterNotices_.empty()) {
-        PostMessage(MSG_LATER_NOTICES);
+        Post([this] { ShowLaterNotices(); });
     }
     laterNotices_.push_back(QString::fromStdString(sentence));
 }
@@ -138,7 +138,7 @@ void CVarloDlg::showProgress() {
 }
 
 void CVarloDlg::showOsd() {
-    PostMessage(ids::MSG_SHOW_OSD, 1, 0);
+    Post([this] { ShowOnScreenDisplay(); });
     if (afterPush) {
         afterPush();
     }
@@ -153,7 +153,7 @@ void CVarloDlg::sensorChanged() {
 }
 
 void CVarloDlg::connectionLost() {
-    PostMessage(MSG_DEVICE_LOST);
+    Post([this] { OnDeviceLost(); });
 }
 
 void CVarloDlg::connectionMade() {
@@ -197,7 +197,7 @@ void CVarloDlg::reportRefused() {
     }
     refusedNoticePending_ = true;
     refusedNoticeApply_ = applies_;
-    PostMessage(MSG_REFUSED_NOTICE);
+    Post([this] { ShowRefusedNotice(); });
 }
 
 void CVarloDlg::ShowOnScreenDisplay() {

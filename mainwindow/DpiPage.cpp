@@ -32,13 +32,23 @@ void DpiPage::CreateControls() {
     auto column = [](int left, int top, int right, int bottom, int k) {
         return Rect{left + 36 * k, top, right + 36 * k, bottom};
     };
+    // Levels 7 and 8 never reach the mouse: nothing enables, sets or chooses them (their
+    // controls are hidden; what one says changes nothing).
+    const auto sent = [this](int k, ControlRow& row, std::function<void()> onClick) {
+        if (k < kSentDpiLevels) {
+            row.onClick = std::move(onClick);
+        } else {
+            row.onClick = [this] { w_.RefreshPages(); };
+            row.onChanged = [this](int) { w_.RefreshPages(); };
+        }
+    };
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
-        CreateControl(w_, kGroup,
-                      CheckRow(ids::DpiEnable + k, column(881, 236, 892, 247, k),
-                               {"check_button_dpi_nr.png", "check_button_dpi_ov.png",
-                                "check_button_dpi_dn.png"},
-                               k < kShownLevels),
-                      w_.Texts());
+        ControlRow check = CheckRow(
+            ids::DpiEnable + k, column(881, 236, 892, 247, k),
+            {"check_button_dpi_nr.png", "check_button_dpi_ov.png", "check_button_dpi_dn.png"},
+            k < kShownLevels);
+        sent(k, check, [this, k] { EnableLevel(k); });
+        CreateControl(w_, kGroup, check, w_.Texts());
     }
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
         ControlRow colour;
@@ -46,6 +56,7 @@ void DpiPage::CreateControls() {
         colour.kind = ControlKind::ColorSelectButton;
         colour.rect = column(874, 250, 900, 262, k);
         colour.shown = k < kShownLevels ? 1 : 0;
+        colour.onClick = [this, k] { ChooseColour(k); };
         CreateControl(w_, kGroup, colour, w_.Texts());
     }
     // The sliders first and hidden, so that the bars, later in the group, are drawn and hit.
@@ -57,6 +68,14 @@ void DpiPage::CreateControls() {
         slider.images = {"mouse/dpi_bar_1.png", "mouse/dpi_bar_2.png"};
         slider.stops = steps;
         slider.shown = 0;
+        sent(k, slider, [this, k] {
+            if (const auto* control = Find<CVerticalSliderControl>(ids::DpiSlider + k)) {
+                SliderValue(k, control->value, false);
+            }
+        });
+        if (k < kSentDpiLevels) {
+            slider.onChanged = [this, k](int step) { SliderValue(k, step, true); };
+        }
         CreateControl(w_, kGroup, slider, w_.Texts());
     }
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
@@ -67,6 +86,7 @@ void DpiPage::CreateControls() {
         bar.images = {"mouse/dpi_bar_1.png", "mouse/dpi_bar_2.png"};
         bar.stops = steps;
         bar.shown = k < kShownLevels ? 1 : 0;
+        sent(k, bar, [this, k] { TypeValue(k); });
         CreateControl(w_, kGroup, bar, w_.Texts());
     }
     for (int k = 0; k < DPI_LEVEL_COUNT; ++k) {
@@ -231,7 +251,7 @@ bool DpiPage::StepLevel(int level, int delta) {
     slider->value = step;
     bar->value = step;
     w_.InvalidateRect(bar->rect);
-    w_.SendMessage(static_cast<UINT>(ids::DpiSlider + level), 0, NOTIFY_CLICKED);
+    w_.ClickControl(ids::DpiSlider + level);
     return true;
 }
 
@@ -246,46 +266,6 @@ void DpiPage::SliderValue(int level, int step, bool dragging) {
     } else {
         w_.ScheduleApply(ReportGroup::Main);
     }
-}
-
-bool DpiPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    const int id = static_cast<int>(message);
-    // Levels 7 and 8 never reach the mouse: nothing enables, sets or chooses them (their
-    // controls are hidden; a message for one changes nothing).
-    for (int first : {ids::DpiEnable, ids::DpiBar, ids::DpiSlider}) {
-        if (id >= first + kSentDpiLevels && id < first + DPI_LEVEL_COUNT) {
-            w_.RefreshPages();
-            return true;
-        }
-    }
-    if (id >= ids::DpiEnable && id < ids::DpiEnable + DPI_LEVEL_COUNT) {
-        if (lParam == NOTIFY_CLICKED) {
-            EnableLevel(id - ids::DpiEnable);
-        }
-        return true;
-    }
-    if (id >= ids::DpiColour && id < ids::DpiColour + DPI_LEVEL_COUNT) {
-        if (lParam == NOTIFY_CLICKED) {
-            ChooseColour(id - ids::DpiColour);
-        }
-        return true;
-    }
-    if (id >= ids::DpiBar && id < ids::DpiBar + DPI_LEVEL_COUNT) {
-        if (lParam == NOTIFY_CLICKED) {
-            TypeValue(id - ids::DpiBar);
-        }
-        return true;
-    }
-    if (id >= ids::DpiSlider && id < ids::DpiSlider + DPI_LEVEL_COUNT) {
-        auto* slider = Find<CVerticalSliderControl>(id);
-        if (slider != nullptr && lParam == NOTIFY_CLICKED) {
-            SliderValue(id - ids::DpiSlider, slider->value, false);
-        } else if (lParam == NOTIFY_CHANGED) {
-            SliderValue(id - ids::DpiSlider, static_cast<int>(wParam), true);
-        }
-        return true;
-    }
-    return id >= ids::DpiLevelButton && id < ids::DpiLevelButton + DPI_LEVEL_COUNT;
 }
 
 } // namespace varlo

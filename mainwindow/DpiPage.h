@@ -13,7 +13,6 @@ public:
     void CreateControls() override;
     void Refresh() override;
     void Collect() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The sensor's step count reached the bars and sliders (after a sensor change).
     void SetStepRange();

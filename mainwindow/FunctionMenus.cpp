@@ -30,23 +30,6 @@ constexpr MainEntry kMainEntries[16] = {
     {32, Entry::Submenu}, {33, Entry::Direct},   {36, Entry::Submenu}, {34, Entry::Direct},
 };
 
-// The message the main menu sends when the pointer enters an entry.
-UINT hoverMessage(int entryKind) {
-    switch (entryKind) {
-    case 6:
-        return ids::MSG_OPEN_DPI_MENU;
-    case 11:
-        return ids::MSG_OPEN_MEDIA_MENU;
-    case 12:
-        return ids::MSG_OPEN_OFFICE_MENU;
-    case 13:
-        return ids::MSG_OPEN_WINDOWS_MENU;
-    case 15:
-        return ids::MSG_OPEN_LOCK_MENU;
-    default:
-        return ids::MSG_MENU_PLAIN_ENTRY;
-    }
-}
 } // namespace
 
 CComboPopup::CComboPopup(const TextTable& texts)
@@ -70,8 +53,9 @@ bool CComboPopup::OnItemHover(int x, int y) {
     const int before = hoveredIndex;
     const bool changed = MenuPopup::OnItemHover(x, y);
     if (hoveredIndex >= 0 && hoveredIndex != before) {
-        const int kind = items_[static_cast<size_t>(hoveredIndex)].entryKind;
-        NotifyParent(hoverMessage(kind), ownerValue, kind);
+        if (onEntryHover) {
+            onEntryHover(items_[static_cast<size_t>(hoveredIndex)].entryKind);
+        }
     }
     return changed;
 }
@@ -79,8 +63,8 @@ bool CComboPopup::OnItemHover(int x, int y) {
 bool CComboPopup::OnItemPress(int x, int y) {
     if (hoveredIndex >= 0 && items_[static_cast<size_t>(hoveredIndex)].rect.contains(x, y)) {
         const int kind = items_[static_cast<size_t>(hoveredIndex)].entryKind;
-        if (kind >= 1 && kind <= 4) {
-            NotifyParent(ids::MSG_MENU_PRESS, 0, 0);
+        if (kind >= 1 && kind <= 4 && onFirstEntryPress) {
+            onFirstEntryPress();
         }
     }
     return false;

@@ -24,8 +24,8 @@ const std::vector<ControlRow>& rows() {
     static const std::vector<ControlRow> table = [] {
         std::vector<ControlRow> r;
         const SliderThumb thumb{"Slider_Circle.png", 6, 7};
-        ControlRow box = ComboRow(ids::LightingModeBox, ids::MSG_LIGHTING_BOX, {40, 11, 229, 36},
-                                  {"combo3_nr.png", "combo3_ov.png"});
+        ControlRow box =
+            ComboRow(ids::LightingModeBox, {40, 11, 229, 36}, {"combo3_nr.png", "combo3_ov.png"});
         box.textInset = 8;
         r.push_back(box);
         r.push_back(TextRow(ids::BrightnessCaption, {42, 42, 132, 60}, 120));
@@ -91,6 +91,50 @@ int LightingPage::Mode() const {
 
 void LightingPage::CreateControls() {
     varlo::CreateControls(w_, kGroup, rows(), w_.Texts(), {kSectionLeft, 102});
+    w_.FindControl(ids::LightingModeBox)->onClick = [this] { OpenModeMenu(); };
+    for (int id : {ids::SpeedSlider, ids::BrightnessSlider}) {
+        CControlBase* slider = w_.FindControl(id);
+        slider->onClick = [this, id] {
+            if (const auto* control = Find<CSliderControl>(id)) {
+                OnSlider(id, control->position, true);
+            }
+        };
+        slider->onChanged = [this, id](int position) { OnSlider(id, position, false); };
+    }
+    for (int id : {ids::DirectionUp, ids::DirectionDown}) {
+        w_.FindControl(id)->onClick = [this] {
+            for (int button : {ids::DirectionUp, ids::DirectionDown}) {
+                if (CControlBase* control = w_.FindControl(button)) {
+                    w_.InvalidateRect(control->rect);
+                }
+            }
+            w_.CollectPageValues();
+            w_.ScheduleApply(ReportGroup::Main);
+        };
+    }
+    for (int slot = 0; slot < kSlots; ++slot) {
+        CControlBase* swatch = w_.FindControl(ids::FirstColourSlot + slot);
+        // A click waits to see whether it becomes a double click (which edits the colour).
+        swatch->onClick = [this, slot] { w_.SetTimer(ids::TIMER_SLOT_FIRST + slot, 150); };
+        swatch->onDoubleClick = [this, slot] {
+            w_.KillTimer(ids::TIMER_SLOT_FIRST + slot);
+            EditSlotColour(slot);
+        };
+    }
+}
+
+void LightingPage::OnSlider(int id, int position, bool released) {
+    if (id == ids::SpeedSlider) {
+        SetCaption(Find<CStaticText>(ids::SpeedValue), QString::number(position + 1));
+    } else {
+        SetCaption(Find<CStaticText>(ids::BrightnessValue), BrightnessText(position));
+    }
+    w_.CollectPageValues();
+    if (released) {
+        w_.ScheduleApply(ReportGroup::Main);
+    } else {
+        w_.MarkDirty(ReportGroup::Main);
+    }
 }
 
 void LightingPage::Place() {
@@ -168,11 +212,12 @@ void LightingPage::OpenModeMenu() {
     }
     box->popupOpen = 1;
     const float s = ui().uiScale;
-    w_.OpenMenu(ids::SLOT_MAIN_MENU, std::make_unique<CComboLightingPopup>(w_.Texts()),
-                {box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
-                 box->rect.bottom + scaled(300, s)},
-                static_cast<WPARAM>(ids::LightingModeBox),
-                [this](const MenuResult& chosen) { OnModeChosen(chosen); });
+    w_.OpenMenu(
+        ids::SLOT_MAIN_MENU, std::make_unique<CComboLightingPopup>(w_.Texts()),
+        {box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
+         box->rect.bottom + scaled(300, s)},
+        [this](const MenuResult& chosen) { OnModeChosen(chosen); },
+        [this] { CloseBoxMenu(ids::LightingModeBox); });
 }
 
 void LightingPage::OnModeChosen(const MenuResult& chosen) {
@@ -235,68 +280,6 @@ void LightingPage::EditSlotColour(int slotIndex) {
 bool LightingPage::OnTimer(int id) {
     if (id >= ids::TIMER_SLOT_FIRST && id < ids::TIMER_SLOT_FIRST + kSlots) {
         ToggleSlot(id - ids::TIMER_SLOT_FIRST);
-        return true;
-    }
-    return false;
-}
-
-bool LightingPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    const int id = static_cast<int>(message);
-    switch (message) {
-    case ids::MSG_LIGHTING_BOX:
-        if (lParam == NOTIFY_CLICKED) {
-            OpenModeMenu();
-        }
-        return true;
-    case ids::MSG_LIGHTING_MENU_CLOSED:
-        if (auto* box = Find<CComboButton>(ids::LightingModeBox)) {
-            box->popupOpen = 0;
-            w_.InvalidateRect(box->rect);
-        }
-        w_.ClosePopup(ids::SLOT_MAIN_MENU);
-        return true;
-    default:
-        break;
-    }
-    if (id == ids::SpeedSlider || id == ids::BrightnessSlider) {
-        auto* slider = Find<CSliderControl>(id);
-        if (slider == nullptr || (lParam != NOTIFY_CLICKED && lParam != NOTIFY_CHANGED)) {
-            return true;
-        }
-        const int position = lParam == NOTIFY_CHANGED ? static_cast<int>(wParam) : slider->position;
-        if (id == ids::SpeedSlider) {
-            SetCaption(Find<CStaticText>(ids::SpeedValue), QString::number(position + 1));
-        } else {
-            SetCaption(Find<CStaticText>(ids::BrightnessValue), BrightnessText(position));
-        }
-        w_.CollectPageValues();
-        if (lParam == NOTIFY_CLICKED) {
-            w_.ScheduleApply(ReportGroup::Main);
-        } else {
-            w_.MarkDirty(ReportGroup::Main);
-        }
-        return true;
-    }
-    if (id == ids::DirectionUp || id == ids::DirectionDown) {
-        if (lParam == NOTIFY_CLICKED) {
-            for (int button : {ids::DirectionUp, ids::DirectionDown}) {
-                if (CControlBase* control = w_.FindControl(button)) {
-                    w_.InvalidateRect(control->rect);
-                }
-            }
-            w_.CollectPageValues();
-            w_.ScheduleApply(ReportGroup::Main);
-        }
-        return true;
-    }
-    if (id >= ids::FirstColourSlot && id < ids::FirstColourSlot + kSlots) {
-        const int slot = id - ids::FirstColourSlot;
-        if (lParam == NOTIFY_CLICKED) {
-            w_.SetTimer(ids::TIMER_SLOT_FIRST + slot, 150);
-        } else if (lParam == NOTIFY_DBLCLK) {
-            w_.KillTimer(ids::TIMER_SLOT_FIRST + slot);
-            EditSlotColour(slot);
-        }
         return true;
     }
     return false;

@@ -14,7 +14,6 @@ public:
     void Refresh() override;
     void Collect() override;
     void Place() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnTimer(int id) override;
 
     // The brightness literal of a position ("25%" .. "100%").
@@ -25,6 +24,8 @@ private:
     void ApplyVisibility();
     void OpenModeMenu();
     void OnModeChosen(const MenuResult& chosen);
+    // The speed or brightness slider moved (`released`: the value goes out now).
+    void OnSlider(int id, int position, bool released);
     void ToggleSlot(int slot);
     void EditSlotColour(int slot);
 };

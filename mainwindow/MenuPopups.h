@@ -23,6 +23,9 @@ public:
 
     // Called instead of `onChoice` for an entry that opens a dialog.
     std::function<void(FunctionDialog)> onDialog;
+    // The pointer came onto an entry (its entry kind); a press on one of the first four entries.
+    std::function<void(int)> onEntryHover;
+    std::function<void()> onFirstEntryPress;
 
 protected:
     void Report(int index) override;
@@ -85,9 +88,8 @@ public:
     bool OnItemPress(int x, int y) override { return HoverCheck(x, y); }
 };
 
-// Heading, five profiles (the names are given before Create), "add". Reports
-// (MSG_PROFILE_MENU, 2, kind) on a left click and (MSG_PROFILE_MENU, 11, kind) on a right click
-// instead of a MenuResult.
+// Heading, five profiles (the names are given before Create), "add". Reports the entry's kind
+// to onEntry on a left click and to onEntryRightClick on a right click instead of a MenuResult.
 class CComboProfilePopup : public MenuPopup {
 public:
     explicit CComboProfilePopup(const TextTable& texts);
@@ -96,6 +98,8 @@ public:
     bool OnItemRightClick(int x, int y) override;
 
     std::vector<std::u16string> profileNames; // five labels, empty for none
+    std::function<void(int)> onEntry;
+    std::function<void(int)> onEntryRightClick;
 
 protected:
     void Report(int index) override;

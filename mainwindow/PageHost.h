@@ -46,10 +46,11 @@ public:
     virtual Point SectionOrigin(int header) const = 0;
 
     // The menus: the popup in `slot` closed, the new one opened at a client rectangle (device
-    // pixels) and kept in the slot; its choice comes back to `onChoice`, what else it says
-    // (hovers, losing activation) as messages carrying `ownerValue`.
+    // pixels) and kept in the slot; its choice comes back to `onChoice`, its loss of activation
+    // to `onDeactivated`.
     virtual MenuPopup* OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client,
-                                WPARAM ownerValue, MenuPopup::Choice onChoice) = 0;
+                                MenuPopup::Choice onChoice,
+                                std::function<void()> onDeactivated) = 0;
     // The button-function menu's placement, pulled up when it would leave the usable screen.
     virtual Rect PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) const = 0;
     virtual bool PopupWasClamped(const Rect& box, int clampHeight) const = 0;
@@ -76,8 +77,8 @@ public:
     virtual ProgramFollowing& Following() = 0;
 };
 
-// The pages: each builds its controls from its tables, refreshes them from the active profile,
-// collects their values back, and handles its notifications.
+// The pages: each builds its controls from its tables (with the callbacks that handle what they
+// say), refreshes them from the active profile, and collects their values back.
 class Page {
 public:
     explicit Page(PageHost& window) : w_(window) {}
@@ -90,14 +91,16 @@ public:
     virtual void Collect() {}
     // Places controls that follow their section header (every paint).
     virtual void Place() {}
-    // True when the page handled the message.
-    virtual bool OnMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return false; }
     virtual bool OnTimer(int /*id*/) { return false; }
 
 protected:
     template <typename T> T* Find(int id) const { return w_.Find<T>(id); }
     // A caption that changed is repainted; the same one is left alone.
     void SetCaption(CStaticText* text, const QString& caption);
+    // A box's menu in the main slot lost activation: it closes and the box is no longer lit.
+    void CloseBoxMenu(int boxId);
+    // A check box's state: 1 ticked, 0 not (or no such box).
+    int Checked(int id) const;
     PageHost& w_;
 };
 

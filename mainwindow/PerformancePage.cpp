@@ -75,7 +75,7 @@ const std::vector<ControlRow>& pollingRows() {
         for (int i = 0; i < 4; ++i) {
             r.push_back(TextRow(ids::FirstRateCaption + i, {88, 83, 173, 101}, 261 + i, DT_CENTER));
         }
-        r.push_back(ComboRow(ids::PollingBox, ids::MSG_POLLING_BOX, {40, 130, 229, 151},
+        r.push_back(ComboRow(ids::PollingBox, {40, 130, 229, 151},
                              {"combo2_nr.png", "combo2_ov.png"}, false));
         return r;
     }();
@@ -153,6 +153,74 @@ void PerformancePage::CreateControls() {
     varlo::CreateControls(w_, 4, pollingRows(), w_.Texts(), {kSectionLeft, 132});
     varlo::CreateControls(w_, 5, liftOffRows(), w_.Texts(), {kSectionLeft, 162});
     varlo::CreateControls(w_, 6, debounceRows(), w_.Texts(), {kSectionLeft, 162});
+    const auto onClick = [this](int id, std::function<void()> call) {
+        w_.FindControl(id)->onClick = std::move(call);
+    };
+    onClick(ids::PollingBox, [this] { OpenPollingMenu(); });
+    for (int id : kRateIds) {
+        onClick(id, [this] { PollingFromDial(); });
+    }
+    for (int id : {ids::LiftOff1, ids::LiftOff2}) {
+        onClick(id, [this] {
+            w_.Invalidate();
+            w_.CollectPageValues();
+            w_.ScheduleApply(ReportGroup::Main);
+        });
+    }
+    onClick(ids::MouseSettingsButton, [this] {
+        QString tried;
+        const bool opened =
+            openMouseSettings ? openMouseSettings(&tried) : OpenSystemMouseSettings(&tried);
+        if (!opened) {
+            w_.ShowNotice(w_.Text(texts::MouseSettingsProgramMissing) + tried);
+        }
+    });
+    onClick(ids::AccelerationCheck, [this] {
+        w_.ScheduleApply(ReportGroup::PcSettings);
+        w_.CollectPageValues();
+    });
+    for (int id : {ids::ScrollByLines, ids::ScrollByPages}) {
+        onClick(id, [this, id] {
+            w_.Invalidate();
+            w_.CollectPageValues();
+            if (auto* wheel = Find<CSliderControl>(ids::WheelSpeedSlider)) {
+                wheel->disabled = id == ids::ScrollByPages ? 1 : 0;
+            }
+            w_.ScheduleApply(ReportGroup::PcSettings);
+        });
+    }
+    for (int id : {ids::DebounceSlider, ids::WheelSpeedSlider, ids::PointerSpeedSlider,
+                   ids::DoubleClickSlider}) {
+        CControlBase* slider = w_.FindControl(id);
+        slider->onClick = [this, id] {
+            const auto* control = Find<CSliderControl>(id);
+            OnSlider(id,
+                     control != nullptr          ? control->position
+                     : id == ids::DebounceSlider ? 6
+                                                 : 0,
+                     true);
+        };
+        slider->onChanged = [this, id](int position) { OnSlider(id, position, false); };
+    }
+}
+
+void PerformancePage::OnSlider(int id, int position, bool released) {
+    ReportGroup group = ReportGroup::PcSettings;
+    if (id == ids::DebounceSlider) {
+        SliderText(ids::DebounceValue, position, QStringLiteral("ms"), 2, 0);
+        group = ReportGroup::Main;
+    } else {
+        const int valueText = id == ids::WheelSpeedSlider     ? 3131
+                              : id == ids::PointerSpeedSlider ? 3130
+                                                              : 3132;
+        SliderText(valueText, position);
+    }
+    w_.CollectPageValues();
+    if (released) {
+        w_.ScheduleApply(group);
+    } else {
+        w_.MarkDirty(group);
+    }
 }
 
 void PerformancePage::Place() {
@@ -216,10 +284,11 @@ void PerformancePage::Refresh() {
 void PerformancePage::Collect() {
     ProfileRecord& p = w_.Profile();
     p.setScrollWheelPageEnable(checkedId(w_.radioGroup(ids::ScrollByLines)) == ids::ScrollByPages);
-    // A missing slider leaves the previous value in the chain: TiltSpeed takes the wheel's.
+    // A missing slider leaves the previous value in the chain. The tilt speed has no slider of
+    // its own: it takes the wheel's, as the files have always held it.
     int position = static_cast<int>(p.settingNumber(PS_ScrollWheelSpeed));
     const std::pair<int, int> chain[] = {{ids::WheelSpeedSlider, PS_ScrollWheelSpeed},
-                                         {ids::TiltSpeedSlider, PS_TiltSpeed},
+                                         {ids::WheelSpeedSlider, PS_TiltSpeed},
                                          {ids::PointerSpeedSlider, PS_PointerSpeed},
                                          {ids::DoubleClickSlider, PS_DoubleClickSpeed}};
     for (const auto& [id, setting] : chain) {
@@ -254,11 +323,12 @@ void PerformancePage::OpenPollingMenu() {
     }
     box->popupOpen = 1;
     const float s = ui().uiScale;
-    w_.OpenMenu(ids::SLOT_MAIN_MENU, std::make_unique<CComboPollingRatePopup>(w_.Texts()),
-                {box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
-                 box->rect.bottom + scaled(300, s)},
-                static_cast<WPARAM>(ids::PollingBox),
-                [this](const MenuResult& chosen) { OnRateChosen(chosen); });
+    w_.OpenMenu(
+        ids::SLOT_MAIN_MENU, std::make_unique<CComboPollingRatePopup>(w_.Texts()),
+        {box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
+         box->rect.bottom + scaled(300, s)},
+        [this](const MenuResult& chosen) { OnRateChosen(chosen); },
+        [this] { CloseBoxMenu(ids::PollingBox); });
 }
 
 void PerformancePage::OnRateChosen(const MenuResult& chosen) {
@@ -302,114 +372,6 @@ bool PerformancePage::ShowBattery(int level, int chargeState, int animationStep)
         w_.InvalidateRect(text->rect);
     }
     return true;
-}
-
-bool PerformancePage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    const int id = static_cast<int>(message);
-    const bool clicked = lParam == NOTIFY_CLICKED;
-    switch (message) {
-    case ids::MSG_POLLING_BOX:
-        if (clicked) {
-            OpenPollingMenu();
-        }
-        return true;
-    case ids::MSG_POLLING_MENU_CLOSED:
-        if (auto* box = Find<CComboButton>(ids::PollingBox)) {
-            box->popupOpen = 0;
-            w_.InvalidateRect(box->rect);
-        }
-        w_.ClosePopup(ids::SLOT_MAIN_MENU);
-        return true;
-    default:
-        break;
-    }
-    switch (id) {
-    case ids::Rate125:
-    case ids::Rate250:
-    case ids::Rate500:
-    case ids::Rate1000:
-        if (clicked) {
-            PollingFromDial();
-        }
-        return true;
-    case ids::LiftOff1:
-    case ids::LiftOff2:
-        if (clicked) {
-            w_.Invalidate();
-            w_.CollectPageValues();
-            w_.ScheduleApply(ReportGroup::Main);
-        }
-        return true;
-    case ids::DebounceSlider:
-        if (clicked || lParam == NOTIFY_CHANGED) {
-            auto* slider = Find<CSliderControl>(id);
-            const int position = lParam == NOTIFY_CHANGED ? static_cast<int>(wParam)
-                                 : slider != nullptr      ? slider->position
-                                                          : 6;
-            SliderText(ids::DebounceValue, position, QStringLiteral("ms"), 2, 0);
-            w_.CollectPageValues();
-            if (clicked) {
-                w_.ScheduleApply(ReportGroup::Main);
-            } else {
-                w_.MarkDirty(ReportGroup::Main);
-            }
-        }
-        return true;
-    case ids::MouseSettingsButton:
-        if (clicked) {
-            QString tried;
-            const bool opened =
-                openMouseSettings ? openMouseSettings(&tried) : OpenSystemMouseSettings(&tried);
-            if (!opened) {
-                w_.ShowNotice(w_.Text(texts::MouseSettingsProgramMissing) + tried);
-            }
-        }
-        return true;
-    case ids::WheelSpeedSlider:
-    case ids::PointerSpeedSlider:
-    case ids::DoubleClickSlider:
-        if (clicked || lParam == NOTIFY_CHANGED) {
-            auto* slider = Find<CSliderControl>(id);
-            const int position = lParam == NOTIFY_CHANGED ? static_cast<int>(wParam)
-                                 : slider != nullptr      ? slider->position
-                                                          : 0;
-            const int valueText = id == ids::WheelSpeedSlider     ? 3131
-                                  : id == ids::PointerSpeedSlider ? 3130
-                                                                  : 3132;
-            SliderText(valueText, position);
-            w_.CollectPageValues();
-            if (clicked) {
-                w_.ScheduleApply(ReportGroup::PcSettings);
-            } else {
-                w_.MarkDirty(ReportGroup::PcSettings);
-            }
-        }
-        return true;
-    case ids::TiltSpeedSlider:
-        if (clicked) {
-            w_.CollectPageValues();
-        }
-        return true;
-    case ids::AccelerationCheck:
-        if (clicked) {
-            w_.ScheduleApply(ReportGroup::PcSettings);
-            w_.CollectPageValues();
-        }
-        return true;
-    case ids::ScrollByLines:
-    case ids::ScrollByPages:
-        if (clicked) {
-            w_.Invalidate();
-            w_.CollectPageValues();
-            if (auto* wheel = Find<CSliderControl>(ids::WheelSpeedSlider)) {
-                wheel->disabled = id == ids::ScrollByPages ? 1 : 0;
-            }
-            w_.ScheduleApply(ReportGroup::PcSettings);
-        }
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace varlo

@@ -17,7 +17,6 @@ public:
     void Refresh() override;
     void Collect() override;
     void Place() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // False when the gauge already shows this (nothing repaints).
     bool ShowBattery(int level, int chargeState, int animationStep);
@@ -35,6 +34,8 @@ private:
 
     void PollingFromDial();
     void OpenPollingMenu();
+    // A slider of the pointer or debounce section moved (`released`: the value goes out now).
+    void OnSlider(int id, int position, bool released);
     void OnRateChosen(const MenuResult& chosen);
     void SliderText(int valueId, int position, const QString& suffix = QString(), int factor = 1,
                     int offset = 1);

@@ -15,13 +15,32 @@ void PowerPanel::CreateControls() {
     dial.id = ids::PowerDial;
     dial.kind = ControlKind::PowerDial;
     dial.rect = {81, 550, 221, 634};
+    dial.onClick = [this] {
+        if (const auto* control = Find<CPowerManageButton>(ids::PowerDial)) {
+            w_.Profile().setPowerDownTime(control->level);
+        }
+        w_.ScheduleApply(ReportGroup::Power);
+        w_.RefreshPages();
+    };
     CreateControl(w_, 0, dial, w_.Texts());
     CreateControl(w_, 0, TextRow(ids::PowerCaption, {36, 640, 266, 658}, -1, DT_CENTER),
                   w_.Texts());
     const SkinImages check = {"check15_nr.png", "check15_ov.png", "check15_dn.png"};
-    CreateControl(w_, 0, CheckRow(ids::MovingLightCheck, {50, 658, 65, 673}, check), w_.Texts());
+    ControlRow moving = CheckRow(ids::MovingLightCheck, {50, 658, 65, 673}, check);
+    moving.onClick = [this] {
+        w_.Profile().setMoveLightingOnOffMode(Checked(ids::MovingLightCheck));
+        w_.ScheduleApply(ReportGroup::Power);
+        w_.RefreshPages();
+    };
+    CreateControl(w_, 0, moving, w_.Texts());
     CreateControl(w_, 0, TextRow(ids::MovingLightText, {70, 658, 270, 676}, 268), w_.Texts());
-    CreateControl(w_, 0, CheckRow(ids::MotionWakeCheck, {50, 678, 65, 693}, check), w_.Texts());
+    ControlRow wake = CheckRow(ids::MotionWakeCheck, {50, 678, 65, 693}, check);
+    wake.onClick = [this] {
+        w_.Profile().setMotionWakeup(Checked(ids::MotionWakeCheck));
+        w_.ScheduleApply(ReportGroup::MotionWake);
+        w_.RefreshPages();
+    };
+    CreateControl(w_, 0, wake, w_.Texts());
     CreateControl(w_, 0, TextRow(ids::MotionWakeText, {70, 678, 270, 696}, 274), w_.Texts());
 }
 
@@ -52,39 +71,6 @@ void PowerPanel::Collect() {
     }
     if (const auto* dial = Find<CPowerManageButton>(ids::PowerDial)) {
         p.setPowerDownTime(dial->level);
-    }
-}
-
-bool PowerPanel::OnMessage(UINT message, WPARAM /*wParam*/, LPARAM lParam) {
-    const int id = static_cast<int>(message);
-    const bool clicked = lParam == NOTIFY_CLICKED;
-    switch (id) {
-    case ids::PowerDial:
-        if (clicked) {
-            if (const auto* dial = Find<CPowerManageButton>(id)) {
-                w_.Profile().setPowerDownTime(dial->level);
-            }
-            w_.ScheduleApply(ReportGroup::Power);
-            w_.RefreshPages();
-        }
-        return true;
-    case ids::MovingLightCheck:
-    case ids::MotionWakeCheck:
-        if (clicked) {
-            const auto* check = Find<CCheckButton>(id);
-            const int on = check != nullptr ? check->checked : 0;
-            if (id == ids::MovingLightCheck) {
-                w_.Profile().setMoveLightingOnOffMode(on);
-                w_.ScheduleApply(ReportGroup::Power);
-            } else {
-                w_.Profile().setMotionWakeup(on);
-                w_.ScheduleApply(ReportGroup::MotionWake);
-            }
-            w_.RefreshPages();
-        }
-        return true;
-    default:
-        return false;
     }
 }
 

@@ -13,7 +13,6 @@ public:
     void CreateControls() override; // group 0: dial, caption, the two options
     void Refresh() override;
     void Collect() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 } // namespace varlo

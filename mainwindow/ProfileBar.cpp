@@ -46,10 +46,17 @@ QString exportFileName(const ProfileRecord& profile, int index) {
 } // namespace
 
 void ProfileBar::CreateHiddenControls() {
-    CreateControl(w_, 0,
-                  ComboRow(ids::ProfileListBox, ids::MSG_PROFILE_LIST_BOX, {42, 450, 204, 471},
-                           {"combo2_nr.png", "combo2_ov.png"}, false),
-                  w_.Texts());
+    ControlRow list = ComboRow(ids::ProfileListBox, {42, 450, 204, 471},
+                               {"combo2_nr.png", "combo2_ov.png"}, false);
+    list.onClick = [this] {
+        if (auto* box = Find<CComboButton>(ids::ProfileListBox)) {
+            const float s = ui().uiScale;
+            box->popupOpen = 1;
+            OpenProfileMenu({box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
+                             box->rect.bottom + scaled(300, s)});
+        }
+    };
+    CreateControl(w_, 0, list, w_.Texts());
     for (int k = 0; k < PROFILE_COUNT; ++k) {
         ControlRow tab;
         tab.id = ids::FirstProfileSlot + k;
@@ -60,27 +67,51 @@ void ProfileBar::CreateHiddenControls() {
                       "profile_slot_ov2.png"};
         tab.format = DT_CENTER;
         tab.shown = 0;
-        static_cast<CTabControl*>(CreateControl(w_, 0, tab, w_.Texts()))->index = k;
+        tab.onClick = [this, k] { SwitchTo(k); };
+        auto* created = static_cast<CTabControl*>(CreateControl(w_, 0, tab, w_.Texts()));
+        created->index = k;
+        created->onRightClick = [this, k] {
+            if (const auto* slot = Find<CControlBase>(ids::FirstProfileSlot + k)) {
+                OpenActionMenu(k, w_.PopupAnchorRule(slot->rect, 94, 74));
+            }
+        };
     }
     const std::pair<int, Rect> buttons[] = {{ids::AddProfileButton, {50, 600, 96, 620}},
                                             {ids::EditProfileButton, {182, 634, 228, 654}},
                                             {ids::ExportProfileButton, {112, 634, 158, 654}},
                                             {ids::ImportProfileButton, {42, 634, 88, 654}}};
-    for (const auto& [id, rect] : buttons) {
-        CreateControl(w_, 0,
-                      ImageButtonRow(id, rect, -1, {"add_nr.png", "add_ov.png"}, DT_LEFT, false),
-                      w_.Texts());
+    const int operations[] = {Add, Edit, Export, Import};
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        const auto& [id, rect] = buttons[i];
+        ControlRow row = ImageButtonRow(id, rect, -1, {"add_nr.png", "add_ov.png"}, DT_LEFT, false);
+        row.onClick = [this, operation = operations[i]] {
+            RunOperation(operation, w_.Store().activeProfileIndex());
+        };
+        CreateControl(w_, 0, row, w_.Texts());
     }
 }
 
 void ProfileBar::CreateMenuButton() {
     // Its hover moves note whether its menu was open, so that a click on it only closes the menu.
-    static_cast<CImageButton*>(
+    auto* button = static_cast<CImageButton*>(
         CreateControl(w_, 0,
                       ImageButtonRow(ids::ProfileMenuButton, {36, 700, 105, 720}, 0,
                                      {"button2_nr.png", "button2_ov.png"}),
-                      w_.Texts()))
-        ->reportsHoverMoves = true;
+                      w_.Texts()));
+    button->reportsHoverMoves = true;
+    button->onHoverMove = [this] { menuWasOpen = w_.Popup(ids::SLOT_PROFILE_MENU) != nullptr; };
+    button->onClick = [this] {
+        if (menuWasOpen) {
+            menuWasOpen = false; // the click only lets the open menu close
+            return;
+        }
+        if (const auto* control = Find<CControlBase>(ids::ProfileMenuButton)) {
+            const float s = ui().uiScale;
+            const int top = control->rect.bottom - scaled(201, s);
+            OpenProfileMenu({control->rect.left, top, control->rect.left + scaled(300, s),
+                             top + scaled(300, s)});
+        }
+    };
 }
 
 void ProfileBar::Place() {
@@ -135,8 +166,14 @@ void ProfileBar::OpenProfileMenu(Rect anchor) {
             menu->currentIndex = i + 1;
         }
     }
-    // Its choices come as MSG_PROFILE_MENU (a profile and a click, no result to carry).
-    w_.OpenMenu(ids::SLOT_PROFILE_MENU, std::move(menu), anchor, 0, nullptr);
+    // Its choices come as the entry's kind (a profile and a click, no result to carry).
+    menu->onEntry = [this](int kind) { OnProfileEntry(kind, false); };
+    menu->onEntryRightClick = [this](int kind) { OnProfileEntry(kind, true); };
+    w_.OpenMenu(ids::SLOT_PROFILE_MENU, std::move(menu), anchor, nullptr, [this] {
+        if (w_.Popup(ids::SLOT_PROFILE_ACTIONS) == nullptr) {
+            w_.ClosePopup(ids::SLOT_PROFILE_MENU);
+        }
+    });
 }
 
 void ProfileBar::OpenActionMenu(int profile, Rect at) {
@@ -144,8 +181,58 @@ void ProfileBar::OpenActionMenu(int profile, Rect at) {
     w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
     w_.OpenMenu(
         ids::SLOT_PROFILE_ACTIONS, std::move(menu), at,
-        static_cast<WPARAM>(ids::FirstProfileSlot + profile),
-        [this, profile](const MenuResult& chosen) { OnActionChosen(profile, chosen.code.kind); });
+        [this, profile](const MenuResult& chosen) { OnActionChosen(profile, chosen.code.kind); },
+        [this, profile] { OnActionMenuDeactivated(ids::FirstProfileSlot + profile); });
+}
+
+void ProfileBar::OnProfileEntry(int kind, bool rightClick) {
+    const float s = ui().uiScale;
+    SettingsStore& store = w_.Store();
+    const ProfileShowList list = ReadProfileShowList(store.appSettings);
+    if (kind >= 2 && kind <= 6 && kind - 2 < list.count) {
+        const int profile = list.order[static_cast<size_t>(kind - 2)];
+        if (!rightClick) {
+            SwitchTo(profile);
+            return;
+        }
+        const auto* button = Find<CControlBase>(ids::ProfileMenuButton);
+        if (button == nullptr) {
+            return;
+        }
+        const int left = button->rect.left + scaled(225, s);
+        int top = button->rect.bottom - scaled(201, s) + scaled(25, s) * (kind - 1);
+        const int windowTop = w_.ClientToScreen({0, 0}).y;
+        if (windowTop + top + scaled(94, s) > w_.UsableHeight()) {
+            top = w_.UsableHeight() - windowTop - scaled(74, s);
+        }
+        OpenActionMenu(profile, {left, top, left + scaled(300, s), top + scaled(300, s)});
+    } else if (kind == 7 && !rightClick) {
+        pendingOperation = list.count >= PROFILE_COUNT ? NoRoom : Add;
+        pendingProfile = store.activeProfileIndex();
+        w_.ClosePopup(ids::SLOT_MAIN_MENU);
+        w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
+        w_.ClosePopup(ids::SLOT_PROFILE_MENU);
+        w_.SetTimer(ids::TIMER_PROFILE_ACTION, 100);
+    }
+}
+
+void ProfileBar::OnActionMenuDeactivated(int ownerId) {
+    const CWndPopup* actions = w_.Popup(ids::SLOT_PROFILE_ACTIONS);
+    if (actions != nullptr && actions->tracking) {
+        return;
+    }
+    if (CControlBase* owner = w_.FindControl(ownerId)) {
+        w_.InvalidateRect(owner->rect);
+    }
+    w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
+    w_.ClosePopup(ids::SLOT_PROFILE_MENU);
+    bool submenuOpen = false;
+    for (int slot = 3; slot <= 7; ++slot) {
+        submenuOpen = submenuOpen || w_.Popup(slot) != nullptr;
+    }
+    if (!submenuOpen) {
+        w_.ClosePopup(ids::SLOT_MAIN_MENU);
+    }
 }
 
 void ProfileBar::OnActionChosen(int profile, int operation) {
@@ -380,125 +467,6 @@ bool ProfileBar::OnTimer(int id) {
     pendingOperation = -1;
     RunOperation(operation, pendingProfile);
     return true;
-}
-
-bool ProfileBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    const int id = static_cast<int>(message);
-    const float s = ui().uiScale;
-    SettingsStore& store = w_.Store();
-    switch (message) {
-    case ids::MSG_PROFILE_MENU: {
-        const int kind = static_cast<int>(lParam);
-        const ProfileShowList list = ReadProfileShowList(store.appSettings);
-        if (kind >= 2 && kind <= 6 && kind - 2 < list.count) {
-            const int profile = list.order[static_cast<size_t>(kind - 2)];
-            if (wParam == 2) {
-                SwitchTo(profile);
-            } else if (wParam == 11) {
-                const auto* button = Find<CControlBase>(ids::ProfileMenuButton);
-                if (button == nullptr) {
-                    return true;
-                }
-                const int left = button->rect.left + scaled(225, s);
-                int top = button->rect.bottom - scaled(201, s) + scaled(25, s) * (kind - 1);
-                const int windowTop = w_.ClientToScreen({0, 0}).y;
-                if (windowTop + top + scaled(94, s) > w_.UsableHeight()) {
-                    top = w_.UsableHeight() - windowTop - scaled(74, s);
-                }
-                OpenActionMenu(profile, {left, top, left + scaled(300, s), top + scaled(300, s)});
-            }
-        } else if (kind == 7 && wParam == 2) {
-            pendingOperation = list.count >= PROFILE_COUNT ? NoRoom : Add;
-            pendingProfile = store.activeProfileIndex();
-            w_.ClosePopup(ids::SLOT_MAIN_MENU);
-            w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
-            w_.ClosePopup(ids::SLOT_PROFILE_MENU);
-            w_.SetTimer(ids::TIMER_PROFILE_ACTION, 100);
-        }
-        return true;
-    }
-    case ids::MSG_PROFILE_ACTION_CLOSED: {
-        const CWndPopup* actions = w_.Popup(ids::SLOT_PROFILE_ACTIONS);
-        if (actions != nullptr && actions->tracking) {
-            return true;
-        }
-        if (CControlBase* owner = w_.FindControl(static_cast<int>(wParam))) {
-            w_.InvalidateRect(owner->rect);
-        }
-        w_.ClosePopup(ids::SLOT_PROFILE_ACTIONS);
-        w_.ClosePopup(ids::SLOT_PROFILE_MENU);
-        bool submenuOpen = false;
-        for (int slot = 3; slot <= 7; ++slot) {
-            submenuOpen = submenuOpen || w_.Popup(slot) != nullptr;
-        }
-        if (!submenuOpen) {
-            w_.ClosePopup(ids::SLOT_MAIN_MENU);
-        }
-        return true;
-    }
-    case ids::MSG_PROFILE_MENU_CLOSED:
-        if (w_.Popup(ids::SLOT_PROFILE_ACTIONS) == nullptr) {
-            w_.ClosePopup(ids::SLOT_PROFILE_MENU);
-        }
-        return true;
-    case ids::MSG_PROFILE_LIST_BOX:
-        if (lParam == NOTIFY_CLICKED) {
-            if (auto* box = Find<CComboButton>(ids::ProfileListBox)) {
-                box->popupOpen = 1;
-                OpenProfileMenu({box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
-                                 box->rect.bottom + scaled(300, s)});
-            }
-        }
-        return true;
-    default:
-        break;
-    }
-    if (id == ids::ProfileMenuButton) {
-        if (lParam == NOTIFY_HOVER_MOVE) {
-            menuWasOpen = w_.Popup(ids::SLOT_PROFILE_MENU) != nullptr;
-        } else if (lParam == NOTIFY_CLICKED) {
-            if (menuWasOpen) {
-                menuWasOpen = false; // the click only lets the open menu close
-                return true;
-            }
-            if (const auto* button = Find<CControlBase>(id)) {
-                const int top = button->rect.bottom - scaled(201, s);
-                OpenProfileMenu({button->rect.left, top, button->rect.left + scaled(300, s),
-                                 top + scaled(300, s)});
-            }
-        }
-        return true;
-    }
-    if (id >= ids::FirstProfileSlot && id < ids::FirstProfileSlot + PROFILE_COUNT) {
-        if (lParam == NOTIFY_CLICKED) {
-            SwitchTo(id - ids::FirstProfileSlot);
-        } else if (lParam == NOTIFY_RCLICK) {
-            if (const auto* slot = Find<CControlBase>(id)) {
-                OpenActionMenu(id - ids::FirstProfileSlot, w_.PopupAnchorRule(slot->rect, 94, 74));
-            }
-        }
-        return true;
-    }
-    if (lParam != NOTIFY_CLICKED) {
-        return id == ids::AddProfileButton || id == ids::EditProfileButton ||
-               id == ids::ExportProfileButton || id == ids::ImportProfileButton;
-    }
-    switch (id) {
-    case ids::AddProfileButton:
-        RunOperation(Add, store.activeProfileIndex());
-        return true;
-    case ids::EditProfileButton:
-        RunOperation(Edit, store.activeProfileIndex());
-        return true;
-    case ids::ExportProfileButton:
-        RunOperation(Export, store.activeProfileIndex());
-        return true;
-    case ids::ImportProfileButton:
-        RunOperation(Import, store.activeProfileIndex());
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace varlo

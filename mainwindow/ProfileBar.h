@@ -19,7 +19,6 @@ public:
     void CreateControls() override {}
     void Refresh() override;
     void Place() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnTimer(int id) override;
 
     // A switch by the user (a click, a command): the choice that following programs returns to.
@@ -46,6 +45,10 @@ public:
 private:
     void OpenProfileMenu(Rect anchor);
     void OpenActionMenu(int profile, Rect at);
+    // A left or right click on an entry of the profile menu (its entry kind).
+    void OnProfileEntry(int kind, bool rightClick);
+    // The action menu of the profile slot `ownerId` lost activation.
+    void OnActionMenuDeactivated(int ownerId);
     // An operation of the action menu runs a moment later, as the menus go.
     void OnActionChosen(int profile, int operation);
     void SaveAndRefresh();

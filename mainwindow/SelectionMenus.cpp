@@ -72,7 +72,9 @@ void CComboProfilePopup::Report(int index) {
     if (item.entryKind == 1 || item.label.empty()) {
         return;
     }
-    NotifyParent(ids::MSG_PROFILE_MENU, 2, item.entryKind);
+    if (onEntry) {
+        onEntry(item.entryKind);
+    }
 }
 
 bool CComboProfilePopup::OnItemRightClick(int x, int y) {
@@ -87,7 +89,9 @@ bool CComboProfilePopup::OnItemRightClick(int x, int y) {
     if (item.entryKind == 1 || item.entryKind == 7 || item.label.empty()) {
         return false;
     }
-    NotifyParent(ids::MSG_PROFILE_MENU, 11, item.entryKind);
+    if (onEntryRightClick) {
+        onEntryRightClick(item.entryKind);
+    }
     return false;
 }
 

@@ -46,8 +46,7 @@ void CVarloDlg::AddTrayIcon() {
         return;
     }
     std::vector<TrayIcon::Entry> menu;
-    menu.push_back(
-        {Text(texts::ShowVarlo), [this] { SendMessage(ids::MSG_TRAY_SHOW); }, false, nullptr});
+    menu.push_back({Text(texts::ShowVarlo), [this] { ShowMainWindow(); }, false, nullptr});
     menu.push_back({Text(texts::StartWithSession),
                     [this] { SetAutostart(!AutostartEnabled(AutostartFolderOfUser())); }, true,
                     [] { return AutostartEnabled(AutostartFolderOfUser()); }});
@@ -55,8 +54,7 @@ void CVarloDlg::AddTrayIcon() {
                     [this] { SetFollowPrograms(!options.followPrograms); }, true,
                     [this] { return options.followPrograms; }});
     menu.push_back({QString(), nullptr, false, nullptr});
-    menu.push_back(
-        {Text(texts::QuitVarlo), [this] { SendMessage(ids::MSG_TRAY_EXIT); }, false, nullptr});
+    menu.push_back({Text(texts::QuitVarlo), [this] { EndProgram(); }, false, nullptr});
     tray_.Show(QStringLiteral("Varlo"), std::move(menu), [this] { ShowMainWindow(); });
 }
 

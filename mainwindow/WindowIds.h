@@ -2,7 +2,7 @@
 // message numbers), the other messages it handles, its timers and popup slots. Tests use them.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/Geometry.h"
 
 namespace varlo::ids {
 
@@ -75,7 +75,6 @@ constexpr int AccelerationCheck = 2030;
 constexpr int ScrollByLines = 2009;
 constexpr int ScrollByPages = 2010;
 constexpr int WheelSpeedSlider = 2041;
-constexpr int TiltSpeedSlider = 2042; // never created
 constexpr int DoubleClickSlider = 2044;
 
 // ---- polling rate (group 4), lift-off (5), debounce (6) ----------------------------------
@@ -90,62 +89,6 @@ constexpr int LiftOff2 = 3511;
 constexpr int DebounceTrack = 3531;
 constexpr int DebounceSlider = 3530;
 constexpr int DebounceValue = 3532;
-
-// ---- messages (a menu's choice calls its opener back: no number carries it) ---------------
-constexpr UINT MSG_MENU_PRESS = 1027;       // button-function menu: raise the open submenus
-constexpr UINT MSG_BUTTON_BOX = 1028;       // the button boxes' notify message
-constexpr UINT MSG_MENU_DEACTIVATED = 1029; // the button-function menu lost activation
-constexpr UINT MSG_MENU_PLAIN_ENTRY = 1033; // pointer entered an entry without submenu
-constexpr UINT MSG_OPEN_DPI_MENU = 1040;
-constexpr UINT MSG_DPI_MENU_CLOSED = 1042;
-constexpr UINT MSG_OPEN_MEDIA_MENU = 1043;
-constexpr UINT MSG_MEDIA_MENU_CLOSED = 1045;
-constexpr UINT MSG_TRAY = 1056;
-constexpr UINT MSG_SHOW_OSD = 1067;
-constexpr UINT MSG_PROFILE_LIST_BOX = 1124;
-constexpr UINT MSG_PROFILE_MENU = 1125;
-constexpr UINT MSG_PROFILE_MENU_CLOSED = 1126;
-constexpr UINT MSG_POLLING_BOX = 1134;
-constexpr UINT MSG_POLLING_MENU_CLOSED = 1136;
-constexpr UINT MSG_LIGHTING_BOX = 1144;
-constexpr UINT MSG_LIGHTING_MENU_CLOSED = 1146;
-constexpr UINT MSG_OPEN_LOCK_MENU = 1154;
-constexpr UINT MSG_LOCK_MENU_CLOSED = 1156;
-constexpr UINT MSG_OPEN_WINDOWS_MENU = 1157;
-constexpr UINT MSG_WINDOWS_MENU_CLOSED = 1159;
-constexpr UINT MSG_OPEN_OFFICE_MENU = 1160;
-constexpr UINT MSG_OFFICE_MENU_CLOSED = 1162;
-constexpr UINT MSG_PROFILE_ACTION_CLOSED = 1165;
-// What a main-window menu of kind `kind` (its popupKind) sends when it loses activation.
-constexpr UINT MenuDeactivatedMessage(int kind) {
-    switch (kind) {
-    case 0:
-        return MSG_MENU_DEACTIVATED;
-    case 2:
-        return MSG_DPI_MENU_CLOSED;
-    case 3:
-        return MSG_MEDIA_MENU_CLOSED;
-    case 7:
-        return MSG_PROFILE_MENU_CLOSED;
-    case 8:
-        return MSG_POLLING_MENU_CLOSED;
-    case 9:
-        return MSG_LIGHTING_MENU_CLOSED;
-    case 10:
-        return MSG_LOCK_MENU_CLOSED;
-    case 11:
-        return MSG_WINDOWS_MENU_CLOSED;
-    case 12:
-        return MSG_OFFICE_MENU_CLOSED;
-    case 13:
-        return MSG_PROFILE_ACTION_CLOSED;
-    default:
-        return 0;
-    }
-}
-constexpr UINT MSG_TRAY_SHOW = 2075;
-constexpr UINT MSG_TRAY_EXIT = 2076;
-constexpr UINT MSG_SHOW_WINDOW = 2999;
 
 // ---- timers ------------------------------------------------------------------------------
 constexpr int TIMER_SLOT_FIRST = 1; // 1..8: colour slot i+1

@@ -28,7 +28,7 @@ Rect CVarloDlg::PopupAnchorRule(const Rect& box, int clampHeight, int clampTop) 
 }
 
 MenuPopup* CVarloDlg::OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect client,
-                               WPARAM ownerValue, MenuPopup::Choice onChoice) {
+                               MenuPopup::Choice onChoice, std::function<void()> onDeactivated) {
     if (slot == ids::SLOT_MAIN_MENU || slot == ids::SLOT_PROFILE_MENU) {
         // A menu of its own (not a submenu): whatever else was open goes.
         for (int other = 0; other < POPUP_SLOTS; ++other) {
@@ -40,9 +40,9 @@ MenuPopup* CVarloDlg::OpenMenu(int slot, std::unique_ptr<MenuPopup> popup, Rect 
     MenuPopup* raw = popup.release(); // deletes itself when closed
     raw->setWindowTitle(MenuTitle(slot));
     raw->onChoice = std::move(onChoice);
-    raw->deactivationMessage = ids::MenuDeactivatedMessage(raw->popupKind);
-    raw->Create(this, topLeft.x, topLeft.y, topLeft.x + client.width(), topLeft.y + client.height(),
-                0, ownerValue);
+    raw->onDeactivated = std::move(onDeactivated);
+    raw->Create(this, topLeft.x, topLeft.y, topLeft.x + client.width(),
+                topLeft.y + client.height());
     SetPopup(slot, raw);
     return raw;
 }
@@ -55,7 +55,7 @@ int CVarloDlg::ShowNotice(const QString& message) {
     }
     if (noticesLater_) {
         if (laterNotices_.empty()) {
-            PostMessage(MSG_LATER_NOTICES);
+            Post([this] { ShowLaterNotices(); });
         }
         laterNotices_.push_back(message);
         return IDCANCEL;

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "platform/WinTypes.h"
+#include "platform/Geometry.h"
 
 namespace varlo {
 

@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "platform/Geometry.h"
 #include "platform/UiGlobals.h"
-#include "platform/WinTypes.h"
 
 namespace varlo {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Geometry.h"
 #include "platform/PngDecode.h"
-#include "platform/WinTypes.h"
 
 namespace varlo {
 

@@ -14,8 +14,9 @@ CKeyboardHook::~CKeyboardHook() {
     StopHook();
 }
 
-int CKeyboardHook::StartHook(Window* window) {
+int CKeyboardHook::StartHook(Window* window, Report report) {
     target_ = window;
+    report_ = std::move(report);
     if (!running_ && QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->installEventFilter(this);
         running_ = true;
@@ -38,10 +39,6 @@ uint32_t CKeyboardHook::Now31() {
     return static_cast<uint32_t>(ms) & 0x7FFFFFFFU;
 }
 
-LPARAM CKeyboardHook::ReportParam(bool release, uint32_t milliseconds) {
-    return static_cast<LPARAM>((release ? 0x80000000U : 0U) | (milliseconds & 0x7FFFFFFFU));
-}
-
 bool CKeyboardHook::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && target_ != nullptr &&
@@ -62,7 +59,11 @@ bool CKeyboardHook::eventFilter(QObject* watched, QEvent* event) {
             const quint32 scan = key->nativeScanCode();
             const uint8_t vk = scan >= 8 ? VirtualKeyOfEvdev(scan - 8) : 0;
             if (vk != 0) {
-                target_->PostMessage(WM_HOOKKEY, vk, ReportParam(release, Now31()));
+                target_->Post([report = report_, key = HookKey{vk, release, Now31()}] {
+                    if (report) {
+                        report(key);
+                    }
+                });
             }
         }
     }

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QString>
 
+#include "platform/Geometry.h"
 #include "platform/RunLengthImage.h"
-#include "platform/WinTypes.h"
 
 namespace varlo {
 

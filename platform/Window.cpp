@@ -26,17 +26,13 @@ QRegion Window::TakeAskedRepaints() {
     return std::exchange(asked_, QRegion());
 }
 
-LRESULT Window::OnMessage(UINT, WPARAM, LPARAM) {
-    return 0;
-}
-
-void Window::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+void Window::Post(std::function<void()> work) {
     QPointer<Window> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self, message, wParam, lParam] {
+        [self, work = std::move(work)] {
             if (self) {
-                self->OnMessage(message, wParam, lParam);
+                work();
             }
         },
         Qt::QueuedConnection);

@@ -1,14 +1,15 @@
-// A window with the message shape the toolkit is written in: SendMessage calls the handler at
-// once, PostMessage queues the same call through the event loop (in order), timers have ids.
+// The toolkit's window: work posted to its thread (in order, from any thread), timers with ids,
+// repaints of rectangles.
 #pragma once
 
 #include <QBasicTimer>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <vector>
 
-#include "platform/WinTypes.h"
+#include "platform/Geometry.h"
 
 namespace varlo {
 
@@ -16,12 +17,9 @@ class Window : public QWidget {
 public:
     explicit Window(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
-    // The message map: every message of this window comes here.
-    virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-        return OnMessage(message, wParam, lParam);
-    }
-    void PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Runs `work` on the window's thread after what is queued there now, in the order posted
+    // (safe from any thread); dropped if the window has gone by then.
+    void Post(std::function<void()> work);
 
     void SetTimer(int id, int milliseconds);
     void KillTimer(int id);

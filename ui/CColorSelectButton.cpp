@@ -35,7 +35,7 @@ bool CColorSelectCheckButton::OnLButtonDblClk(UINT, int x, int y) {
     if (disabled == 0 && rect.contains(x, y)) {
         state = 1;
         inDoubleClick_ = true;
-        Notify(NOTIFY_DBLCLK);
+        Tell(onDoubleClick);
     }
     return state != before;
 }

@@ -5,12 +5,12 @@
 
 namespace varlo {
 
-CComboButton::CComboButton(Window* ownerWindow, int notify, int controlId, Rect controlRect,
-                           QString caption, UINT format, int isVisible, int isShown, int isDisabled,
-                           int, QString display)
+CComboButton::CComboButton(Window* ownerWindow, int controlId, Rect controlRect, QString caption,
+                           UINT format, int isVisible, int isShown, int isDisabled, int,
+                           QString display)
     : CButtonBehaviour(ownerWindow, controlId, controlRect, std::move(caption), isVisible, isShown,
                        isDisabled),
-      notifyMessage(notify), textFormat(format), displayText(std::move(display)) {}
+      textFormat(format), displayText(std::move(display)) {}
 
 void CComboButton::SetDisplayText(const QString& value) {
     displayText = value;
@@ -31,7 +31,7 @@ bool CComboButton::OnMouseMove(UINT, int x, int y) {
                 ++enterCount;
             }
             leftSent = false;
-            NotifyAs(notifyMessage, NOTIFY_HOVER_ENTER, static_cast<WPARAM>(id));
+            Tell(onHover, true);
         }
     } else {
         state = 0;
@@ -39,7 +39,7 @@ bool CComboButton::OnMouseMove(UINT, int x, int y) {
             enterSaturated = false;
             enterCount = 0;
             leftSent = true;
-            NotifyAs(notifyMessage, NOTIFY_HOVER_LEAVE, static_cast<WPARAM>(id));
+            Tell(onHover, false);
         }
     }
     return state != before;
@@ -49,7 +49,7 @@ bool CComboButton::OnLButtonDown(UINT, int x, int y) {
     const int before = state;
     if (disabled == 0 && !locked && rect.contains(x, y)) {
         state = 2;
-        Notify(NOTIFY_PRESSED);
+        Tell(onPressed);
     }
     return state != before;
 }
@@ -61,7 +61,7 @@ bool CComboButton::OnLButtonUp(UINT, int x, int y) {
     }
     if (rect.contains(x, y)) {
         state = 1;
-        NotifyAs(notifyMessage, NOTIFY_CLICKED, static_cast<WPARAM>(id));
+        Tell(onClick);
     } else {
         state = 0;
     }
@@ -92,9 +92,9 @@ bool CLinkButton::OnMouseMove(UINT flags, int x, int y) {
     if (disabled == 0) {
         const bool nowInside = rect.contains(x, y);
         if (nowInside && !inside) {
-            Notify(NOTIFY_HOVER_ENTER);
+            Tell(onHover, true);
         } else if (!nowInside && inside) {
-            Notify(NOTIFY_HOVER_LEAVE);
+            Tell(onHover, false);
         }
         inside = nowInside;
     }

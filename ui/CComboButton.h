@@ -4,12 +4,11 @@
 
 namespace varlo {
 
-// A box that opens a popup: clicks and hover are reported on its notify message with its id as
-// wParam, so several boxes share one handler.
+// A box that opens a popup (its onClick); the pointer coming in and leaving is its onHover.
 class CComboButton : public CButtonBehaviour {
 public:
-    CComboButton(Window* owner, int notifyMessage, int id, Rect rect, QString text, UINT textFormat,
-                 int visible, int shown, int disabled, int unused, QString displayText);
+    CComboButton(Window* owner, int id, Rect rect, QString text, UINT textFormat, int visible,
+                 int shown, int disabled, int unused, QString displayText);
 
     void Draw(QPainter& dc, Rect update) override;
     bool OnMouseMove(UINT flags, int x, int y) override;
@@ -22,7 +21,6 @@ public:
     }
     void SetDisplayText(const QString& value);
 
-    int notifyMessage;
     ImageSet images;
     UINT textFormat;
     int textLeftInset = 0;

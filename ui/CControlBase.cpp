@@ -23,12 +23,6 @@ void CControlBase::SetFont(int height, const QString& face) {
     font = MakeControlFont(height, face);
 }
 
-void CControlBase::NotifyAs(int message, LPARAM code, WPARAM wParam) const {
-    if (owner != nullptr) {
-        owner->SendMessage(static_cast<UINT>(message), wParam, code);
-    }
-}
-
 void CControlBase::Repaint() const {
     if (owner != nullptr) {
         owner->InvalidateRect(rect);
@@ -54,7 +48,7 @@ bool CControlBase::ReleaseInside(int& state, int x, int y) const {
     }
     if (rect.contains(x, y)) {
         state = 1;
-        Notify(NOTIFY_CLICKED);
+        Tell(onClick);
     } else {
         state = 0;
     }
@@ -69,7 +63,7 @@ bool CButtonBehaviour::OnLButtonDown(UINT, int x, int y) {
     const int before = state;
     if (disabled == 0 && rect.contains(x, y)) {
         state = 2;
-        Notify(NOTIFY_PRESSED);
+        Tell(onPressed);
     }
     return state != before;
 }
@@ -83,7 +77,7 @@ bool CButtonBehaviour::OnLButtonUp(UINT, int x, int y) {
         state = 1;
         OnClick(x, y);
         if (SendsClick()) {
-            Notify(NOTIFY_CLICKED);
+            Tell(onClick);
         }
     } else {
         state = 0;

@@ -1,29 +1,20 @@
 // The base of every windowless control: a rectangle in its host, flags, a text and a font; it
-// paints into the host's off-screen picture and reports what the user did by sending the host a
-// message whose number is its id and whose lParam is a notification code.
+// paints into the host's off-screen picture and reports what the user did through the callbacks
+// its owner set where it built it.
 #pragma once
 
 #include <QFont>
 #include <QPainter>
 #include <QString>
+#include <functional>
+#include <type_traits>
 
+#include "platform/Geometry.h"
 #include "platform/Images.h"
-#include "platform/WinTypes.h"
 
 namespace varlo {
 
 class Window;
-
-enum NotifyCode : LPARAM {
-    NOTIFY_PRESSED = 1,
-    NOTIFY_CLICKED = 2,
-    NOTIFY_CHANGED = 3,
-    NOTIFY_HOVER_ENTER = 4,
-    NOTIFY_HOVER_LEAVE = 5,
-    NOTIFY_DBLCLK = 10,
-    NOTIFY_RCLICK = 11,
-    NOTIFY_HOVER_MOVE = 12,
-};
 
 // Text colours of the toolkit.
 constexpr COLORREF TEXT_GREY = 0x00B4B4B4;
@@ -77,15 +68,32 @@ public:
     Window* owner;
     QFont font;
 
+    // What the user did, told to the owner (each one the owner listens to is set where it builds
+    // the control; the keyboard and screen readers reach them through the pointer's path).
+    std::function<void()> onPressed;     // the left button went down on it
+    std::function<void()> onClick;       // released over it
+    std::function<void(int)> onChanged;  // a new value (sliders; a list's scroll position)
+    std::function<void()> onDoubleClick; //
+    std::function<void()> onRightClick;  //
+    std::function<void(bool)> onHover;   // true: the pointer came in; false: it left
+    std::function<void()> onHoverMove;   // the pointer moved over it
+
 protected:
-    // Sends (message, wParam, code) to the owner, synchronously.
-    void Notify(LPARAM code, WPARAM wParam = 0) const { NotifyAs(id, code, wParam); }
-    void NotifyAs(int message, LPARAM code, WPARAM wParam = 0) const;
+    // Tells the owner through one of the callbacks, if it set it. The callback is copied first:
+    // it may rebuild the controls, this one with them.
+    template <typename... Args>
+    static void Tell(const std::function<void(Args...)>& callback,
+                     std::type_identity_t<Args>... args) {
+        if (callback) {
+            auto call = callback;
+            call(args...);
+        }
+    }
     void Repaint() const;
     float scale() const;
     // The standard hover look: 1 inside, 0 outside, kept while pressed (2) or disabled.
     bool TrackHover(int& state, int x, int y) const;
-    // The standard release: inside gives state 1 and code 2, outside state 0.
+    // The standard release: inside gives state 1 and a click, outside state 0.
     bool ReleaseInside(int& state, int x, int y) const;
 };
 

@@ -48,7 +48,7 @@ void CBattery::ReleaseImages() {
 
 bool CBattery::OnLButtonDown(UINT, int x, int y) {
     if (disabled == 0 && rect.contains(x, y)) {
-        Notify(NOTIFY_PRESSED);
+        Tell(onPressed);
     }
     return false;
 }
@@ -164,7 +164,7 @@ bool CTabControl::OnLButtonUp(UINT, int x, int y) {
     if (rect.contains(x, y)) {
         state = 1;
         ui().profileTabIndex = index;
-        Notify(NOTIFY_CLICKED);
+        Tell(onClick);
     } else {
         state = 0;
     }
@@ -173,7 +173,7 @@ bool CTabControl::OnLButtonUp(UINT, int x, int y) {
 
 bool CTabControl::OnRButtonUp(UINT, int x, int y) {
     if (disabled == 0 && rect.contains(x, y)) {
-        Notify(NOTIFY_RCLICK, static_cast<WPARAM>(id));
+        Tell(onRightClick);
     }
     return false;
 }

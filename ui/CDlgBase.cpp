@@ -386,15 +386,23 @@ void CDlgBase::paintEvent(QPaintEvent* event) {
     DrawBackground(painter, Rect{0, 0, width(), height()});
 }
 
-LRESULT CDlgBase::OnMessage(UINT message, WPARAM, LPARAM lParam) {
-    // The close button and the cancel button of every sub-dialog.
-    if (traits_.closesOnStandardIds && (message == kCloseId || message == kCancelId) &&
-        lParam == NOTIFY_CLICKED) {
-        ReleaseControlImages();
-        EndDialog(IDCANCEL);
-        return 1;
+void CDlgBase::Cancel() {
+    ReleaseControlImages();
+    EndDialog(IDCANCEL);
+}
+
+void CDlgBase::ClickControl(int id) const {
+    if (const CControlBase* control = FindControl(id); control != nullptr && control->onClick) {
+        auto call = control->onClick;
+        call();
     }
-    return 0;
+}
+
+void CDlgBase::TakeStandardClick(CControlBase& control) {
+    if (traits_.closesOnStandardIds && (control.id == kCloseId || control.id == kCancelId) &&
+        !control.onClick) {
+        control.onClick = [this] { Cancel(); };
+    }
 }
 
 } // namespace varlo

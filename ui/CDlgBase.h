@@ -62,6 +62,8 @@ public:
     // returns its end code.
     int DoModal();
     void EndDialog(int code);
+    // What the close and cancel buttons do: the dialog ends with cancel.
+    virtual void Cancel();
     bool IsModalRunning() const { return loop_ != nullptr; }
     // Called when the modal run is about to start, after InitDialog and show (timers, workers).
     virtual void OnModalStart() {}
@@ -77,12 +79,17 @@ public:
     // One notch is 120, positive away from the user.
     virtual void OnMouseWheel(int /*delta*/, int /*x*/, int /*y*/) {}
 
+    // A close or cancel button given no click of its own ends the dialog with Cancel (where the
+    // kind of dialog has standard ids).
     template <typename T> T* AddControl(int group, std::unique_ptr<T> control) {
         T* raw = control.get();
+        TakeStandardClick(*raw);
         controlGroups[static_cast<size_t>(group)].push_back(std::move(control));
         return raw;
     }
     CControlBase* FindControl(int id) const;
+    // What a click on the control `id` tells its owner, without the pointer (Enter on OK).
+    void ClickControl(int id) const;
     template <typename T> T* Find(int id) const { return dynamic_cast<T*>(FindControl(id)); }
     void ReleaseControlImages();
     void ClosePopup(int slot);
@@ -114,8 +121,6 @@ public:
 
     // The whole client area painted off screen, as a paint does.
     QImage RenderToImage();
-
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // ---- keyboard and screen readers (DialogKeyboard.cpp) ------------------------------
     // A control as the keyboard and a screen reader know it: the toolkit's reading, then the
@@ -223,7 +228,7 @@ private:
     void AnnounceFocus() const;
     Rect FocusMarkRect(const CControlBase& control) const;
 
-    // Ids whose click changes the whole main window.
+    void TakeStandardClick(CControlBase& control);
     Point CursorInClient() const;
     // A press on the background becomes a window move once the pointer has moved far enough.
     void StartBackgroundDrag(UINT flags, int x, int y);

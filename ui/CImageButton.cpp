@@ -22,7 +22,7 @@ void CImageButton::LoadStripFromResource(int number) {
 bool CImageButton::OnMouseMove(UINT flags, int x, int y) {
     const bool changed = CButtonBehaviour::OnMouseMove(flags, x, y);
     if (reportsHoverMoves && disabled == 0 && state != 2 && rect.contains(x, y)) {
-        Notify(NOTIFY_HOVER_MOVE);
+        Tell(onHoverMove);
     }
     return changed;
 }

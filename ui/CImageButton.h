@@ -32,7 +32,7 @@ public:
     int textLeftInset = 0;
     int textRightInset = 0;
     COLORREF hoverTextColor = TEXT_WHITE;
-    bool reportsHoverMoves = false; // each move over it is reported (NOTIFY_HOVER_MOVE)
+    bool reportsHoverMoves = false; // each move over it is reported (onHoverMove)
 };
 
 } // namespace varlo

@@ -75,7 +75,7 @@ bool CPowerManageButton::OnLButtonUp(UINT, int x, int y) {
     }
     level = sector + 1;
     state = 1;
-    Notify(NOTIFY_CLICKED);
+    Tell(onClick);
     return true;
 }
 

@@ -66,7 +66,7 @@ void CSliderControl::MoveTo(int x) {
     value = NearestStop(x);
     position = value;
     Repaint();
-    Notify(NOTIFY_CHANGED, static_cast<WPARAM>(value));
+    Tell(onChanged, value);
 }
 
 bool CSliderControl::DragTo(int x) {
@@ -81,7 +81,7 @@ bool CSliderControl::DragTo(int x) {
     value = NearestStop(x);
     SetPosition(value);
     Repaint();
-    Notify(NOTIFY_CHANGED, static_cast<WPARAM>(value));
+    Tell(onChanged, value);
     return true;
 }
 
@@ -103,7 +103,7 @@ bool CSliderControl::OnLButtonDown(UINT, int x, int y) {
         state = 2;
         dragging = thumbRect.contains(x, y);
         thumbX = x - leftMargin;
-        Notify(NOTIFY_PRESSED);
+        Tell(onPressed);
     }
     return state != before;
 }
@@ -118,7 +118,7 @@ bool CSliderControl::OnLButtonUp(UINT, int x, int y) {
         thumbX = x - leftMargin;
         value = NearestStop(x);
         SetPosition(value);
-        Notify(NOTIFY_CLICKED);
+        Tell(onClick);
     } else {
         state = 0;
     }
@@ -171,7 +171,7 @@ bool CVerticalSliderControl::OnLButtonDown(UINT, int x, int y) {
         state = 2;
         dragging = true;
         value = ValueAt(y);
-        Notify(NOTIFY_PRESSED);
+        Tell(onPressed);
     }
     return state != before;
 }
@@ -185,7 +185,7 @@ bool CVerticalSliderControl::OnMouseMove(UINT, int x, int y) {
     if (dragging && (state == 1 || state == 2)) {
         value = ValueAt(y);
         Repaint();
-        Notify(NOTIFY_CHANGED, static_cast<WPARAM>(value));
+        Tell(onChanged, value);
     }
     return state != before;
 }
@@ -224,7 +224,7 @@ bool CDPIValueShowControl::OnLButtonDown(UINT, int x, int y) {
     const int before = state;
     if (disabled == 0 && rect.contains(x, y)) {
         state = 2;
-        Notify(NOTIFY_PRESSED);
+        Tell(onPressed);
     }
     return state != before;
 }

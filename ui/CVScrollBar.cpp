@@ -87,7 +87,7 @@ bool CVScrollBar::OnMouseMove(UINT, int x, int y) {
         Repaint();
         if (newPos != pos) {
             pos = newPos;
-            Notify(NOTIFY_CHANGED);
+            Tell(onChanged, pos);
         }
     }
     return state != before || up != overUp || down != overDown || thumb != overThumb;
@@ -104,7 +104,7 @@ bool CVScrollBar::OnLButtonDown(UINT, int x, int y) {
         grabOffset = y - thumbRect.top;
         dragThumb = thumbRect;
     }
-    WPARAM part = TrackBelow;
+    Part part = TrackBelow;
     if (upArrowRect.contains(x, y)) {
         part = UpArrow;
     } else if (downArrowRect.contains(x, y)) {
@@ -114,7 +114,8 @@ bool CVScrollBar::OnLButtonDown(UINT, int x, int y) {
     } else if (y < thumbRect.top) {
         part = TrackAbove;
     }
-    Notify(NOTIFY_PRESSED, part);
+    pressedPart = part;
+    Tell(onPressed);
     return state != before;
 }
 
@@ -130,7 +131,7 @@ bool CVScrollBar::OnLButtonUp(UINT, int x, int y) {
         }
     }
     dragging = false;
-    Notify(NOTIFY_CLICKED);
+    Tell(onClick);
     LayThumb();
     return state != before;
 }

@@ -23,7 +23,9 @@ public:
     void LoadArrowImages();
     void SetScrollInfo(int pos, int page, int range);
 
-    enum Part : WPARAM { Thumb = 0, UpArrow = 6, DownArrow = 7, TrackAbove = 8, TrackBelow = 9 };
+    enum Part : int { Thumb = 0, UpArrow = 6, DownArrow = 7, TrackAbove = 8, TrackBelow = 9 };
+    // The part the last press was on (what onPressed is about).
+    Part pressedPart = Thumb;
 
     ImagePtr upArrow;
     ImagePtr downArrow;

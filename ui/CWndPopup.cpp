@@ -35,8 +35,7 @@ CWndPopup::~CWndPopup() {
     }
 }
 
-bool CWndPopup::Create(Window* parent, int left, int top, int right, int bottom, UINT message,
-                       WPARAM value) {
+bool CWndPopup::Create(Window* parent, int left, int top, int right, int bottom) {
     parent_ = parent;
     // The popup belongs to its owner's window, so that the owner's modality covers it (a popup of
     // a modal dialog still gets the pointer) and it goes away with the owner.
@@ -45,21 +44,11 @@ bool CWndPopup::Create(Window* parent, int left, int top, int right, int bottom,
     }
     popupX = left;
     popupY = top;
-    resultMessage = message;
-    ownerValue = value;
     resize(std::max(1, right - left), std::max(1, bottom - top));
     InitItems();
     Render();
     move(popupX, popupY);
     show();
-    return true;
-}
-
-bool CWndPopup::NotifyParent(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (parent_ == nullptr) {
-        return false;
-    }
-    parent_->SendMessage(message, wParam, lParam);
     return true;
 }
 
@@ -148,8 +137,9 @@ void CWndPopup::HandleDeactivation() {
     if (dismissed) {
         return;
     }
-    if (deactivationMessage != 0) {
-        NotifyParent(deactivationMessage, ownerValue, popupKind);
+    if (onDeactivated) {
+        auto call = onDeactivated;
+        call();
     }
 }
 
@@ -217,7 +207,10 @@ void CWndPopup::keyPressEvent(QKeyEvent* event) {
 }
 
 void CWndPopup::closeEvent(QCloseEvent* event) {
-    NotifyParent(WM_POPUP_CLOSED, 0, 0);
+    if (onClosed) {
+        auto call = onClosed;
+        call();
+    }
     event->accept();
 }
 

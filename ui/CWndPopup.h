@@ -1,28 +1,25 @@
 // The base of every popup menu: a frameless tool window above its owner, painted off screen, whose
-// pointer messages become four hooks; it tells its parent when it loses activation (the message
-// its opener chose) and when it closes (1025), and deletes itself after closing.
+// pointer events become four hooks; it tells its opener when it loses activation and when it
+// closes (the callbacks the opener set), and deletes itself after closing.
 #pragma once
 
 #include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 #include "platform/Window.h"
 
 namespace varlo {
 
-constexpr UINT WM_POPUP_CLOSED = 1025;
-
 class CWndPopup : public Window {
 public:
     CWndPopup();
     ~CWndPopup() override;
 
-    bool Create(Window* parent, int left, int top, int right, int bottom, UINT resultMessage,
-                WPARAM ownerValue);
-    bool NotifyParent(UINT message, WPARAM wParam, LPARAM lParam);
+    bool Create(Window* parent, int left, int top, int right, int bottom);
     void Render();
 
     virtual void DrawItems(QPainter& /*dc*/, Rect /*client*/) {}
@@ -61,11 +58,10 @@ public:
     QFont font;
     int popupX = 0;
     int popupY = 0;
-    UINT resultMessage = 0;
-    WPARAM ownerValue = 0;
     int popupKind = 0;
-    // What the parent is sent when the popup loses activation (0: nothing); its opener sets it.
-    UINT deactivationMessage = 0;
+    // What its opener hears when it loses activation, and when it has closed.
+    std::function<void()> onDeactivated;
+    std::function<void()> onClosed;
     QImage picture; // the last rendering
     int renders = 0;
     int hoverNotices = 0; // hover notices received (the pointer rested 50 ms)

@@ -81,11 +81,10 @@ ControlRow RadioRow(int id, int group, Rect rect, SkinImages images, bool shown)
     return row;
 }
 
-ControlRow ComboRow(int id, UINT notify, Rect rect, SkinImages images, bool shown) {
+ControlRow ComboRow(int id, Rect rect, SkinImages images, bool shown) {
     ControlRow row;
     row.id = id;
     row.kind = ControlKind::ComboButton;
-    row.notify = static_cast<int>(notify);
     row.rect = rect;
     row.images = images;
     row.format = DT_CENTER;
@@ -165,8 +164,8 @@ CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row, Te
         break;
     }
     case ControlKind::ComboButton: {
-        auto c = std::make_unique<CComboButton>(&host, row.notify, row.id, r, text, row.format, 1,
-                                                shown, disabled, 0, text);
+        auto c = std::make_unique<CComboButton>(&host, row.id, r, text, row.format, 1, shown,
+                                                disabled, 0, text);
         c->SetImages(image(row, 0), image(row, 1));
         c->textLeftInset = scaled(row.textInset, s);
         c->textRightInset = scaled(row.textInset, s);
@@ -238,6 +237,8 @@ CControlBase* CreateControl(CDlgBase& host, int group, const ControlRow& row, Te
         control->SetFont(scaled(row.fontHeight, s), ui().controlFontFace);
     }
     control->repaintsHost = row.repaintsHost;
+    control->onClick = row.onClick;
+    control->onChanged = row.onChanged;
     return host.AddControl(group, std::move(control));
 }
 

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
-#include "platform/WinTypes.h"
+#include "platform/Geometry.h"
 #include "ui/CControlBase.h"
 #include "ui/TextLookup.h"
 
@@ -42,7 +43,6 @@ struct ControlRow {
     UINT format = DT_LEFT;               // text alignment (and DT_WORDBREAK)
     int shown = 1;                       // 0: created hidden
     int disabled = 0;
-    int notify = 0;     // combo boxes: their notify message
     int stops = 0;      // sliders: positions; bars: value count
     int leftMargin = 0; // sliders, design units
     int rightMargin = 0;
@@ -52,6 +52,9 @@ struct ControlRow {
     int textInset = 0;         // design units, left text inset
     bool repaintsHost = false; // a click on it changes the whole window
     int radioGroup = 0;        // radio rows: the host's group it joins (0: none)
+    // What the control tells its owner (CControlBase's callbacks of the same names).
+    std::function<void()> onClick;
+    std::function<void(int)> onChanged;
 };
 
 // Named builders of the rows most tables hold; a table sets anything rarer on the row returned.
@@ -65,8 +68,8 @@ ControlRow ImageButtonRow(int id, Rect rect, int text, SkinImages images, UINT f
 ControlRow CheckRow(int id, Rect rect, SkinImages images, bool shown = true);
 // A radio button of the host's group `group` (any number the owner names the group by but 0).
 ControlRow RadioRow(int id, int group, Rect rect, SkinImages images, bool shown = true);
-// A box that opens a menu: `notify` is the message its click sends the host. Text centred.
-ControlRow ComboRow(int id, UINT notify, Rect rect, SkinImages images, bool shown = true);
+// A box that opens a menu (its onClick). Text centred.
+ControlRow ComboRow(int id, Rect rect, SkinImages images, bool shown = true);
 
 // A slider's thumb picture and how far its centre stays from the track's ends (design units).
 struct SliderThumb {

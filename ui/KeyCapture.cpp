@@ -4,8 +4,8 @@
 
 namespace varlo {
 
-KeyCapture::KeyCapture(CDlgBase& dialog, int fieldId, int okId)
-    : dialog_(dialog), fieldId_(fieldId), okId_(okId) {}
+KeyCapture::KeyCapture(CDlgBase& dialog, int fieldId, int okId, CKeyboardHook::Report onKey)
+    : dialog_(dialog), fieldId_(fieldId), okId_(okId), onKey_(std::move(onKey)) {}
 
 void KeyCapture::Begin() {
     Start();
@@ -15,7 +15,7 @@ void KeyCapture::Begin() {
 void KeyCapture::Start() {
     capturing_ = true;
     repeat_.Reset();
-    hook_.StartHook(&dialog_);
+    hook_.StartHook(&dialog_, onKey_);
 }
 
 void KeyCapture::Stop() {
@@ -42,12 +42,12 @@ void KeyCapture::OnPress(int x, int y) {
     }
 }
 
-std::optional<uint8_t> KeyCapture::Take(WPARAM wParam, LPARAM lParam, uint8_t modifiers) {
+std::optional<uint8_t> KeyCapture::Take(const HookKey& report, uint8_t modifiers) {
     if (!capturing_) {
         return std::nullopt;
     }
-    const uint8_t code = KeyOf(wParam);
-    if (IsRelease(lParam)) {
+    const uint8_t code = report.key;
+    if (report.release) {
         repeat_.Release(code);
         return std::nullopt;
     }

@@ -15,7 +15,8 @@ class CDlgBase;
 
 class KeyCapture {
 public:
-    KeyCapture(CDlgBase& dialog, int fieldId, int okId);
+    // `onKey`: the dialog's handler of every key the capture reports (it passes them to Take).
+    KeyCapture(CDlgBase& dialog, int fieldId, int okId, CKeyboardHook::Report onKey);
     ~KeyCapture() { Stop(); }
     KeyCapture(const KeyCapture&) = delete;
     KeyCapture& operator=(const KeyCapture&) = delete;
@@ -29,15 +30,10 @@ public:
     // What the dialog's own handlers pass on.
     void OnFocusMoved(const CControlBase* control);
     void OnPress(int x, int y);
-    // A hook report (WM_HOOKKEY's parameters): the key newly pressed, or none (a release, the
-    // repeat that leaves the field, or no capture running). `modifiers` are the caller's bits
-    // held with it: a key repeated with other modifiers is a new choice.
-    std::optional<uint8_t> Take(WPARAM wParam, LPARAM lParam, uint8_t modifiers = 0);
-
-    static uint8_t KeyOf(WPARAM wParam) { return static_cast<uint8_t>(wParam & 0xFF); }
-    static bool IsRelease(LPARAM lParam) {
-        return (static_cast<uint32_t>(lParam) & 0x80000000U) != 0;
-    }
+    // A capture report: the key newly pressed, or none (a release, the repeat that leaves the
+    // field, or no capture running). `modifiers` are the caller's bits held with it: a key
+    // repeated with other modifiers is a new choice.
+    std::optional<uint8_t> Take(const HookKey& report, uint8_t modifiers = 0);
 
 private:
     void Start();
@@ -46,6 +42,7 @@ private:
     CDlgBase& dialog_;
     int fieldId_;
     int okId_;
+    CKeyboardHook::Report onKey_;
     bool capturing_ = false;
     RepeatedKey repeat_;
     CKeyboardHook hook_;

@@ -34,21 +34,21 @@ public:
         auto button = std::make_unique<ProbeButton>(this, 10, Rect{50, 50, 150, 80},
                                                     QStringLiteral("Click"), DT_CENTER, 1, 1, 0);
         button->SetImages(QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png"));
+        button->onPressed = [] { Told("pressed"); };
+        button->onClick = [] {
+            Told("clicked");
+            QTimer::singleShot(300, qApp, &QApplication::quit);
+        };
         AddControl(0, std::move(button));
     }
     void DrawBackground(QPainter& dc, Rect client) override {
         dc.fillRect(0, 0, client.width(), client.height(), QColor(0x0D, 0x0D, 0x0D));
         DrawControls(dc, client);
     }
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == 10) {
-            std::printf("notify %u %ld\n", message, static_cast<long>(lParam));
-            std::fflush(stdout);
-            if (lParam == NOTIFY_CLICKED) {
-                QTimer::singleShot(300, qApp, &QApplication::quit);
-            }
-        }
-        return CDlgBase::OnMessage(message, wParam, lParam);
+    // What the button told, one line each.
+    static void Told(const char* what) {
+        std::printf("button 10 %s\n", what);
+        std::fflush(stdout);
     }
 };
 } // namespace
@@ -81,6 +81,14 @@ public:
         auto button = std::make_unique<CImageButton>(this, 10, Rect{50, 50, 150, 80},
                                                      QStringLiteral("Menu"), DT_CENTER, 1, 1, 0);
         button->SetImages(QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png"));
+        button->onClick = [this] {
+            const Point at = ClientToScreen({200, 20});
+            auto* popup = new ProbePopup;
+            popup->Create(this, at.x, at.y, at.x + 80, at.y + 60);
+            SetPopup(0, popup);
+            std::printf("popup open\n");
+            std::fflush(stdout);
+        };
         AddControl(0, std::move(button));
     }
     void DrawBackground(QPainter& dc, Rect client) override {
@@ -88,17 +96,6 @@ public:
         DrawControls(dc, client);
     }
     void OnModalStart() override { setWindowTitle(QStringLiteral("Varlo modal probe")); }
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == 10 && lParam == NOTIFY_CLICKED) {
-            const Point at = ClientToScreen({200, 20});
-            auto* popup = new ProbePopup;
-            popup->Create(this, at.x, at.y, at.x + 80, at.y + 60, 1027, 10);
-            SetPopup(0, popup);
-            std::printf("popup open\n");
-            std::fflush(stdout);
-        }
-        return CDlgBase::OnMessage(message, wParam, lParam);
-    }
 };
 
 int main(int argc, char** argv) {

@@ -40,6 +40,6 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   wait $pid
 '
 cat "$out"
-grep -q "notify 10 1" "$out"
-grep -q "notify 10 2" "$out"
+grep -q "button 10 pressed" "$out"
+grep -q "button 10 clicked" "$out"
 grep -q "painted hover" "$out"

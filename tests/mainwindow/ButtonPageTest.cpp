@@ -139,7 +139,7 @@ TEST_F(ButtonPageTest, TheNinthBoxShowsAChoiceButStoresNothing) {
     const ProfileRecord before = Profile();
     Mark();
     // The ninth box is never shown: its click notice opens its menu.
-    window->SendMessage(ids::MSG_BUTTON_BOX, ids::NinthButtonBox, NOTIFY_CLICKED);
+    window->ClickControl(ids::NinthButtonBox);
     MenuPopup* menu = PopupIn<MenuPopup>(ids::SLOT_MAIN_MENU);
     ASSERT_NE(menu, nullptr);
     const Point media = menu->ItemCentre(10);
@@ -149,8 +149,14 @@ TEST_F(ButtonPageTest, TheNinthBoxShowsAChoiceButStoresNothing) {
     EXPECT_EQ(BoxText(8), T(50));
     EXPECT_EQ(Profile().buttons, before.buttons);
     EXPECT_TRUE(Commands().empty());
-    // The menu's press for a box that does not exist changes nothing at all.
-    window->SendMessage(ids::MSG_MENU_PRESS, 2400, 0);
+    // A press on one of the menu's first entries (it raises the open submenus) changes nothing
+    // at all.
+    window->ClickControl(ids::NinthButtonBox);
+    MenuPopup* again = PopupIn<MenuPopup>(ids::SLOT_MAIN_MENU);
+    ASSERT_NE(again, nullptr);
+    const Point first = again->ItemCentre(0);
+    again->HandleMouseMove(first.x, first.y);
+    again->HandleLButtonDown(first.x, first.y);
     EXPECT_EQ(Profile().buttons, before.buttons);
 }
 

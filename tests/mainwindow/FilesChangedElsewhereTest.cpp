@@ -283,7 +283,7 @@ TEST_F(FilesChangedElsewhere, TheFactoryResetAndANewSensorKeepAnotherProgramsEdi
     TheyTurnOffMotionWake(0); // the active profile: the reset rewrites it
     TheyTurnOffMotionWake(2);
     WhenShown<CFirmwareResetDlg>([](CFirmwareResetDlg& confirm) { confirm.EndDialog(IDOK); });
-    window->SendMessage(ids::FactoryButton, 0, NOTIFY_CLICKED);
+    window->ClickControl(ids::FactoryButton);
     Settle(120);
     EXPECT_EQ(OnDisk(ProfileFile(0), PS_MotionWakeup), u"1"); // the defaults
     EXPECT_EQ(OnDisk(Copy(ProfileFile(0)), PS_MotionWakeup), u"0");

@@ -36,7 +36,7 @@ TEST_F(MacroLists, TreeListRowsAndFolders) {
     dialog.click(60, 200); // below the last row: no selection
     EXPECT_EQ(library.selection.stage, -1);
     EXPECT_EQ(list->selectedRow, -1);
-    EXPECT_EQ(dialog.codesOf(2015).back(), NOTIFY_CLICKED);
+    EXPECT_EQ(dialog.codesOf(2015).back(), test::Clicked);
     (void)dialog.RenderToImage();
 }
 

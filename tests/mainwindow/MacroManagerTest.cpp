@@ -96,7 +96,7 @@ protected:
     quint64 keyTime_ = 0;
     // A capture report as the keyboard capture posts it.
     static void Key(CMacroManagerDlg& manager, uint8_t vk, bool release, uint32_t ms) {
-        manager.SendMessage(WM_HOOKKEY, vk, CKeyboardHook::ReportParam(release, ms));
+        manager.OnHookKey({vk, release, ms});
     }
     static std::vector<MacroAction> StepsOf(const MacroKey* macro) {
         if (macro == nullptr) {
@@ -310,7 +310,7 @@ TEST_F(MacroManagerTest, InsertingEditingAndDeletingSteps) {
         EXPECT_EQ(manager.currentMacro->MacroActionNum, 4U);
         // A key step edited by pressing another key: its code changes, and its press's too.
         WhenShown<CActionKeyModifyDlg>([](CActionKeyModifyDlg& editor) {
-            editor.SendMessage(WM_HOOKKEY, 0x53, CKeyboardHook::ReportParam(false, 5));
+            editor.OnHookKey({0x53, false, 5});
             ClickIn(editor, 194, 82);
         });
         ClickRow(manager, manager.steps, 3, true); // R up, double click
@@ -947,11 +947,11 @@ TEST_F(MacroManagerTest, TheStepListShowsWhatTheMousePlaysAndEditsKeepItSo) {
 
         // A key the mouse has no code for is refused by the key editor, which says why.
         WhenShown<CActionKeyModifyDlg>([this](CActionKeyModifyDlg& editor) {
-            editor.SendMessage(WM_HOOKKEY, 0x7C, CKeyboardHook::ReportParam(false, 5));
+            editor.OnHookKey({0x7C, false, 5});
             ClickIn(editor, 194, 82);
             EXPECT_TRUE(editor.IsModalRunning());
             EXPECT_EQ(editor.Find<CStaticText>(2014)->caption, window->Text(texts::KeyHasNoCode));
-            editor.SendMessage(WM_HOOKKEY, 0x44, CKeyboardHook::ReportParam(false, 9));
+            editor.OnHookKey({0x44, false, 9});
             ClickIn(editor, 194, 82);
         });
         // Editing the press of A makes it D, and its release with it.

@@ -28,11 +28,46 @@ protected:
 };
 } // namespace
 
-TEST(MenuDeactivation, EachKindOfMenuSaysItsOwnClosing) {
-    const std::pair<int, UINT> kinds[] = {{0, 1029},  {2, 1042}, {7, 1126}, {9, 1146},
-                                          {13, 1165}, {4, 0},    {5, 0},    {20, 0}};
-    for (const auto& [kind, message] : kinds) {
-        EXPECT_EQ(ids::MenuDeactivatedMessage(kind), message) << kind;
+// Each kind of menu tells its own opener that it lost activation, and the opener closes it.
+TEST_F(MenuPopups, EachKindOfMenuSaysItsOwnClosing) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        int slot;
+    };
+    const Case cases[] = {
+        {"button functions", [this] { OpenButtonMenu(); }, ids::SLOT_MAIN_MENU},
+        {"DPI submenu",
+         [this] {
+             MenuPopup* menu = OpenButtonMenu();
+             HoverItem(menu, 5);
+             menu->HandleMouseLeave(); // the pointer went on to the submenu
+         },
+         ids::SLOT_DPI_MENU},
+        {"lighting mode", [this] { window->ClickControl(ids::LightingModeBox); },
+         ids::SLOT_MAIN_MENU},
+        {"profiles", [this] { ClickDesign(60, 710); }, ids::SLOT_PROFILE_MENU},
+        {"profile actions",
+         [this] {
+             ClickDesign(60, 710);
+             auto* profiles = PopupIn<CComboProfilePopup>(ids::SLOT_PROFILE_MENU);
+             HoverItem(profiles, 1);
+             const Point at = profiles->ItemCentre(1);
+             profiles->HandleRButtonUp(at.x, at.y);
+         },
+         ids::SLOT_PROFILE_ACTIONS},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        CWndPopup* menu = PopupIn<CWndPopup>(c.slot);
+        ASSERT_NE(menu, nullptr);
+        menu->HandleDeactivation();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PopupIn<CWndPopup>(c.slot), nullptr);
+        window->CloseAllPopups();
+        QCoreApplication::processEvents();
     }
 }
 

@@ -130,11 +130,16 @@ void WindowGallery::ShootEveryMenu(const QString& suffix) {
     const Rect lighting = window->FindControl(ids::LightingModeBox)->rect;
     Click(lighting.left + 5, lighting.top + 5);
     shoot(ids::SLOT_MAIN_MENU, QStringLiteral("lightingmode"));
-    window->SendMessage(ids::MSG_POLLING_BOX, ids::PollingBox, NOTIFY_CLICKED);
+    window->ClickControl(ids::PollingBox); // hidden: its click as the box would send it
     shoot(ids::SLOT_MAIN_MENU, QStringLiteral("pollingrate"));
     ClickDesign(60, 710);
     shoot(ids::SLOT_PROFILE_MENU, QStringLiteral("profiles"));
-    window->SendMessage(ids::MSG_PROFILE_MENU, 11, 3);
+    // A right click on the second profile's entry.
+    auto* profiles = PopupIn<MenuPopup>(ids::SLOT_PROFILE_MENU);
+    ASSERT_NE(profiles, nullptr);
+    const Point second = profiles->ItemCentre(2);
+    profiles->HandleMouseMove(second.x, second.y);
+    profiles->HandleRButtonUp(second.x, second.y);
     shoot(ids::SLOT_PROFILE_ACTIONS, QStringLiteral("profileactions"));
 }
 

@@ -572,7 +572,7 @@ TEST_F(WindowShell, HiddenInTheTrayOnlyTheMousesWatchdogRunsAndNothingPaints) {
     }
     EXPECT_EQ(counter.paints, 0);
 
-    window->SendMessage(ids::MSG_TRAY_SHOW);
+    window->ShowMainWindow();
     QCoreApplication::processEvents();
     const auto* gauge = window->Find<CBattery>(ids::BatteryGauge);
     ASSERT_NE(gauge, nullptr);

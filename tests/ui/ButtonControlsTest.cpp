@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QPaintEvent>
+#include <algorithm>
 
 #include "TestDialog.h"
 #include "ui/CCheckButton.h"
@@ -56,11 +57,11 @@ TEST_F(Buttons, CheckButtonFlipsOnAReleaseInsideOnly) {
                                                             QString(), DT_LEFT, 1, 1, 0));
     dialog.click(15, 15);
     EXPECT_EQ(check->checked, 1);
-    EXPECT_EQ(dialog.codesOf(3501), (std::vector<LPARAM>{1, 2}));
+    EXPECT_EQ(dialog.codesOf(3501), (std::vector<int>{1, 2}));
     dialog.HandleLButtonDown(MK_LBUTTON, 15, 15);
     dialog.HandleLButtonUp(0, 200, 200);
     EXPECT_EQ(check->checked, 1);
-    EXPECT_EQ(dialog.codesOf(3501), (std::vector<LPARAM>{1, 2, 1}));
+    EXPECT_EQ(dialog.codesOf(3501), (std::vector<int>{1, 2, 1}));
     EXPECT_EQ(check->state, 0);
 }
 
@@ -119,7 +120,7 @@ TEST_F(Buttons, EachRadioGroupKeepsItsOwnChoice) {
     EXPECT_EQ(first.checked(), radios[2]);
     EXPECT_EQ(second.checked(), radios[3]);
     EXPECT_FALSE(radios[5]->selected());
-    EXPECT_EQ(dialog.codesOf(15), (std::vector<LPARAM>{1, 2}));
+    EXPECT_EQ(dialog.codesOf(15), (std::vector<int>{1, 2}));
 }
 
 TEST_F(Buttons, DpiLevelButtonsCountUpToTheCheckedOne) {
@@ -145,25 +146,26 @@ TEST_F(Buttons, DpiLevelButtonsCountUpToTheCheckedOne) {
 
 TEST_F(Buttons, ComboHoverSendsFiveEntersThenOneLeave) {
     auto* combo = dialog.AddControl(
-        0, std::make_unique<CComboButton>(&dialog, 1028, 2013, Rect{82, 91, 244, 112}, QString(),
-                                          DT_LEFT, 1, 1, 0, 0, QStringLiteral("Left click")));
+        0, std::make_unique<CComboButton>(&dialog, 2013, Rect{82, 91, 244, 112}, QString(), DT_LEFT,
+                                          1, 1, 0, 0, QStringLiteral("Left click")));
     for (int i = 0; i < 6; ++i) {
         dialog.HandleMouseMove(0, 100 + i, 100);
     }
-    EXPECT_EQ(dialog.codesOf(1028), std::vector<LPARAM>(5, NOTIFY_HOVER_ENTER));
-    EXPECT_EQ(dialog.received.back().wParam, 2013U);
+    EXPECT_EQ(dialog.codesOf(2013), std::vector<int>(5, test::HoverEnter));
+    EXPECT_EQ(dialog.received.back().id, 2013);
     combo->popupOpen = 1;
     dialog.HandleMouseMove(0, 300, 200);
-    EXPECT_EQ(dialog.codesOf(1028).size(), 5U); // the leave waits while the popup is open
+    EXPECT_EQ(dialog.codesOf(2013).size(), 5U); // the leave waits while the popup is open
     combo->popupOpen = 0;
     combo->OnMouseMove(0, 300, 200);
-    EXPECT_EQ(dialog.codesOf(1028).back(), NOTIFY_HOVER_LEAVE);
+    EXPECT_EQ(dialog.codesOf(2013).back(), test::HoverLeave);
     dialog.HandleMouseMove(0, 100, 100);
-    EXPECT_EQ(dialog.codesOf(1028).back(), NOTIFY_HOVER_ENTER); // counting starts again
+    EXPECT_EQ(dialog.codesOf(2013).back(), test::HoverEnter); // counting starts again
     dialog.HandleLButtonDown(MK_LBUTTON, 100, 100);
     dialog.HandleLButtonUp(0, 100, 100);
-    EXPECT_EQ(dialog.codesOf(2013), (std::vector<LPARAM>{NOTIFY_PRESSED}));
-    EXPECT_EQ(dialog.codesOf(1028).back(), NOTIFY_CLICKED);
+    const std::vector<int> said = dialog.codesOf(2013);
+    EXPECT_EQ(std::count(said.begin(), said.end(), test::Pressed), 1);
+    EXPECT_EQ(said.back(), test::Clicked);
     combo->locked = true;
     const size_t before = dialog.received.size();
     dialog.HandleLButtonDown(MK_LBUTTON, 100, 100);
@@ -191,7 +193,7 @@ TEST_F(Buttons, PowerDialSectors) {
     EXPECT_EQ(dial->level, 2);
     dialog.click(left + 2, top + 20); // upper-left corner outside every sector
     EXPECT_EQ(dial->level, 2);
-    EXPECT_EQ(dialog.codesOf(3500), (std::vector<LPARAM>{1, 2, 1, 2, 1, 2, 1, 2, 1}));
+    EXPECT_EQ(dialog.codesOf(3500), (std::vector<int>{1, 2, 1, 2, 1, 2, 1, 2, 1}));
 }
 
 TEST_F(Buttons, ColourSlotDoubleClickAndTabs) {
@@ -200,7 +202,7 @@ TEST_F(Buttons, ColourSlotDoubleClickAndTabs) {
                                  &dialog, 3180, Rect{10, 10, 31, 30}, Rect{}, QString(), 1, 1, 0));
     dialog.HandleMouseMove(0, 15, 15);
     dialog.HandleLButtonDblClk(MK_LBUTTON, 15, 15);
-    EXPECT_EQ(dialog.codesOf(3180), (std::vector<LPARAM>{NOTIFY_DBLCLK}));
+    EXPECT_EQ(dialog.codesOf(3180), (std::vector<int>{test::DoubleClick}));
     (void)dialog.RenderToImage();
     EXPECT_EQ(slot->swatchRect, (Rect{13, 13, 28, 27}));
 
@@ -216,8 +218,8 @@ TEST_F(Buttons, ColourSlotDoubleClickAndTabs) {
     dialog.HandleLButtonUp(0, 60, 60);
     EXPECT_EQ(ui().profileTabIndex, 2);
     dialog.HandleRButtonUp(0, 60, 60);
-    EXPECT_EQ(dialog.codesOf(2051), (std::vector<LPARAM>{NOTIFY_CLICKED, NOTIFY_RCLICK}));
-    EXPECT_EQ(dialog.received.back(), (test::Notification{2051, 2051, NOTIFY_RCLICK}));
+    EXPECT_EQ(dialog.codesOf(2051), (std::vector<int>{test::Clicked, test::RightClick}));
+    EXPECT_EQ(dialog.received.back(), (test::Notification{2051, 0, test::RightClick}));
 }
 
 TEST_F(Buttons, RightClicksOfPageGroupsReachNoControl) {
@@ -237,7 +239,7 @@ TEST_F(Buttons, HoverMovesOnlyOfAButtonThatReportsThem) {
                                                         QString(), DT_CENTER, 1, 1, 0));
     dialog.HandleMouseMove(0, 40, 210);
     dialog.HandleMouseMove(0, 41, 210);
-    EXPECT_EQ(dialog.codesOf(3502), (std::vector<LPARAM>{NOTIFY_HOVER_MOVE, NOTIFY_HOVER_MOVE}));
+    EXPECT_EQ(dialog.codesOf(3502), (std::vector<int>{test::HoverMove, test::HoverMove}));
     dialog.HandleMouseMove(0, 40, 240);
     dialog.HandleMouseMove(0, 41, 240);
     EXPECT_TRUE(dialog.codesOf(3503).empty());

@@ -30,7 +30,7 @@ TEST_F(DialogHost, TheTopmostOverlappingControlBecomesHot) {
     EXPECT_EQ(below->state, 1); // every live control sees the move
     dialog.HandleLButtonDown(MK_LBUTTON, 70, 20);
     dialog.HandleLButtonUp(0, 70, 20);
-    EXPECT_EQ(dialog.codesOf(11), (std::vector<LPARAM>{1, 2}));
+    EXPECT_EQ(dialog.codesOf(11), (std::vector<int>{1, 2}));
     EXPECT_TRUE(dialog.codesOf(10).empty());
 }
 
@@ -43,7 +43,7 @@ TEST_F(DialogHost, PressDragOffAndReleaseSendsOnlyPressed) {
     dialog.HandleMouseMove(MK_LBUTTON, 300, 200); // the pressed control keeps the pointer
     EXPECT_EQ(dialog.hotControl, b);
     dialog.HandleLButtonUp(0, 300, 200);
-    EXPECT_EQ(dialog.codesOf(10), (std::vector<LPARAM>{1}));
+    EXPECT_EQ(dialog.codesOf(10), (std::vector<int>{1}));
     EXPECT_EQ(b->state, 0);
     EXPECT_EQ(dialog.hotControl, nullptr);
     EXPECT_EQ(dialog.lastMousePos, (Point{-1, -1}));
@@ -109,13 +109,10 @@ TEST_F(DialogHost, RightClicksReachOnlyGroupZeroAndFindControlTakesTheFirst) {
 }
 
 TEST_F(DialogHost, CloseAndCancelEndTheDialogAndReleaseImages) {
-    auto* close = dialog.AddControl(0, button(&dialog, 2004, {300, 4, 315, 19}));
-    bool ended = false;
-    dialog.onMessage = [&](UINT message, WPARAM, LPARAM code) {
-        ended = ended || (message == 2004 && code == NOTIFY_CLICKED);
-    };
+    // Added as any host adds it: the dialog's own click, not the recorder's.
+    auto* close = dialog.CDlgBase::AddControl(0, button(&dialog, 2004, {300, 4, 315, 19}));
     dialog.click(305, 10);
-    EXPECT_TRUE(ended);
+    EXPECT_EQ(dialog.cancels, 1);
     EXPECT_FALSE(close->images.normal);
 }
 
@@ -146,13 +143,15 @@ TEST_F(DialogHost, ClosingAnEmptyPopupSlotChangesNothing) {
     dialog.ClosePopup(3);
     EXPECT_EQ(dialog.activeControl, b);
     auto* popup = new CWndPopup();
-    popup->Create(&dialog, 0, 0, 50, 50, 1000, 7);
+    int closed = 0;
+    popup->onClosed = [&closed] { ++closed; };
+    popup->Create(&dialog, 0, 0, 50, 50);
     dialog.SetPopup(3, popup);
     dialog.ClosePopup(3);
     EXPECT_EQ(dialog.activeControl, nullptr);
     EXPECT_EQ(dialog.Popup(3), nullptr);
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialog.codesOf(WM_POPUP_CLOSED).size(), 1U); // the popup said goodbye
+    EXPECT_EQ(closed, 1); // the popup said goodbye
 }
 
 TEST_F(DialogHost, BackgroundTakesTheBitmapsMeanColour) {

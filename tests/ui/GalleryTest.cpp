@@ -119,7 +119,7 @@ QImage controlsSheet(float scale) {
     }
     sheet.radioGroup(2).CheckIndex(2); // levels 1 to 3 count
     for (int state = 0; state < 3; ++state) {
-        auto c = std::make_unique<CComboButton>(&sheet, 1028, 2013, sheet.cell(162, 21), QString(),
+        auto c = std::make_unique<CComboButton>(&sheet, 2013, sheet.cell(162, 21), QString(),
                                                 DT_LEFT, 1, 1, 0, 0, QStringLiteral("Right click"));
         c->SetImages(QStringLiteral("button1_nr.png"), QStringLiteral("button1_ov.png"));
         c->textLeftInset = scaled(8, scale);
@@ -131,8 +131,8 @@ QImage controlsSheet(float scale) {
     }
     {
         auto c =
-            std::make_unique<CComboButton>(&sheet, 1144, 3120, sheet.cell(189, 25), QString(),
-                                           DT_LEFT, 1, 1, 0, 0, QStringLiteral("Duo breathing"));
+            std::make_unique<CComboButton>(&sheet, 3120, sheet.cell(189, 25), QString(), DT_LEFT, 1,
+                                           1, 0, 0, QStringLiteral("Duo breathing"));
         c->SetImages(QStringLiteral("combo3_nr.png"), QStringLiteral("combo3_ov.png"));
         c->showDisabledText = true;
         c->textLeftInset = scaled(8, scale);

@@ -26,7 +26,7 @@ protected:
             chosen.push_back(result);
             dialog.ClosePopup(0); // as every opener does
         };
-        menu->Create(&dialog, 10, 10, 200, 60, 0, 0);
+        menu->Create(&dialog, 10, 10, 200, 60);
         dialog.SetPopup(0, menu);
         return menu;
     }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "TestDialog.h"
 #include "platform/EditBox.h"
@@ -20,12 +21,9 @@ using namespace varlo;
 namespace {
 class Recorder : public Window {
 public:
-    std::vector<UINT> messages;
+    std::vector<int> posted; // what the posted work recorded, in the order it ran
+    std::vector<std::thread::id> ranOn;
     std::vector<int> timers;
-    LRESULT OnMessage(UINT message, WPARAM, LPARAM) override {
-        messages.push_back(message);
-        return static_cast<LRESULT>(message) + 1;
-    }
     void OnTimer(int id) override {
         timers.push_back(id);
         KillTimer(id);
@@ -41,15 +39,32 @@ void waitFor(const std::function<bool()>& done) {
 }
 } // namespace
 
-TEST(Platform, SendIsImmediateAndPostKeepsOrder) {
+TEST(Platform, PostedWorkRunsLaterOnTheWindowsThreadInOrder) {
     Recorder window;
-    EXPECT_EQ(window.SendMessage(2999), 3000);
-    window.PostMessage(1067, 1);
-    window.PostMessage(1068);
-    window.PostMessage(1069);
-    EXPECT_EQ(window.messages, (std::vector<UINT>{2999}));
-    waitFor([&] { return window.messages.size() == 4; });
-    EXPECT_EQ(window.messages, (std::vector<UINT>{2999, 1067, 1068, 1069}));
+    const auto record = [&window](int n) {
+        return [&window, n] {
+            window.posted.push_back(n);
+            window.ranOn.push_back(std::this_thread::get_id());
+        };
+    };
+    window.Post(record(1));
+    std::thread worker([&] {
+        window.Post(record(2));
+        window.Post(record(3));
+    });
+    worker.join();
+    EXPECT_TRUE(window.posted.empty()); // nothing runs inside Post
+    waitFor([&] { return window.posted.size() == 3; });
+    EXPECT_EQ(window.posted, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(window.ranOn, std::vector<std::thread::id>(3, std::this_thread::get_id()));
+    // Work posted to a window that is gone by then is dropped.
+    bool ran = false;
+    {
+        Recorder gone;
+        gone.Post([&ran] { ran = true; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
 }
 
 TEST(Platform, TimersByIdAndKilling) {

@@ -10,10 +10,10 @@ using namespace varlo;
 using varlo::test::UiTest;
 
 namespace {
-// Two items of 20 pixels; reports the chosen one.
+// Two items of 20 pixels; reports the chosen one to `chosen`.
 class TwoItems : public CWndPopup {
 public:
-    explicit TwoItems(int kind) { popupKind = kind; }
+    TwoItems(int kind, std::vector<int>* chosen = nullptr) : chosen_(chosen) { popupKind = kind; }
     int hovered = -1;
     int hoverCalls = 0;
     bool OnItemHover(int x, int y) override {
@@ -33,17 +33,23 @@ public:
             hovered = -1;
             return true;
         }
-        NotifyParent(resultMessage, ownerValue, hovered);
+        if (chosen_ != nullptr) {
+            chosen_->push_back(hovered);
+        }
         return false;
     }
+
+private:
+    std::vector<int>* chosen_;
 };
 } // namespace
 
 using Popups = UiTest;
 
 TEST_F(Popups, HoverRendersAndReleaseReports) {
-    auto* popup = new TwoItems(9);
-    ASSERT_TRUE(popup->Create(&dialog, 10, 10, 110, 50, 1145, 3120));
+    std::vector<int> chosen;
+    auto* popup = new TwoItems(9, &chosen);
+    ASSERT_TRUE(popup->Create(&dialog, 10, 10, 110, 50));
     const int afterCreate = popup->renders;
     popup->HandleMouseMove(5, 25);
     EXPECT_EQ(popup->renders, afterCreate + 1);
@@ -53,37 +59,41 @@ TEST_F(Popups, HoverRendersAndReleaseReports) {
     popup->HandleMouseMove(5, 5); // no hover while the button is down
     EXPECT_EQ(popup->hovered, 1);
     popup->HandleLButtonUp(6, 26);
-    EXPECT_EQ(dialog.received.back(), (test::Notification{1145, 3120, 1}));
+    EXPECT_EQ(chosen, std::vector<int>{1});
     popup->close();
 }
 
 TEST_F(Popups, ReleaseOutsideOnlyClearsTheHover) {
-    auto* popup = new TwoItems(9);
-    popup->Create(&dialog, 10, 10, 110, 50, 1145, 3120);
+    std::vector<int> chosen;
+    auto* popup = new TwoItems(9, &chosen);
+    popup->Create(&dialog, 10, 10, 110, 50);
     popup->HandleMouseMove(5, 5);
     popup->HandleLButtonDown(5, 5);
     EXPECT_TRUE(popup->captured);
     popup->HandleLButtonUp(500, 500);
     EXPECT_FALSE(popup->captured);
     EXPECT_EQ(popup->hovered, -1);
-    EXPECT_TRUE(dialog.codesOf(1145).empty());
+    EXPECT_TRUE(chosen.empty());
     popup->close();
 }
 
-TEST_F(Popups, LossOfActivationSendsWhatTheOpenerChose) {
+TEST_F(Popups, LossOfActivationTellsWhatTheOpenerChose) {
+    std::vector<int> told; // the kind of each popup that told its opener
+    int closed = 0;
     auto* popup = new TwoItems(13);
-    popup->deactivationMessage = 1165;
-    popup->Create(&dialog, 0, 0, 100, 40, 1164, 2050);
+    popup->onDeactivated = [&told] { told.push_back(13); };
+    popup->onClosed = [&closed] { ++closed; };
+    popup->Create(&dialog, 0, 0, 100, 40);
     popup->HandleDeactivation();
-    EXPECT_EQ(dialog.received.back(), (test::Notification{1165, 2050, 13}));
+    EXPECT_EQ(told, std::vector<int>{13});
     auto* silent = new TwoItems(4);
-    silent->Create(&dialog, 0, 0, 100, 40, 1164, 2050);
-    const size_t before = dialog.received.size();
+    silent->onClosed = [&closed] { ++closed; };
+    silent->Create(&dialog, 0, 0, 100, 40);
     silent->HandleDeactivation();
-    EXPECT_EQ(dialog.received.size(), before);
+    EXPECT_EQ(told, std::vector<int>{13});
     popup->close();
     silent->close();
-    EXPECT_EQ(dialog.codesOf(WM_POPUP_CLOSED).size(), 2U);
+    EXPECT_EQ(closed, 2);
 }
 
 TEST_F(Popups, RenderFillsBlackThenDrawsTheItems) {
@@ -91,7 +101,7 @@ TEST_F(Popups, RenderFillsBlackThenDrawsTheItems) {
         void DrawItems(QPainter& dc, Rect) override { dc.fillRect(10, 10, 5, 5, Qt::red); }
     };
     auto* popup = new Filled();
-    popup->Create(&dialog, 0, 0, 40, 40, 1, 0);
+    popup->Create(&dialog, 0, 0, 40, 40);
     EXPECT_EQ(popup->picture.pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(popup->picture.pixelColor(12, 12), QColor(Qt::red));
     popup->close();
@@ -134,11 +144,12 @@ TEST_F(Popups, EveryWayOfDismissingClosesMenuAndSubmenu) {
         test::TestDialog owner;
         owner.show();
         settle();
-        auto* menu = new TwoItems(0);
-        menu->Create(&owner, 10, 10, 110, 50, 1145, 1);
+        std::vector<int> chosen;
+        auto* menu = new TwoItems(0, &chosen);
+        menu->Create(&owner, 10, 10, 110, 50);
         owner.SetPopup(0, menu);
-        auto* submenu = new TwoItems(2);
-        submenu->Create(&owner, 120, 10, 220, 50, 1145, 2);
+        auto* submenu = new TwoItems(2, &chosen);
+        submenu->Create(&owner, 120, 10, 220, 50);
         owner.SetPopup(3, submenu);
         settle();
         QPointer<CWndPopup> watchMenu = menu;
@@ -148,21 +159,22 @@ TEST_F(Popups, EveryWayOfDismissingClosesMenuAndSubmenu) {
         EXPECT_FALSE(owner.HasOpenPopup());
         EXPECT_TRUE(watchMenu.isNull());
         EXPECT_TRUE(watchSubmenu.isNull());
-        EXPECT_TRUE(owner.codesOf(1145).empty()); // nothing chosen
+        EXPECT_TRUE(chosen.empty()); // nothing chosen
     }
 }
 
 TEST_F(Popups, PressOnTheMenuChoosesEvenWithoutAMoveAndKeepsItOpen) {
     dialog.show();
     settle();
-    auto* popup = new TwoItems(9);
-    popup->Create(&dialog, 10, 10, 110, 50, 1145, 3120);
+    std::vector<int> chosen;
+    auto* popup = new TwoItems(9, &chosen);
+    popup->Create(&dialog, 10, 10, 110, 50);
     dialog.SetPopup(0, popup);
     settle();
     // The pointer jumped onto the second entry: no move reached the menu before the click.
     QTest::mousePress(popup, Qt::LeftButton, {}, QPoint(30, 25));
     QTest::mouseRelease(popup, Qt::LeftButton, {}, QPoint(30, 25));
-    EXPECT_EQ(dialog.codesOf(1145), std::vector<LPARAM>{1});
+    EXPECT_EQ(chosen, std::vector<int>{1});
     EXPECT_TRUE(dialog.OwnsPopup(popup));
     dialog.CloseAllPopups();
     settle();
@@ -170,7 +182,7 @@ TEST_F(Popups, PressOnTheMenuChoosesEvenWithoutAMoveAndKeepsItOpen) {
 
 TEST_F(Popups, NotAboveOtherPrograms) {
     auto* popup = new TwoItems(9);
-    popup->Create(&dialog, 10, 10, 110, 50, 1145, 3120);
+    popup->Create(&dialog, 10, 10, 110, 50);
     EXPECT_FALSE(popup->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(popup->windowFlags().testFlag(Qt::Tool));
     EXPECT_EQ(popup->parentWidget(), &dialog); // transient for its owner

@@ -19,7 +19,7 @@ TEST_F(Sliders, StopsAndMidpoints) {
     dialog.click(50, 5);
     EXPECT_EQ(slider->value, 2);
     EXPECT_EQ(slider->position, 2);
-    EXPECT_EQ(dialog.codesOf(3220), (std::vector<LPARAM>{1, 2}));
+    EXPECT_EQ(dialog.codesOf(3220), (std::vector<int>{1, 2}));
 }
 
 TEST_F(Sliders, DraggingTheThumbReportsEveryStepAndGoesOnOutside) {
@@ -30,10 +30,10 @@ TEST_F(Sliders, DraggingTheThumbReportsEveryStepAndGoesOnOutside) {
     dialog.HandleLButtonDown(MK_LBUTTON, 6, 5); // on the thumb at stop 0
     ASSERT_TRUE(slider->dragging);
     dialog.HandleMouseMove(MK_LBUTTON, 60, 5);
-    EXPECT_EQ(dialog.received.back(), (test::Notification{3200, 1, NOTIFY_CHANGED}));
+    EXPECT_EQ(dialog.received.back(), (test::Notification{3200, 1, test::Changed}));
     EXPECT_TRUE(slider->DragTo(400)); // outside: the dialog keeps offering the drag
     EXPECT_EQ(slider->position, 2);
-    EXPECT_EQ(dialog.received.back(), (test::Notification{3200, 2, NOTIFY_CHANGED}));
+    EXPECT_EQ(dialog.received.back(), (test::Notification{3200, 2, test::Changed}));
     dialog.HandleLButtonUp(0, 400, 5);
     EXPECT_FALSE(slider->dragging);
     EXPECT_FALSE(slider->DragTo(10));
@@ -51,7 +51,7 @@ TEST_F(Sliders, VerticalBarValues) {
     dialog.HandleLButtonDown(MK_LBUTTON, 12, 80);
     EXPECT_EQ(bar->value, bar->ValueAt(80));
     dialog.HandleMouseMove(MK_LBUTTON, 12, 20);
-    EXPECT_EQ(dialog.received.back().code, NOTIFY_CHANGED);
+    EXPECT_EQ(dialog.received.back().told, test::Changed);
     EXPECT_EQ(bar->value, bar->ValueAt(20));
 }
 
@@ -74,15 +74,15 @@ TEST_F(Sliders, ScrollBarThumb) {
     dialog.HandleMouseMove(0, 105, 5);
     dialog.HandleLButtonDown(MK_LBUTTON, 105, 5);
     EXPECT_EQ(dialog.received.back(),
-              (test::Notification{2021, CVScrollBar::UpArrow, NOTIFY_PRESSED}));
+              (test::Notification{2021, CVScrollBar::UpArrow, test::Pressed}));
     dialog.HandleLButtonUp(0, 105, 5);
     dialog.HandleLButtonDown(MK_LBUTTON, 105, 150);
-    EXPECT_EQ(dialog.received.back().wParam, CVScrollBar::TrackBelow);
+    EXPECT_EQ(dialog.received.back().value, CVScrollBar::TrackBelow);
     dialog.HandleLButtonUp(0, 105, 150);
     dialog.HandleLButtonDown(MK_LBUTTON, 105, 60); // the thumb: dragged
     dialog.HandleMouseMove(MK_LBUTTON, 105, 103);
     EXPECT_EQ(bar->pos, 19); // (100 - 14) * 40 / 173, truncated
-    EXPECT_EQ(dialog.received.back().code, NOTIFY_CHANGED);
+    EXPECT_EQ(dialog.received.back().told, test::Changed);
 }
 
 TEST_F(Sliders, BatteryFillRoundsUpToOnePixel) {

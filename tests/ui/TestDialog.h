@@ -1,19 +1,33 @@
-// A dialog that records every notification its controls send.
+// A dialog that records everything its controls tell it.
 #pragma once
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 #include "platform/UiGlobals.h"
 #include "ui/CDlgBase.h"
+#include "ui/CVScrollBar.h"
 
 namespace varlo::test {
 
+// What a control said, by the callback that said it.
+enum Told : int {
+    Pressed = 1,
+    Clicked = 2,
+    Changed = 3,
+    HoverEnter = 4,
+    HoverLeave = 5,
+    DoubleClick = 10,
+    RightClick = 11,
+    HoverMove = 12,
+};
+
 struct Notification {
-    UINT message;
-    WPARAM wParam;
-    LPARAM code;
+    int id;    // the control's
+    int value; // a new value; the part of a scroll bar pressed
+    Told told;
     bool operator==(const Notification&) const = default;
 };
 
@@ -29,12 +43,44 @@ public:
         DrawControls(dc, client);
     }
     void CreateControls(Rect) override {}
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        received.push_back({message, wParam, lParam});
-        if (onMessage) {
-            onMessage(message, wParam, lParam);
+    void Cancel() override {
+        ++cancels;
+        CDlgBase::Cancel();
+    }
+    // Adds the control with every callback it has not been given recording what it says.
+    template <typename T> T* AddControl(int group, std::unique_ptr<T> control) {
+        Record(*control);
+        return CDlgBase::AddControl(group, std::move(control));
+    }
+    void Record(CControlBase& control) {
+        const int id = control.id;
+        const auto tell = [this, id](Told told, int value = 0) {
+            received.push_back({id, value, told});
+        };
+        const auto* bar = dynamic_cast<const CVScrollBar*>(&control);
+        if (!control.onPressed) {
+            control.onPressed = [tell, bar] {
+                tell(Pressed, bar != nullptr ? bar->pressedPart : 0);
+            };
         }
-        return CDlgBase::OnMessage(message, wParam, lParam);
+        if (!control.onClick) {
+            control.onClick = [tell] { tell(Clicked); };
+        }
+        if (!control.onChanged) {
+            control.onChanged = [tell](int value) { tell(Changed, value); };
+        }
+        if (!control.onDoubleClick) {
+            control.onDoubleClick = [tell] { tell(DoubleClick); };
+        }
+        if (!control.onRightClick) {
+            control.onRightClick = [tell] { tell(RightClick); };
+        }
+        if (!control.onHover) {
+            control.onHover = [tell](bool entered) { tell(entered ? HoverEnter : HoverLeave); };
+        }
+        if (!control.onHoverMove) {
+            control.onHoverMove = [tell] { tell(HoverMove); };
+        }
     }
     // Move in, press and release at a point.
     void click(int x, int y) {
@@ -42,18 +88,19 @@ public:
         HandleLButtonDown(MK_LBUTTON, x, y);
         HandleLButtonUp(0, x, y);
     }
-    std::vector<LPARAM> codesOf(UINT message) const {
-        std::vector<LPARAM> codes;
+    // What control `id` said, in order.
+    std::vector<int> codesOf(int id) const {
+        std::vector<int> codes;
         for (const Notification& n : received) {
-            if (n.message == message) {
-                codes.push_back(n.code);
+            if (n.id == id) {
+                codes.push_back(n.told);
             }
         }
         return codes;
     }
 
     std::vector<Notification> received;
-    std::function<void(UINT, WPARAM, LPARAM)> onMessage;
+    int cancels = 0; // the close or cancel button ended it
 };
 
 // Each test starts from the same shared state.

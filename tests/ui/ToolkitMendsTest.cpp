@@ -103,7 +103,7 @@ TEST_F(ToolkitMends, TheFontHeightIsTheLineHeight) {
 TEST_F(ToolkitMends, PopupHoverComesAfterThePointerRestsAndADoubleClickIsOnePress) {
     dialog.show();
     auto* popup = new Items;
-    popup->Create(&dialog, 0, 0, 100, 100, 1, 0);
+    popup->Create(&dialog, 0, 0, 100, 100);
     for (int step = 0; step < 4; ++step) {
         popup->HandleMouseMove(10 + step, 10);
         QTest::qWait(30); // moving: never 50 ms at rest
@@ -127,7 +127,7 @@ TEST_F(ToolkitMends, PopupHoverComesAfterThePointerRestsAndADoubleClickIsOnePres
 TEST_F(ToolkitMends, APopupBelongsToItsOwnersWindow) {
     dialog.show();
     auto* popup = new Items;
-    popup->Create(&dialog, 0, 0, 100, 100, 1, 0);
+    popup->Create(&dialog, 0, 0, 100, 100);
     EXPECT_EQ(popup->parentWidget(), &dialog);
     EXPECT_TRUE(popup->isWindow());
     popup->close();
@@ -154,9 +154,12 @@ TEST_F(ToolkitMends, RegistrationAndStandardCloseIdsAreSeparate) {
     } manager;
     manager.InitDialog();
     EXPECT_EQ(ui().openDialogs, std::vector<CDlgBase*>{&manager});
+    auto cancel = std::make_unique<CImageButton>(&manager, 2011, Rect{10, 10, 80, 30},
+                                                 QStringLiteral("Cancel"), DT_CENTER, 1, 1, 0);
+    manager.CDlgBase::AddControl(0, std::move(cancel));
     bool ended = false;
     QTimer::singleShot(0, &manager, [&] {
-        manager.SendMessage(2011, 0, NOTIFY_CLICKED); // no action of its own here
+        manager.click(20, 20); // the cancel button: no action of its own here
         ended = !manager.IsModalRunning();
         manager.EndDialog(IDOK);
     });

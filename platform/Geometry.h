@@ -1,5 +1,5 @@
-// The small vocabulary the windows are written in: rectangles with exclusive right and bottom
-// edges, colours with red in the lowest byte, and message parameters.
+// The small vocabulary the windows are drawn in: points, rectangles with exclusive right and
+// bottom edges, colours with red in the lowest byte, and text format flags.
 #pragma once
 
 #include <algorithm>
@@ -9,9 +9,6 @@
 
 namespace varlo {
 
-using WPARAM = uintptr_t;
-using LPARAM = intptr_t;
-using LRESULT = intptr_t;
 using UINT = uint32_t;
 using COLORREF = Colour;
 
@@ -52,7 +49,7 @@ inline Rect scaledRect(int left, int top, int right, int bottom, float scale) {
     return {scaled(left, scale), scaled(top, scale), scaled(right, scale), scaled(bottom, scale)};
 }
 
-// Key flags of pointer messages.
+// Button flags of pointer events.
 constexpr UINT MK_LBUTTON = 0x0001;
 constexpr UINT MK_RBUTTON = 0x0002;
 
