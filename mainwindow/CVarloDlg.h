@@ -20,6 +20,7 @@
 #include "mainwindow/StartupPreload.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/TrayIcon.h"
+#include "settings/StartupLibrary.h"
 #include "settings/StartupLoad.h"
 
 class QScreen;
@@ -51,6 +52,8 @@ struct WindowServices {
     // The files, skins and background, already loading (the program starts it first); without
     // it the window loads them itself.
     std::shared_future<std::shared_ptr<StartupBundle>> preload;
+    // How the loader reads the library after the first frame; empty: LoadLibraryGivingWay.
+    LibraryLoader::Read readLibrary;
 };
 
 class CVarloDlg : public PageHost, public DeviceListener {
@@ -117,6 +120,11 @@ public:
     QString Text(int number) const override;
     DpiTable& Table() override { return table_; }
     MacroLibrary& Library() override { return *library_; }
+    // The library arrives after the first frame (mainwindow/WindowLibrary.cpp).
+    bool LibraryReady() const { return libraryReady_; }
+    void WhenLibraryReady(std::function<void()> then) override;
+    // Once the library is there (varloctl's commands that waited for it).
+    std::function<void()> afterLibraryReady;
     DeviceLink& Link() { return *link_; }
     HidBackend& Backend() { return *services_.backend; }
     const StartupReport& Startup() const { return startupReport_; }
@@ -267,6 +275,12 @@ private:
     WindowServices services_;
     SettingsStore store_;
     std::unique_ptr<MacroLibrary> library_;
+    std::unique_ptr<LibraryLoader> libraryLoader_;
+    bool libraryReady_ = false;
+    std::vector<std::function<void()>> libraryWaiters_;
+    void StartLibraryLoad();
+    // On the window's thread, once the loader is done: the library joins the store.
+    void TakeLibrary();
     DpiTable table_;
     ScreenMetrics metrics_;
     StartupReport startupReport_;

@@ -2,6 +2,7 @@
 // ending the program, and saying a save that failed.
 #include "mainwindow/CVarloDlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
 #include <malloc.h>
@@ -213,6 +214,10 @@ void CVarloDlg::Shutdown() {
     }
     osd_.reset();
     following_->Stop(); // no switch on the way out
+    if (!libraryWaiters_.empty()) {
+        libraryWaiters_.clear(); // nothing opens on the way out
+        QApplication::restoreOverrideCursor();
+    }
     if (link_ && (link_->savePending() || libraryUnsaved)) {
         KillTimer(ids::TIMER_SAVE);
         const SaveResult saved = SaveDataFolder(false);

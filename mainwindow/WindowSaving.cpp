@@ -13,7 +13,8 @@ SaveResult CVarloDlg::SaveDataFolder(bool follow) {
     link_->setSavePending(false);
     const int activeBefore = store_.activeProfileIndex();
     DataFolderSave result = SaveSettingsFiles(store_);
-    if (libraryUnsaved) {
+    // Before the library has joined, nothing could change it: the empty one is never written.
+    if (libraryUnsaved && libraryReady_) {
         const DataFolderSave library = SaveLibraryFile(store_, *library_, !macroManagerOpen);
         libraryUnsaved = !library.saved;
         result += library;
