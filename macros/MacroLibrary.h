@@ -51,6 +51,8 @@ public:
     // sees the new one).
     MacroLibrary(MacroLibrary&&) = default;
     MacroLibrary& operator=(MacroLibrary&&) = default;
+    // A separate copy (a save formats it on another thread while this one is edited).
+    std::unique_ptr<MacroLibrary> Copy() const;
 
     int32_t nextMacroKeyIndex = 1;
     MacroItemLocation selection;

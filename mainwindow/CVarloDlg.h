@@ -20,6 +20,7 @@
 #include "mainwindow/StartupPreload.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/TrayIcon.h"
+#include "settings/LibrarySaver.h"
 #include "settings/StartupLibrary.h"
 #include "settings/StartupLoad.h"
 
@@ -54,6 +55,8 @@ struct WindowServices {
     std::shared_future<std::shared_ptr<StartupBundle>> preload;
     // How the loader reads the library after the first frame; empty: LoadLibraryGivingWay.
     LibraryLoader::Read readLibrary;
+    // Runs on the library saver's thread before each save (tests hold the save there).
+    std::function<void()> beforeLibrarySave;
 };
 
 class CVarloDlg : public PageHost, public DeviceListener {
@@ -158,11 +161,12 @@ public:
     bool libraryUnsaved = false;
     // The macro manager shows the library: nothing may replace it in memory meanwhile.
     bool macroManagerOpen = false;
-    // The manager's last save left another program's newer library file unread.
-    bool libraryFileIsTheirs = false;
     // The macro manager's saves of the library: never over another program's newer file (the
     // manager's owner reads that file once the manager is closed).
     SaveResult SaveLibraryForManager() override;
+    // Waits for the library saves given so far and takes them (before a save of its own, at the
+    // end; tests before they look at the file).
+    void FinishLibrarySaves();
     void RunMacroManager(const std::function<bool()>& run) override;
     // How the program ends after EndProgram (the event loop's quit; tests record it).
     std::function<void()> onEndProgram;
@@ -281,6 +285,13 @@ private:
     void StartLibraryLoad();
     // On the window's thread, once the loader is done: the library joins the store.
     void TakeLibrary();
+    // The manager's saves of the library run on a thread of their own; their outcomes are
+    // taken here, on the window's thread, in order.
+    std::unique_ptr<LibrarySaver> librarySaver_;
+    uint64_t librarySavesTaken_ = 0;
+    bool librarySaveCursor_ = false;
+    void StartLibrarySave();
+    void TakeLibrarySaves();
     DpiTable table_;
     ScreenMetrics metrics_;
     StartupReport startupReport_;

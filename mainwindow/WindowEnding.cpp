@@ -218,6 +218,11 @@ void CVarloDlg::Shutdown() {
         libraryWaiters_.clear(); // nothing opens on the way out
         QApplication::restoreOverrideCursor();
     }
+    // A library save still running lands first; one that failed is tried once more below.
+    FinishLibrarySaves();
+    if (librarySaver_) {
+        librarySaver_->WhenDone(nullptr);
+    }
     if (link_ && (link_->savePending() || libraryUnsaved)) {
         KillTimer(ids::TIMER_SAVE);
         const SaveResult saved = SaveDataFolder(false);

@@ -37,6 +37,10 @@ public:
             return LoadStartupLibrary(file);
         };
     }
+    // Holds whatever calls it (the library saver) in the same way.
+    std::function<void()> Hold() const {
+        return [open = open_] { open.wait(); };
+    }
     void Release() {
         if (!released_) {
             released_ = true;
@@ -74,6 +78,7 @@ protected:
         services.startup.chosenDataFolder = chosenDataFolder;
         services.uiScale = scale;
         services.readLibrary = readLibrary;
+        services.beforeLibrarySave = beforeLibrarySave;
         window = std::make_unique<CVarloDlg>(std::move(services));
         window->noticePresenter = [this](const QString& message) {
             notices.push_back(message);
@@ -152,6 +157,7 @@ protected:
             QTest::qWait(milliseconds / 4 + 1);
             window->Link().waitForWorker(std::chrono::seconds(5));
         }
+        window->FinishLibrarySaves();
         QCoreApplication::processEvents();
     }
 
@@ -275,6 +281,7 @@ protected:
     bool settleAfterStart = true;
     bool waitForLibrary = true;      // Start returns once the library arrived
     LibraryLoader::Read readLibrary; // empty: the program's own loader
+    std::function<void()> beforeLibrarySave;
     int progressShown = 0;
 
 private:
