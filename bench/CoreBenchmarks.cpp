@@ -223,4 +223,34 @@ BENCHMARK(BM_LargeLibraryFingerprint)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond);
 
+// What a close of the macro manager costs the window's thread: the copy it hands the saver
+// (before, the window formatted and compared the whole file itself: the next benchmark).
+void BM_LargeLibraryCopy(benchmark::State& state) {
+    MacroLibrary library;
+    FillLargeLibrary(library, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(library.Copy());
+    }
+}
+BENCHMARK(BM_LargeLibraryCopy)->Arg(10)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The saver's own work at a close with a changed library: formatted, checked and written.
+void BM_LargeLibraryManagerSave(benchmark::State& state) {
+    const LargeLibraryFile data(0);
+    MacroLibrary library;
+    FillLargeLibrary(library, static_cast<int>(state.range(0)));
+    FileFingerprints prints;
+    for (auto _ : state) {
+        library.nextMacroKeyIndex += 1; // a change: the file is written every time
+        if (!SaveLibraryLeavingTheirs(prints, data.file, library).saved) {
+            state.SkipWithError("save failed");
+        }
+    }
+}
+BENCHMARK(BM_LargeLibraryManagerSave)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -123,6 +123,12 @@ FileStamp StampOf(const std::filesystem::path& path) {
     return stampOf(info);
 }
 
+void FileFingerprints::Merge(const FileFingerprints& other) {
+    for (const auto& [key, entry] : other.entries_) {
+        entries_[key] = entry;
+    }
+}
+
 const FileFingerprints::Entry* FileFingerprints::Find(const std::filesystem::path& path) const {
     const auto found = entries_.find(keyOf(path));
     return found == entries_.end() ? nullptr : &found->second;

@@ -90,6 +90,8 @@ public:
     }
     const Entry* Find(const std::filesystem::path& path) const;
     void Clear() { entries_.clear(); }
+    // What another set recorded (a loader's, kept apart while it ran) replaces ours.
+    void Merge(const FileFingerprints& other);
 
 private:
     std::map<std::string, Entry> entries_;

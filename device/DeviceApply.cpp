@@ -144,8 +144,7 @@ void DeviceLink::ApplyToDevice() {
         return;
     }
     sentSomething_ = false;
-    ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_, false,
-                      services_.store.texts, &services_.store.notices);
+    ResolveSlots();
     std::vector<WireStep> steps;
     if (anyHandle()) {
         // Whatever marked the apply, every report is compared: one the mouse refused earlier,
@@ -182,8 +181,7 @@ void DeviceLink::LoadPicture() {
         picture_ = PictureOfANewMouse(services_.store.sensorId, services_.dpiTable,
                                       services_.library, services_.store.texts);
     }
-    ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_, false,
-                      services_.store.texts, &services_.store.notices);
+    ResolveSlots();
 }
 
 SaveResult DeviceLink::SavePicture() {
@@ -198,7 +196,20 @@ SaveResult DeviceLink::SavePicture() {
     return saved;
 }
 
+void DeviceLink::ResolveSlots() {
+    if (libraryLoaded_) {
+        ResolveMacroSlots(services_.store.activeProfile(), services_.library, slotTable_, false,
+                          services_.store.texts, &services_.store.notices);
+    } else {
+        ResolveMacroSlotsFromCopies(services_.store.activeProfile(), slotTable_,
+                                    services_.store.texts, &services_.store.notices);
+    }
+}
+
 bool DeviceLink::FollowLibrary() {
+    if (!libraryLoaded_) {
+        return false; // the copies are all there is until the library arrives
+    }
     const bool changed =
         !RefreshButtonCopies(services_.store.profiles, services_.library, services_.store.texts)
              .empty();

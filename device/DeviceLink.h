@@ -108,6 +108,10 @@ public:
     // "Macro: name" labels), saved with the next save; the apply sends what that changed of the
     // active profile. Returns whether a profile changed.
     bool FollowLibrary();
+    // Until the library is loaded (the window reads it after its first frame) the buttons play
+    // the copies their profiles hold, and nothing follows the empty library.
+    void SetLibraryLoaded(bool loaded) { libraryLoaded_ = loaded; }
+    bool libraryLoaded() const { return libraryLoaded_; }
     void SendFactoryReset();
     // The whole factory reset: command, active profile to defaults (name kept), saved (the
     // owner's saveNow), and then every report of it (the mouse's own defaults are not known).
@@ -238,6 +242,8 @@ private:
     uint64_t stepsDone_ = 0;
 
     MacroSlotTable slotTable_;
+    bool libraryLoaded_ = true;
+    void ResolveSlots(); // the active profile's macro slots, from the library or the copies
 
     int batteryLevel_ = 10;
     int chargeState_ = 0;

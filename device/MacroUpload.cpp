@@ -25,9 +25,12 @@ void MacroSlotTable::assign(const MacroItemLocation& item, int32_t slot) {
     }
 }
 
-void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, MacroSlotTable& slots,
-                       bool refreshCopies, const TextTable& texts,
-                       std::vector<std::string>* notices) {
+namespace {
+
+// Without a library (not loaded yet) a button's identifier stands for its macro and its copy
+// plays: the slots come out as the library's would for copies that follow it.
+void resolveSlots(ProfileRecord& profile, const MacroLibrary* library, MacroSlotTable& slots,
+                  bool refreshCopies, const TextTable& texts, std::vector<std::string>* notices) {
     slots.reset();
     int32_t nextSlot = 1;
     for (size_t index = 0; index < profile.buttons.size(); ++index) {
@@ -35,11 +38,13 @@ void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, Macr
         if (button.code.kind != function_kind::Macro) {
             continue;
         }
-        const MacroItemLocation found = button.macroIndex == 0
+        const bool named = button.macroIndex != 0;
+        const MacroItemLocation found = !named || library == nullptr
                                             ? MacroItemLocation::none()
-                                            : FindMacroByIndex(library, button.macroIndex);
-        const MacroItem* item = library.ItemAt(found);
-        if (item == nullptr && button.macro.MacroActionNum == 0) {
+                                            : FindMacroByIndex(*library, button.macroIndex);
+        const MacroItem* item = library == nullptr ? nullptr : library->ItemAt(found);
+        const bool stands = library == nullptr && named;
+        if (item == nullptr && !stands && button.macro.MacroActionNum == 0) {
             // Nothing left to play: said, never silent.
             if (notices != nullptr) {
                 notices->push_back("button." + std::to_string(index) + " played macro " +
@@ -54,7 +59,9 @@ void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, Macr
         }
         // A macro the library no longer has plays the button's own copy in a slot of its own.
         const MacroItemLocation key =
-            item != nullptr ? found : MacroItemLocation{-2, static_cast<int32_t>(index), 0, 0};
+            item != nullptr ? found
+            : stands        ? MacroItemLocation{-3, button.macroIndex, 0, 0}
+                            : MacroItemLocation{-2, static_cast<int32_t>(index), 0, 0};
         int32_t slot = slots.slotOf(key);
         if (slot < 0) {
             slot = nextSlot++;
@@ -74,6 +81,19 @@ void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, Macr
         button.code.param1 = static_cast<uint8_t>((slot & 0x0F) | (loopType << 4));
         button.code.param2 = loopType == 2 ? loopNum : 0;
     }
+}
+
+} // namespace
+
+void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, MacroSlotTable& slots,
+                       bool refreshCopies, const TextTable& texts,
+                       std::vector<std::string>* notices) {
+    resolveSlots(profile, &library, slots, refreshCopies, texts, notices);
+}
+
+void ResolveMacroSlotsFromCopies(ProfileRecord& profile, MacroSlotTable& slots,
+                                 const TextTable& texts, std::vector<std::string>* notices) {
+    resolveSlots(profile, nullptr, slots, false, texts, notices);
 }
 
 std::array<uint8_t, 3> EncodeMacroCommand(const MacroKey& macro, const PlayedCommand& command) {

@@ -38,6 +38,11 @@ private:
 void ResolveMacroSlots(ProfileRecord& profile, const MacroLibrary& library, MacroSlotTable& slots,
                        bool refreshCopies, const TextTable& texts,
                        std::vector<std::string>* notices = nullptr);
+// The same before the library is loaded: a button's identifier stands for the library's macro
+// and the button's copy (which followed the library when its file was written) plays.
+void ResolveMacroSlotsFromCopies(ProfileRecord& profile, MacroSlotTable& slots,
+                                 const TextTable& texts,
+                                 std::vector<std::string>* notices = nullptr);
 
 // The three bytes of one played command: its step's device code and kind, and its wait (at
 // most MACRO_DELAY_MAX: the mouse holds 12 bits).

@@ -55,6 +55,42 @@ bool MacroItemLocation::isValid() const {
 MacroLibrary::MacroLibrary()
     : level0_(kSlots), level1_(kSlots * kSlots), level2_(kSlots * kSlots) {}
 
+namespace {
+
+MacroItem copyItem(const MacroItem& item) {
+    MacroItem copy;
+    copy.name = item.name;
+    copy.macro = item.macro ? std::make_unique<MacroKey>(*item.macro) : nullptr;
+    copy.isFolder = item.isFolder;
+    copy.isOpen = item.isOpen;
+    return copy;
+}
+
+} // namespace
+
+std::unique_ptr<MacroLibrary> MacroLibrary::Copy() const {
+    auto copy = std::make_unique<MacroLibrary>();
+    copy->nextMacroKeyIndex = nextMacroKeyIndex;
+    copy->selection = selection;
+    copy->touchedTop_ = touchedTop_;
+    // Only the touched top slots can hold anything below them.
+    const size_t top = static_cast<size_t>(touchedTop_);
+    for (size_t s0 = 0; s0 < top; ++s0) {
+        copy->level0_[s0] = copyItem(level0_[s0]);
+        for (size_t s1 = 0; s1 < kSlots; ++s1) {
+            const size_t list = s0 * kSlots + s1;
+            copy->level1_[list] = copyItem(level1_[list]);
+            if (level2_[list]) {
+                copy->level2_[list] = std::make_unique<ItemList>();
+                for (size_t s2 = 0; s2 < kSlots; ++s2) {
+                    (*copy->level2_[list])[s2] = copyItem((*level2_[list])[s2]);
+                }
+            }
+        }
+    }
+    return copy;
+}
+
 const MacroItem* MacroLibrary::Level2List(size_t list) const {
     static const ItemList kFree{};
     const auto& items = level2_[list];

@@ -47,6 +47,12 @@ public:
     MacroLibrary();
     MacroLibrary(const MacroLibrary&) = delete;
     MacroLibrary& operator=(const MacroLibrary&) = delete;
+    // A library loaded elsewhere takes the place of this one (whoever holds a reference to it
+    // sees the new one).
+    MacroLibrary(MacroLibrary&&) = default;
+    MacroLibrary& operator=(MacroLibrary&&) = default;
+    // A separate copy (a save formats it on another thread while this one is edited).
+    std::unique_ptr<MacroLibrary> Copy() const;
 
     int32_t nextMacroKeyIndex = 1;
     MacroItemLocation selection;

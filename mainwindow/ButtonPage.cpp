@@ -304,13 +304,16 @@ void ButtonPage::Ask(int boxId, FunctionDialog dialog) {
         }
         return;
     }
-    case FunctionDialog::Macro: {
-        CMacroSelectDlg select(&w_, w_.Texts(), w_.Library());
-        if (const std::optional<MacroItemLocation> chosen = select.Ask(); chosen && isBox(boxId)) {
-            StoreMacroChoice(boxId, *chosen);
-        }
+    case FunctionDialog::Macro:
+        // The library may still be on its way: the list opens once it is there.
+        w_.WhenLibraryReady([this, boxId] {
+            CMacroSelectDlg select(&w_, w_.Texts(), w_.Library());
+            if (const std::optional<MacroItemLocation> chosen = select.Ask();
+                chosen && isBox(boxId)) {
+                StoreMacroChoice(boxId, *chosen);
+            }
+        });
         return;
-    }
     }
 }
 
@@ -369,16 +372,19 @@ void ButtonPage::OnChoice(int boxId, const MenuResult& result, int submenuSlot) 
 }
 
 void ButtonPage::MacroManager() {
-    CMacroManagerDlg::Services services;
-    services.libraryFile = w_.Store().configFile("MacroLibraryFile.mlf");
-    services.profiles = &w_.Store().profiles;
-    services.saveFailed = [this](const SaveResult& saved) { w_.SayFailedSave(saved); };
-    services.saveLibrary = [this] { return w_.SaveLibraryForManager(); };
-    services.chooseFile = chooseMacroFile;
-    w_.RunMacroManager([&] {
-        CMacroManagerDlg manager(&w_, w_.Texts(), w_.Library(), std::move(services));
-        manager.DoModal();
-        return manager.librarySaved();
+    // The library may still be on its way: the manager opens once it is there.
+    w_.WhenLibraryReady([this] {
+        CMacroManagerDlg::Services services;
+        services.libraryFile = w_.Store().configFile("MacroLibraryFile.mlf");
+        services.profiles = &w_.Store().profiles;
+        services.saveFailed = [this](const SaveResult& saved) { w_.SayFailedSave(saved); };
+        services.saveLibrary = [this] { return w_.SaveLibraryForManager(); };
+        services.chooseFile = chooseMacroFile;
+        w_.RunMacroManager([&] {
+            CMacroManagerDlg manager(&w_, w_.Texts(), w_.Library(), std::move(services));
+            manager.DoModal();
+            return manager.librarySaved();
+        });
     });
 }
 

@@ -82,8 +82,8 @@ QString CVarloDlg::Text(int number) const {
 }
 
 void CVarloDlg::Initialise() {
-    // Folders, language, library, configuration and profiles, DPI table: the one start-up load
-    // varloctl uses, with the skins and the background decoded beside it.
+    // Folders, language, configuration and profiles, DPI table: the start-up load varloctl uses,
+    // but the library (read after, WindowLibrary.cpp), with the skins and the background.
     if (!services_.preload.valid()) {
         services_.preload = StartPreload(services_.startup, SkinFolder());
     }
@@ -99,7 +99,6 @@ void CVarloDlg::Initialise() {
     const std::shared_ptr<StartupBundle> bundle = services_.preload.get();
     services_.preload = {}; // the bundle goes once its parts are taken
     store_ = std::move(bundle->store);
-    library_ = std::move(bundle->library);
     table_ = bundle->table;
     startupReport_ = std::move(bundle->report);
     if (!startupReport_.refused.empty()) {
@@ -151,6 +150,7 @@ void CVarloDlg::Initialise() {
     if (services_.trace) {
         link_->setTrace(services_.trace, services_.clock->nowMs());
     }
+    StartLibraryLoad(); // it arrives on its own; the buttons play their copies meanwhile
     link_->RegisterDeviceEvents();
     Step("device-events");
     link_->LoadPicture();
@@ -177,12 +177,7 @@ void CVarloDlg::Initialise() {
     WatchForTheTray();
     Step("tray");
     following_->Start(options.followPrograms);
-    if (!store_.notices.empty()) {
-        Post([this] { ShowStartNotices(); });
-    }
-    if (!startupReport_.saved) {
-        saveFailed(startupReport_.saved);
-    }
+    // The start's notices and failed writes are said once the library has joined.
     if (isHidden()) {
         GiveBackStartupMemory(); // started in the tray: no first frame to wait for
     }

@@ -20,6 +20,8 @@
 #include "mainwindow/StartupPreload.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/TrayIcon.h"
+#include "settings/LibrarySaver.h"
+#include "settings/StartupLibrary.h"
 #include "settings/StartupLoad.h"
 
 class QScreen;
@@ -51,6 +53,10 @@ struct WindowServices {
     // The files, skins and background, already loading (the program starts it first); without
     // it the window loads them itself.
     std::shared_future<std::shared_ptr<StartupBundle>> preload;
+    // How the loader reads the library after the first frame; empty: LoadLibraryGivingWay.
+    LibraryLoader::Read readLibrary;
+    // Runs on the library saver's thread before each save (tests hold the save there).
+    std::function<void()> beforeLibrarySave;
 };
 
 class CVarloDlg : public PageHost, public DeviceListener {
@@ -117,6 +123,11 @@ public:
     QString Text(int number) const override;
     DpiTable& Table() override { return table_; }
     MacroLibrary& Library() override { return *library_; }
+    // The library arrives after the first frame (mainwindow/WindowLibrary.cpp).
+    bool LibraryReady() const { return libraryReady_; }
+    void WhenLibraryReady(std::function<void()> then) override;
+    // Once the library is there (varloctl's commands that waited for it).
+    std::function<void()> afterLibraryReady;
     DeviceLink& Link() { return *link_; }
     HidBackend& Backend() { return *services_.backend; }
     const StartupReport& Startup() const { return startupReport_; }
@@ -150,11 +161,12 @@ public:
     bool libraryUnsaved = false;
     // The macro manager shows the library: nothing may replace it in memory meanwhile.
     bool macroManagerOpen = false;
-    // The manager's last save left another program's newer library file unread.
-    bool libraryFileIsTheirs = false;
     // The macro manager's saves of the library: never over another program's newer file (the
     // manager's owner reads that file once the manager is closed).
     SaveResult SaveLibraryForManager() override;
+    // Waits for the library saves given so far and takes them (before a save of its own, at the
+    // end; tests before they look at the file).
+    void FinishLibrarySaves();
     void RunMacroManager(const std::function<bool()>& run) override;
     // How the program ends after EndProgram (the event loop's quit; tests record it).
     std::function<void()> onEndProgram;
@@ -270,6 +282,19 @@ private:
     WindowServices services_;
     SettingsStore store_;
     std::unique_ptr<MacroLibrary> library_;
+    std::unique_ptr<LibraryLoader> libraryLoader_;
+    bool libraryReady_ = false;
+    std::vector<std::function<void()>> libraryWaiters_;
+    void StartLibraryLoad();
+    // On the window's thread, once the loader is done: the library joins the store.
+    void TakeLibrary();
+    // The manager's saves of the library run on a thread of their own; their outcomes are
+    // taken here, on the window's thread, in order.
+    std::unique_ptr<LibrarySaver> librarySaver_;
+    uint64_t librarySavesTaken_ = 0;
+    bool librarySaveCursor_ = false;
+    void StartLibrarySave();
+    void TakeLibrarySaves();
     DpiTable table_;
     ScreenMetrics metrics_;
     StartupReport startupReport_;

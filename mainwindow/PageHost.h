@@ -28,6 +28,9 @@ public:
     virtual ProfileRecord& Profile() = 0; // the active profile
     virtual DpiTable& Table() = 0;        // the sensor's steps
     virtual MacroLibrary& Library() = 0;
+    // The library is read after the window shows: what needs it runs once it is there (the
+    // window shows that it is busy meanwhile).
+    virtual void WhenLibraryReady(std::function<void()> then) { then(); }
     virtual const TextTable& Texts() const = 0;
     virtual QString Text(int number) const = 0;
 

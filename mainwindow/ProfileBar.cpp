@@ -306,6 +306,10 @@ QString ProfileBar::ChooseFile(bool save, int title, const QString& initialName)
 }
 
 void ProfileBar::ImportInto(int profile) {
+    w_.WhenLibraryReady([this, profile] { ImportNow(profile); });
+}
+
+void ProfileBar::ImportNow(int profile) {
     const QString file = ChooseFile(false, 142);
     if (file.isEmpty()) {
         return;

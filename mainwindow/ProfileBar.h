@@ -58,7 +58,9 @@ private:
     // A yes/no question in the notice dialog; true when the user chose OK.
     bool Ask(const QString& question);
     QString ChooseFile(bool save, int title, const QString& initialName = QString());
+    // An import may add macros to the library: it waits until the library is there.
     void ImportInto(int profile);
+    void ImportNow(int profile);
     void ExportFrom(int profile);
 };
 

@@ -85,6 +85,13 @@ RemoteCommands::RemoteCommands(CVarloDlg& window) : window_(window) {
             }
         }
     };
+    window_.afterLibraryReady = [this] {
+        auto waiting = std::move(waiting_);
+        waiting_.clear();
+        for (auto& [request, reply] : waiting) {
+            Run(request, std::move(reply));
+        }
+    };
     window_.afterStatus = [this] {
         for (auto& command : running_) {
             if (command->watching && command->onStatus) {
@@ -96,6 +103,7 @@ RemoteCommands::RemoteCommands(CVarloDlg& window) : window_(window) {
 
 RemoteCommands::~RemoteCommands() {
     window_.afterPush = nullptr;
+    window_.afterLibraryReady = nullptr;
     window_.afterStatus = nullptr;
     window_.afterWorkerProgress = nullptr;
     for (auto& command : running_) {
@@ -140,6 +148,11 @@ void RemoteCommands::watch(double seconds, std::function<void()> onPush,
 }
 
 void RemoteCommands::Run(const CommandRequest& request, std::shared_ptr<CommandReply> reply) {
+    if (!window_.LibraryReady()) {
+        // A command may read or change the library, and sees the window's files whole.
+        waiting_.emplace_back(request, std::move(reply));
+        return;
+    }
     if (const QWidget* dialog = DialogHoldingInput()) {
         // It edits the window's objects now; a command must not change them under it. A notice
         // that only tells something holds nothing: commands go on while it shows.

@@ -43,6 +43,8 @@ private:
     CVarloDlg& window_;
     std::vector<std::unique_ptr<Command>> running_;
     Command* current_ = nullptr; // the command whose line is being carried out
+    // Commands that came before the library: carried out, in order, once it is there.
+    std::vector<std::pair<CommandRequest, std::shared_ptr<CommandReply>>> waiting_;
 };
 
 } // namespace varlo

@@ -71,7 +71,7 @@ std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions o
         auto bundle = std::make_shared<StartupBundle>();
         StartupOptions atScaleOne = options;
         atScaleOne.uiScale = 1.0F;
-        bundle->report = StartupLoad(bundle->store, *bundle->library, bundle->table, atScaleOne);
+        bundle->report = StartupLoadSettings(bundle->store, bundle->table, atScaleOne);
         return bundle;
     });
     return std::async(std::launch::deferred,
@@ -91,6 +91,11 @@ std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions o
 std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
                                                                 QString skinFolder) {
     return StartPreload(std::move(options), StartShippedPreload(std::move(skinFolder)));
+}
+
+LibraryLoad LoadLibraryGivingWay(const std::filesystem::path& libraryFile) {
+    yieldToTheMainThread();
+    return LoadStartupLibrary(libraryFile);
 }
 
 } // namespace varlo

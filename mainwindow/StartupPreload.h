@@ -1,6 +1,7 @@
 // What the window needs before it can show anything, loaded on other cores while the program
-// connects to the display: the start-up load of the files (the one varloctl uses), the decoded
-// skin images and the background. The window takes it, or loads the same itself.
+// connects to the display: the start-up load of the files but the macro library (which the
+// window reads after, settings/StartupLibrary), the decoded skin images and the background. The
+// window takes it, or loads the same itself.
 #pragma once
 
 #include <QImage>
@@ -13,13 +14,13 @@
 #include "platform/RunLengthImage.h"
 #include "settings/DpiTable.h"
 #include "settings/SettingsStore.h"
+#include "settings/StartupLibrary.h"
 #include "settings/StartupLoad.h"
 
 namespace varlo {
 
 struct StartupBundle {
     SettingsStore store;
-    std::unique_ptr<MacroLibrary> library = std::make_unique<MacroLibrary>();
     DpiTable table;
     StartupReport report;
     std::vector<ImagePtr> skins; // held until the controls hold their own
@@ -61,5 +62,8 @@ std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions o
                                                                 ShippedPreload shipped);
 std::shared_future<std::shared_ptr<StartupBundle>> StartPreload(StartupOptions options,
                                                                 QString skinFolder);
+
+// The library's load as the window's loader runs it: giving way to the thread that draws.
+LibraryLoad LoadLibraryGivingWay(const std::filesystem::path& libraryFile);
 
 } // namespace varlo

@@ -2,6 +2,7 @@
 // ending the program, and saying a save that failed.
 #include "mainwindow/CVarloDlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
 #include <malloc.h>
@@ -217,6 +218,15 @@ void CVarloDlg::Shutdown() {
     }
     osd_.reset();
     following_->Stop(); // no switch on the way out
+    if (!libraryWaiters_.empty()) {
+        libraryWaiters_.clear(); // nothing opens on the way out
+        QApplication::restoreOverrideCursor();
+    }
+    // A library save still running lands first; one that failed is tried once more below.
+    FinishLibrarySaves();
+    if (librarySaver_) {
+        librarySaver_->WhenDone(nullptr);
+    }
     if (link_ && (link_->savePending() || libraryUnsaved)) {
         KillTimer(ids::TIMER_SAVE);
         const SaveResult saved = SaveDataFolder(false);

@@ -13,7 +13,9 @@ SaveResult CVarloDlg::SaveDataFolder(bool follow) {
     link_->setSavePending(false);
     const int activeBefore = store_.activeProfileIndex();
     DataFolderSave result = SaveSettingsFiles(store_);
-    if (libraryUnsaved) {
+    // Before the library has joined, nothing could change it: the empty one is never written.
+    if (libraryUnsaved && libraryReady_) {
+        FinishLibrarySaves(); // the saver's earlier copy never lands after this one
         const DataFolderSave library = SaveLibraryFile(store_, *library_, !macroManagerOpen);
         libraryUnsaved = !library.saved;
         result += library;
@@ -59,24 +61,16 @@ void CVarloDlg::SayTheirsKept(const std::vector<std::string>& sentences, bool no
 }
 
 SaveResult CVarloDlg::SaveLibraryForManager() {
-    const DataFolderSave result = SaveLibraryFile(store_, *library_, false);
-    libraryFileIsTheirs = result.libraryLeftTheirs;
-    SayTheirsKept(result.theirsKept, true);
-    return result.saved;
+    // The outcome comes back later; a failure is said then and the library saved again.
+    StartLibrarySave();
+    return {};
 }
 
 void CVarloDlg::RunMacroManager(const std::function<bool()>& run) {
     macroManagerOpen = true;
-    libraryFileIsTheirs = false;
     const bool saved = run();
     macroManagerOpen = false;
-    if (saved && libraryFileIsTheirs) {
-        // Another program's newer file, which the manager's library had no change over. A file
-        // that holds the manager's library is not read again: it holds what is in memory.
-        MacroItemLocation ignored;
-        ReadLibraryFile(store_.configFile("MacroLibraryFile.mlf"), *library_, ignored,
-                        &store_.fingerprints);
-    } else if (!saved) {
+    if (!saved) {
         // The file does not hold the edits: keep them in memory and save them again later.
         libraryUnsaved = true;
         startSaveTimer();

@@ -102,10 +102,24 @@ DataFolderSave SaveSettingsFiles(SettingsStore& store) {
     return result;
 }
 
+DataFolderSave SaveLibraryLeavingTheirs(FileFingerprints& prints, const std::filesystem::path& path,
+                                        const MacroLibrary& library) {
+    DataFolderSave result;
+    const std::string bytes = LibraryFileBytes(library, MacroItemLocation::none());
+    const GuardedSave save =
+        SaveUnlessChangedElsewhere(prints, path, bytes, SaveRules{kLibraryFileLimit});
+    note(result, save, path);
+    result.libraryLeftTheirs = save.outcome == SaveOutcome::TheirsNewer;
+    return result;
+}
+
 DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool readBack,
                                bool rewrite) {
-    DataFolderSave result;
     const std::filesystem::path path = store.configFile("MacroLibraryFile.mlf");
+    if (!readBack && !rewrite) {
+        return SaveLibraryLeavingTheirs(store.fingerprints, path, library);
+    }
+    DataFolderSave result;
     const std::string bytes = LibraryFileBytes(library, MacroItemLocation::none());
     const SaveRules rules{kLibraryFileLimit, rewrite};
     const GuardedSave save = SaveUnlessChangedElsewhere(store.fingerprints, path, bytes, rules);

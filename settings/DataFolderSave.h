@@ -42,4 +42,9 @@ DataFolderSave SaveSettingsFiles(SettingsStore& store);
 DataFolderSave SaveLibraryFile(SettingsStore& store, MacroLibrary& library, bool readBack,
                                bool rewrite = false);
 
+// The same save with `readBack` false, apart from any store: the caller's fingerprints say what
+// the file last held (a save on another thread keeps its own).
+DataFolderSave SaveLibraryLeavingTheirs(FileFingerprints& prints, const std::filesystem::path& path,
+                                        const MacroLibrary& library);
+
 } // namespace varlo

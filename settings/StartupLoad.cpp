@@ -12,6 +12,7 @@
 #include "settings/ButtonMacros.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileSlotPath.h"
+#include "settings/StartupLibrary.h"
 #include "settings/TextLimits.h"
 
 namespace varlo {
@@ -21,12 +22,6 @@ constexpr const char* kLanguageFiles[] = {"Lan_EN.txt", "Lan_VN.txt", "LanSettin
 // A save takes milliseconds; a temporary this old belongs to no save still running.
 constexpr std::chrono::hours kStaleTemporaryAge{1};
 
-int countItems(const MacroLibrary& library) {
-    int items = 0;
-    library.ForEachItemInFileOrder(
-        [&items](const MacroItem&, const MacroItemLocation&) { ++items; });
-    return items;
-}
 } // namespace
 
 std::filesystem::path executableFolder() {
@@ -77,82 +72,22 @@ std::vector<std::string> SeedLanguageFiles(const std::filesystem::path& seedFold
 }
 
 namespace {
-// A library whose items were put elsewhere than the file says: the file is kept as it was, the
-// user told where the items went, and the library written as it now is.
-void keepRepairedLibrary(SettingsStore& store, const MacroLibrary& library,
-                         const std::filesystem::path& libraryFile, StartupReport& report) {
-    const LibraryRepairs& r = report.libraryRepairs;
-    const auto kept = KeepAsBad(libraryFile);
-    const int total = r.moved + r.lost;
-    std::string notice = libraryFile.string() + " gave " + std::to_string(total) +
-                         (total == 1 ? " item a place" : " items places") +
-                         " that another item took first or that lie outside the library";
-    if (r.moved > 0) {
-        notice += "; " + std::to_string(r.moved) +
-                  (r.moved == 1 ? " is now in the first free place of its folder"
-                                : " are now in the first free places of their folders") +
-                  " (the top level when the folder is missing or full)";
-    }
-    if (r.lost > 0) {
-        notice += "; " + std::to_string(r.lost) + " could not be placed (the library is full)";
-    }
-    notice += kept ? "; the file was kept as " + kept->string() : std::string();
-    store.notices.push_back(notice);
-    if (kept) {
-        report.saved +=
-            WriteLibraryFile(libraryFile, library, MacroItemLocation::none(), &store.fingerprints);
-    }
-}
 
-// Buttons whose macro this library lacks, or has with other steps, keep what they play: their
-// copies join the library (in a folder named for the profile's file). Then every macro button
-// follows the library macro it names (its copy and label), and the files are written, so that
-// the next start finds them in line.
-void KeepProfilesMacros(SettingsStore& store, MacroLibrary& library,
-                        const std::filesystem::path& libraryFile, StartupReport& report) {
-    bool libraryChanged = false;
-    std::vector<int> changedProfiles;
-    for (int index = 0; index < PROFILE_COUNT; ++index) {
-        const std::filesystem::path file = ProfileSlotFile(store, index);
-        ProfileRecord& profile = store.profiles[static_cast<size_t>(index)];
-        const ButtonMacroChanges changes = KeepButtonMacros(
-            profile, index, library, fromUtf8(file.filename().string()), store.texts);
-        for (const std::string& sentence : changes.sentences) {
-            store.notices.push_back(sentence);
-        }
-        libraryChanged = libraryChanged || changes.libraryChanged;
-        const bool followed = RefreshButtonCopies(profile, library, store.texts);
-        if (changes.profileChanged || followed) {
-            changedProfiles.push_back(index);
-        }
-    }
-    // The library first: a profile file never names a macro its library does not hold yet.
-    if (libraryChanged) {
-        report.saved +=
-            WriteLibraryFile(libraryFile, library, MacroItemLocation::none(), &store.fingerprints);
-    }
-    for (int index : changedProfiles) {
-        report.saved += SaveProfileFile(store, index);
-    }
-}
-} // namespace
-
-StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable& dpiTable,
-                          const StartupOptions& options) {
-    StartupReport report;
+// Folders, the refusal of what is no file, the language: false when the start is refused.
+bool loadFirstPart(SettingsStore& store, const StartupOptions& options, StartupReport& report) {
     store.dataFolder = options.dataFolder;
     store.chosenDataFolder = options.chosenDataFolder;
     store.exeFolder = options.exeFolder;
     std::error_code error;
     std::filesystem::create_directories(store.dataFolder / "config", error);
     report.foldersReady = std::filesystem::is_directory(store.dataFolder / "config", error);
-    const std::filesystem::path libraryFile = store.configFile("MacroLibraryFile.mlf");
-    for (const auto& [file, limit] : {std::pair{store.configFile("config.ini"), kConfigFileLimit},
-                                      std::pair{libraryFile, kLibraryFileLimit}}) {
+    for (const auto& [file, limit] :
+         {std::pair{store.configFile("config.ini"), kConfigFileLimit},
+          std::pair{store.configFile("MacroLibraryFile.mlf"), kLibraryFileLimit}}) {
         if (const FileCheck check = CheckFile(file, limit);
             check.kind == FileCheck::Kind::NotAFile) {
             report.refused = DescribeNotAFile(file, check);
-            return report;
+            return false;
         }
     }
 
@@ -174,59 +109,17 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
             }
         }
     }
+    return true;
+}
 
-    MacroItemLocation ignored;
-    const FileCheck libraryCheck = CheckFile(libraryFile, kLibraryFileLimit);
-    report.libraryLoaded =
-        ReadLibraryFile(libraryFile, library, ignored, &store.fingerprints, &report.libraryRepairs);
-    if (const int mended = report.libraryRepairs.namesMended; mended > 0) {
-        store.notices.push_back(DescribeReplacedNames(libraryFile.string(), mended));
-    }
-    if (const int cut = CutLongNames(library); cut > 0) {
-        store.notices.push_back(libraryFile.string() + ": " + std::to_string(cut) +
-                                (cut == 1 ? " name was" : " names were") + " longer than " +
-                                std::to_string(kMaxNameLength) +
-                                " characters and cut to that length");
-    }
-    if (report.libraryLoaded && report.libraryRepairs.any()) {
-        keepRepairedLibrary(store, library, libraryFile, report);
-    }
-    if (const std::string counts =
-            DescribeCountRepairs(libraryFile.string(), report.libraryRepairs);
-        !counts.empty() && report.libraryLoaded) {
-        // Said once: the file gets the counts and ids the library now has.
-        store.notices.push_back(counts);
-        if (!report.libraryRepairs.any()) {
-            report.saved += WriteLibraryFile(libraryFile, library, MacroItemLocation::none(),
-                                             &store.fingerprints);
-        }
-    }
-    if (!report.libraryLoaded &&
-        std::filesystem::exists(std::filesystem::symlink_status(libraryFile, error))) {
-        report.libraryDamaged = true;
-        const auto kept = KeepAsBad(libraryFile);
-        const int items = countItems(library);
-        store.notices.push_back(
-            (libraryCheck.kind == FileCheck::Kind::TooLarge
-                 ? DescribeTooLarge(libraryFile, libraryCheck, "a macro library", kLibraryFileLimit)
-                 : libraryFile.string() + " could not be read to its end") +
-            (kept ? "; it was kept as " + kept->string() : std::string()) + ". The " +
-            std::to_string(items) + (items == 1 ? " item" : " items") +
-            " read before the damage stay in the library");
-        // Only once the damaged file is safe may the readable part take its place.
-        if (kept) {
-            report.saved += WriteLibraryFile(libraryFile, library, MacroItemLocation::none(),
-                                             &store.fingerprints);
-        }
-    }
-
+// The configuration and profiles, the DPI table, stale temporaries: false when refused.
+bool loadLastPart(SettingsStore& store, DpiTable& dpiTable, StartupReport& report) {
     report.config = LoadConfiguration(store);
     report.saved += report.config.saved;
     if (!report.config.refused.empty()) {
         report.refused = report.config.refused;
-        return report;
+        return false;
     }
-    KeepProfilesMacros(store, library, libraryFile, report);
     report.dpiTableBuilt = BuildDpiTable(dpiTable, store.sensorId);
     // Only the temporaries of the program's own files: the user may keep other files here.
     const auto slotFiles = ProfileSlotFiles(store);
@@ -261,6 +154,31 @@ StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable&
     report.staleTemporariesRemoved =
         RemoveStaleTemporaries(store.dataFolder / "config", kStaleTemporaryAge, inConfig) +
         RemoveStaleTemporaries(store.dataFolder, kStaleTemporaryAge, inDataFolder);
+    return true;
+}
+
+} // namespace
+
+StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable& dpiTable,
+                          const StartupOptions& options) {
+    StartupReport report;
+    if (!loadFirstPart(store, options, report)) {
+        return report;
+    }
+    TakeStartupLibrary(store, library, LoadStartupLibrary(store.configFile("MacroLibraryFile.mlf")),
+                       report);
+    if (loadLastPart(store, dpiTable, report)) {
+        KeepProfilesMacros(store, library, report);
+    }
+    return report;
+}
+
+StartupReport StartupLoadSettings(SettingsStore& store, DpiTable& dpiTable,
+                                  const StartupOptions& options) {
+    StartupReport report;
+    if (loadFirstPart(store, options, report)) {
+        loadLastPart(store, dpiTable, report);
+    }
     return report;
 }
 

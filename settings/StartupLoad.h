@@ -1,6 +1,6 @@
-// Everything the program loads before it shows anything, in the order later steps rely on:
-// folders, language texts, macro library, configuration with the five profiles, DPI table.
-// The window and varloctl both start with this, so both create and repair files alike.
+// Everything the program loads before it works on the data folder, in the order later steps rely
+// on: folders, language texts, macro library, configuration with the five profiles, DPI table.
+// varloctl loads it all at once; the window shows itself first and takes the library after.
 #pragma once
 
 #include <filesystem>
@@ -47,6 +47,10 @@ struct StartupReport {
 
 StartupReport StartupLoad(SettingsStore& store, MacroLibrary& library, DpiTable& dpiTable,
                           const StartupOptions& options);
+// The same without the library (settings/StartupLibrary: read apart, joined later). The
+// profiles' macro buttons keep the copies their files hold until the library joins.
+StartupReport StartupLoadSettings(SettingsStore& store, DpiTable& dpiTable,
+                                  const StartupOptions& options);
 
 // The executable's folder (from /proc/self/exe).
 std::filesystem::path executableFolder();

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QStringList>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 
 #include "WindowFixture.h"
 #include "device/MacroUpload.h"
@@ -264,6 +266,7 @@ TEST_F(MacroManagerTest, RecordingStopsAtTheCommandLimitAndSaves) {
         EXPECT_EQ(manager.recordButton->checked, 0);
         EXPECT_EQ(manager.currentMacro->MacroCommandActionNum, 168);
         EXPECT_EQ(manager.currentMacro->MacroActionNum, 168U);
+        window->FinishLibrarySaves(); // the save runs on the saver's thread
         EXPECT_EQ(ReadBack()->ItemAt({0, 1, 0, 0})->macro->MacroActionNum, 168U);
     });
     EXPECT_EQ(dialogNotices, std::vector<QString>{window->Text(texts::MacroFullRecordingStopped)});
@@ -895,6 +898,7 @@ TEST_F(MacroManagerTest, ARecordingByTheKeyboardTakesEveryKeyAndStopsOnEscapeTwi
             expected.push_back(makeAction(vk, 0x80, 0, 0));
         }
         EXPECT_EQ(StepsOf(manager.currentMacro), expected);
+        window->FinishLibrarySaves();
         EXPECT_EQ(StepsOf(ReadBack()->ItemAt({0, 1, 0, 0})->macro.get()), expected);
     });
 }
@@ -1063,4 +1067,105 @@ TEST_F(MacroManagerTest, ARenamedMacroIsWhatItsButtonsSay) {
     EXPECT_EQ(window->Find<CComboButton>(ids::FirstButtonBox + 3)->displayText,
               QString::fromStdU16String(label));
     ExpectMouseInLine("after a restart");
+}
+
+// The library is written on a thread of its own: the window answers while it is written, the
+// file ends up as the window's own save wrote it, in the order the saves were made, and nothing
+// given to the saver is lost at the end.
+class LibrarySaveTest : public MacroManagerTest {
+protected:
+    // Mail's repeat set to `radioY`'s choice in the manager, closed without waiting for the save.
+    void SetMailRepeat(int radioY) {
+        WhenShown<CMacroManagerDlg>([radioY](CMacroManagerDlg& manager) {
+            ClickRow(manager, manager.tree, 1); // Mail
+            ClickIn(manager, 359, radioY);
+            ClickIn(manager, 512, 13);
+        });
+        const Rect r = window->FindControl(ids::MacroManagerButton)->rect;
+        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QCoreApplication::processEvents();
+    }
+    std::string LibraryBytes() const {
+        std::ifstream in(LibraryFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    int MailRepeatOnDisk() { return ReadBack()->ItemAt({0, 1, 0, 0})->macro->MacroKeyLoopType; }
+};
+
+TEST_F(LibrarySaveTest, TheWindowAnswersWhileTheSaveRunsAndTheFileIsAsTheWindowsOwnSave) {
+    WriteLibrary();
+    test::LibraryGate gate;
+    beforeLibrarySave = gate.Hold();
+    Start();
+    const std::string before = LibraryBytes();
+    SetMailRepeat(229); // while held
+    // Held at the saver: the window still answers (a menu opens), the file is as it was, and
+    // a save that takes this long shows that it runs.
+    const Rect box = window->FindControl(ids::FirstButtonBox + 1)->rect;
+    Click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    EXPECT_NE(PopupIn<MenuPopup>(ids::SLOT_MAIN_MENU), nullptr);
+    EXPECT_EQ(LibraryBytes(), before);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::overrideCursor() != nullptr, 10000);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+
+    gate.Release();
+    window->FinishLibrarySaves();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(LibraryBytes(), LibraryFileBytes(window->Library(), MacroItemLocation::none()));
+    EXPECT_EQ(MailRepeatOnDisk(), 4);
+    EXPECT_FALSE(window->libraryUnsaved);
+    EXPECT_TRUE(notices.empty());
+    // A fresh window reads what was saved, and its own save finds nothing to write over.
+    window.reset();
+    beforeLibrarySave = nullptr;
+    Start();
+    EXPECT_EQ(window->Library().ItemAt({0, 1, 0, 0})->macro->MacroKeyLoopType, 4);
+}
+
+TEST_F(LibrarySaveTest, TwoSavesInARowLandInTheirOrder) {
+    WriteLibrary();
+    test::LibraryGate gate;
+    beforeLibrarySave = gate.Hold();
+    Start();
+    SetMailRepeat(229); // while held: this save is held at the saver
+    SetMailRepeat(253); // repeat: behind it
+    gate.Release();
+    Settle();
+    // The later one is on disk and in memory, whether the earlier was written first (then the
+    // later took that write for its own, not for another program's) or replaced while it waited.
+    EXPECT_EQ(MailRepeatOnDisk(), 2);
+    EXPECT_EQ(window->Library().ItemAt({0, 1, 0, 0})->macro->MacroKeyLoopType, 2);
+    EXPECT_EQ(LibraryBytes(), LibraryFileBytes(window->Library(), MacroItemLocation::none()));
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LibrarySaveTest, AChangeFollowedAtOnceByTheEndIsOnDisk) {
+    WriteLibrary();
+    Start();
+    SetMailRepeat(229);
+    window.reset(); // the save may still run: the end waits for it
+    EXPECT_EQ(MailRepeatOnDisk(), 4);
+    Start();
+    EXPECT_EQ(window->Library().ItemAt({0, 1, 0, 0})->macro->MacroKeyLoopType, 4);
+}
+
+TEST_F(LibrarySaveTest, ASaveThatFailsIsSaidAndTheLibraryIsSavedLater) {
+    WriteLibrary();
+    test::LibraryGate gate;
+    beforeLibrarySave = gate.Hold();
+    Start();
+    SetMailRepeat(229);
+    // The file's place is taken by a folder while the save waits: it fails, is said as a
+    // failure, and the edits stay for the next save.
+    std::filesystem::remove(LibraryFile());
+    std::filesystem::create_directory(LibraryFile());
+    gate.Release();
+    window->FinishLibrarySaves();
+    ASSERT_EQ(notices.size(), 1U);
+    EXPECT_TRUE(notices[0].startsWith(window->Text(texts::SettingsNotSaved))) << notices[0].toStdString();
+    EXPECT_TRUE(window->libraryUnsaved);
+    std::filesystem::remove(LibraryFile());
+    window->OnTimer(ids::TIMER_SAVE);
+    EXPECT_FALSE(window->libraryUnsaved);
+    EXPECT_EQ(MailRepeatOnDisk(), 4);
 }

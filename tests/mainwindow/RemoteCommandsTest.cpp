@@ -133,6 +133,50 @@ TEST_F(RemoteCommandsTest, ACommandReachesThePageTheWireAndTheFilesAndIsNeverUnd
     EXPECT_EQ(saved.profiles[2].buttons[2].label, u"Mute");
 }
 
+TEST_F(RemoteCommandsTest, CommandsThatComeBeforeTheLibraryAreCarriedOutOnceItIsThere) {
+    const std::string copy = (folder.path() / "reload.mkf").string();
+    const std::string other = (folder.path() / "jump.mkf").string();
+    for (const char16_t* name : {u"Reload", u"Jump"}) {
+        MacroLibrary library;
+        MacroItemLocation at = MacroItemLocation::none();
+        ASSERT_GE(library.AddMacroAtSelection(name, at), 0);
+        library.ItemAt(at)->macro->InsertAction(0, makeDelay(30));
+        std::filesystem::create_directories(folder.path() / "config");
+        // The library holds Reload; Jump waits in a file of its own.
+        ASSERT_TRUE(name[0] == u'R'
+                        ? WriteLibraryFile(folder.path() / "config" / "MacroLibraryFile.mlf",
+                                           library, MacroItemLocation::none())
+                        : WriteLibraryFile(other, library, at));
+    }
+    LibraryGate gate;
+    readLibrary = gate.Reader();
+    waitForLibrary = false;
+    StartWithCommands();
+    std::vector<std::shared_ptr<RecordedReply>> replies;
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"macro", "list"},
+                                                      {"macro", "export", "1", copy},
+                                                      {"macro", "import", other}}) {
+        replies.push_back(std::make_shared<RecordedReply>());
+        commands->Run({"/", arguments}, replies.back());
+    }
+    QCoreApplication::processEvents();
+    for (const auto& reply : replies) {
+        EXPECT_FALSE(reply->status) << "answered from an empty library";
+    }
+
+    gate.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replies[2]->status.has_value(); }, 10000));
+    for (const auto& reply : replies) {
+        EXPECT_EQ(reply->status, 0) << reply->err;
+    }
+    EXPECT_NE(replies[0]->out.find("Reload"), std::string::npos) << replies[0]->out;
+    // What the command added joined the library the file held, in the file.
+    MacroLibrary saved;
+    MacroItemLocation ignored;
+    ASSERT_TRUE(ReadLibraryFile(folder.path() / "config" / "MacroLibraryFile.mlf", saved, ignored));
+    EXPECT_EQ(saved.VisibleRowCount(), 2);
+}
+
 TEST_F(RemoteCommandsTest, AnswersAreVarloctlsOwn) {
     StartWithCommands();
     const int power = Profile().settingNumber(PS_PowerDownTime);

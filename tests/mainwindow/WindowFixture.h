@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <future>
 #include <gtest/gtest.h>
 
 #include "common/Clock.h"
@@ -17,12 +18,41 @@
 #include "platform/UiGlobals.h"
 #include "settings/ConfigFile.h"
 #include "settings/ProfileFile.h"
+#include "settings/StartupLibrary.h"
 #include "settings/StartupLoad.h"
 #include "support/MouseHolds.h"
 #include "support/TempFolder.h"
 #include "support/Utf16File.h"
 
 namespace varlo::test {
+
+// Holds the window's library loader until released: the library arrives when the test says.
+// Released at the latest when it goes, so no window waits for it forever.
+class LibraryGate {
+public:
+    ~LibraryGate() { Release(); }
+    LibraryLoader::Read Reader() const {
+        return [open = open_](const std::filesystem::path& file) {
+            open.wait();
+            return LoadStartupLibrary(file);
+        };
+    }
+    // Holds whatever calls it (the library saver) in the same way.
+    std::function<void()> Hold() const {
+        return [open = open_] { open.wait(); };
+    }
+    void Release() {
+        if (!released_) {
+            released_ = true;
+            opened_.set_value();
+        }
+    }
+
+private:
+    std::promise<void> opened_;
+    std::shared_future<void> open_ = opened_.get_future().share();
+    bool released_ = false;
+};
 
 class WindowFixture : public testing::Test {
 protected:
@@ -47,6 +77,8 @@ protected:
         services.startHidden = startHidden;
         services.startup.chosenDataFolder = chosenDataFolder;
         services.uiScale = scale;
+        services.readLibrary = readLibrary;
+        services.beforeLibrarySave = beforeLibrarySave;
         window = std::make_unique<CVarloDlg>(std::move(services));
         window->noticePresenter = [this](const QString& message) {
             notices.push_back(message);
@@ -54,9 +86,19 @@ protected:
         };
         window->progressPresenter = [this] { ++progressShown; };
         window->Initialise();
+        if (waitForLibrary && window->Startup().refused.empty()) { // a refused start reads none
+            WaitForLibrary();
+        }
         if (settleAfterStart) {
             Settle();
         }
+    }
+
+    // The library arrives after the first frame, on its own: the event loop runs until it is
+    // there.
+    void WaitForLibrary() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->LibraryReady(); }, 30000))
+            << "the library never arrived";
     }
 
     // Files as the program would have left them, with `edit` applied to the loaded store (before
@@ -115,6 +157,7 @@ protected:
             QTest::qWait(milliseconds / 4 + 1);
             window->Link().waitForWorker(std::chrono::seconds(5));
         }
+        window->FinishLibrarySaves();
         QCoreApplication::processEvents();
     }
 
@@ -236,6 +279,9 @@ protected:
     // The data folder as --data-dir or $VARLO_DATA_DIR gave it (empty: the default one).
     std::filesystem::path chosenDataFolder;
     bool settleAfterStart = true;
+    bool waitForLibrary = true;      // Start returns once the library arrived
+    LibraryLoader::Read readLibrary; // empty: the program's own loader
+    std::function<void()> beforeLibrarySave;
     int progressShown = 0;
 
 private:
