@@ -253,7 +253,8 @@ void PerformancePage::OpenPollingMenu() {
     }
     box->popupOpen = 1;
     const float s = ui().uiScale;
-    w_.OpenMenu(ids::SLOT_MAIN_MENU, std::make_unique<CComboPollingRatePopup>(w_.Texts()),
+    w_.OpenMenu(ids::SLOT_MAIN_MENU,
+                std::make_unique<CComboPollingRatePopup>(w_.Texts(), *w_.Store().mouse),
                 {box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
                  box->rect.bottom + scaled(300, s)},
                 static_cast<WPARAM>(ids::PollingBox),
