@@ -218,12 +218,12 @@ private:
             p_.setKeyDebounce(static_cast<int>(ms));
         } else if (k == "lighting.mode") {
             const auto newMode = static_cast<int>(numberIn(e, e.value, 0, LIGHTING_MODE_COUNT - 1));
-            const LightingModeSpec* spec = mouse_.lightingMode(newMode);
-            if (spec == nullptr || !spec->offered) {
+            const LightingModeTraits* traits = mouse_.lightingMode(newMode);
+            if (traits == nullptr || !traits->offered) {
                 invalid(e, "the lighting modes are " + OfferedLightingModesText(mouse_));
             }
             l.lighting1Mode = {static_cast<uint8_t>(newMode), 0, 0};
-            l.lighting1Name = c_.store.texts[spec->text];
+            l.lighting1Name = c_.store.texts[traits->text];
         } else if (mouse_.lightingMode(mode) == nullptr) {
             invalid(e, "the profile's lighting mode " + std::to_string(mode) + " has no settings");
         } else if (k == "lighting.speed") {

@@ -75,8 +75,8 @@ void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image, const M
     image.fill(0);
     const LightingSettings& l = profile.lighting;
     const uint8_t mode = l.lighting1Mode[0];
-    const LightingModeSpec* spec = mouse.lightingMode(mode);
-    if (spec == nullptr) {
+    const LightingModeTraits* traits = mouse.lightingMode(mode);
+    if (traits == nullptr) {
         return; // an unknown mode sends an all-zero image
     }
     const auto& selected = l.lighting1ColorSelected[mode];
@@ -86,7 +86,7 @@ void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image, const M
     image[2] = static_cast<uint8_t>(((SentLightingBrightness(l, mode) + 1) << 4) |
                                     ((SentLightingSpeed(l, mode) + 1) & 0x0F));
     uint8_t length = 2;
-    switch (spec->payload) {
+    switch (traits->payload) {
     case LightingPayload::Direction:
         image[3] = SentLightingDirection(l, mode);
         length = 3;

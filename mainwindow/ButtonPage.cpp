@@ -421,7 +421,7 @@ void ButtonPage::DrawHoverMark(QPainter& dc) {
     if (hoveredBox == ids::NinthButtonBox - ids::FirstButtonBox + 1) {
         mark = kHiddenBoxMark;
     } else if (hoveredBox >= 1 && hoveredBox <= buttons) {
-        const ButtonSpec& button = w_.Store().mouse->buttons[static_cast<size_t>(hoveredBox - 1)];
+        const ButtonTraits& button = w_.Store().mouse->buttons[static_cast<size_t>(hoveredBox - 1)];
         mark = {button.mark, button.markX, button.markY};
     }
     if (mark.image == nullptr) {

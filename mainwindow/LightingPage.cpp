@@ -58,7 +58,7 @@ const std::vector<ControlRow>& rows() {
 }
 
 // Which controls a mode has, as the mouse's description says (none for a mode it lacks).
-bool shownInMode(int id, const LightingModeSpec* mode) {
+bool shownInMode(int id, const LightingModeTraits* mode) {
     // Only the colour slots the mouse receives.
     const size_t offered = mode != nullptr ? std::min<size_t>(mode->colourSlots, kSlots) : 0;
     if (id == ids::ColourCaption) {
@@ -109,7 +109,7 @@ void LightingPage::ApplyVisibility() {
     if (!w_.SectionOpen(ids::LightingHeader)) {
         return;
     }
-    const LightingModeSpec* mode = w_.Store().mouse->lightingMode(Mode());
+    const LightingModeTraits* mode = w_.Store().mouse->lightingMode(Mode());
     for (const ControlRow& row : rows()) {
         if (CControlBase* control = w_.FindControl(row.id)) {
             control->SetVisible(shownInMode(row.id, mode) ? 1 : 0);

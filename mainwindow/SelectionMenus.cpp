@@ -29,7 +29,7 @@ CComboLightingPopup::CComboLightingPopup(const TextTable& texts, const MouseMode
 
 void CComboLightingPopup::InitItems() {
     int kind = 1;
-    for (const LightingModeSpec& mode : mouse_.lightingModes) {
+    for (const LightingModeTraits& mode : mouse_.lightingModes) {
         if (mode.offered) {
             AddItem(kind++, texts_[mode.text], {mode.mode, 0x00, 0x00});
         }

@@ -13,22 +13,22 @@ int MouseModel::buttonOfDeviceSlot(int slot) const {
     return -1;
 }
 
-const LightingModeSpec* MouseModel::lightingMode(int mode) const {
+const LightingModeTraits* MouseModel::lightingMode(int mode) const {
     if (mode < 0 || mode >= LIGHTING_MODE_COUNT) {
         return nullptr; // the profile keeps no settings for it
     }
-    for (const LightingModeSpec& spec : lightingModes) {
-        if (spec.mode == mode) {
-            return &spec;
+    for (const LightingModeTraits& traits : lightingModes) {
+        if (traits.mode == mode) {
+            return &traits;
         }
     }
     return nullptr;
 }
 
-const SensorSpec* MouseModel::sensor(uint16_t sensorId) const {
-    for (const SensorSpec& spec : sensors) {
-        if (spec.sensorId == sensorId) {
-            return &spec;
+const SensorTraits* MouseModel::sensor(uint16_t sensorId) const {
+    for (const SensorTraits& traits : sensors) {
+        if (traits.sensorId == sensorId) {
+            return &traits;
         }
     }
     return nullptr;
@@ -92,9 +92,9 @@ const MouseModel& DefaultMouse() {
 
 std::string OfferedLightingModesText(const MouseModel& mouse) {
     std::vector<int> modes;
-    for (const LightingModeSpec& spec : mouse.lightingModes) {
-        if (spec.offered) {
-            modes.push_back(spec.mode);
+    for (const LightingModeTraits& traits : mouse.lightingModes) {
+        if (traits.offered) {
+            modes.push_back(traits.mode);
         }
     }
     std::sort(modes.begin(), modes.end());

@@ -16,7 +16,7 @@
 
 namespace varlo {
 
-struct ButtonSpec {
+struct ButtonTraits {
     int labelText;     // the default label's text number
     FunctionCode code; // the default function
     int deviceSlot;    // where the buttons report carries it
@@ -35,7 +35,7 @@ enum class LightingPayload : uint8_t {
     FirstChosen,   // slot 0's colour when selected, else black
 };
 
-struct LightingModeSpec {
+struct LightingModeTraits {
     uint8_t mode; // the number the profile and the report hold
     int text;     // its name in the language files
     bool offered; // in the mode menu
@@ -47,7 +47,7 @@ struct LightingModeSpec {
     bool direction;
 };
 
-struct SensorSpec {
+struct SensorTraits {
     uint16_t sensorId;
     std::array<uint16_t, DPI_LEVEL_COUNT> defaultLevels; // step indexes of the sensor's table
 };
@@ -56,17 +56,17 @@ struct MouseModel {
     uint16_t vendorId = 0;
     uint16_t wiredProductId = 0;
     uint16_t receiverProductId = 0;
-    std::vector<ButtonSpec> buttons;             // in profile order
-    std::vector<LightingModeSpec> lightingModes; // in the mode menu's order
+    std::vector<ButtonTraits> buttons;             // in profile order
+    std::vector<LightingModeTraits> lightingModes; // in the mode menu's order
     std::span<const ReportRate> reportRates;
-    std::vector<SensorSpec> sensors; // the default DPI levels of each sensor it may report
+    std::vector<SensorTraits> sensors; // the default DPI levels of each sensor it may report
 
     int buttonCount() const { return static_cast<int>(buttons.size()); }
     // The profile button device slot `slot` carries; -1 for a slot the mouse does not have.
     int buttonOfDeviceSlot(int slot) const;
     // None for a mode the mouse does not have (a file may hold any byte).
-    const LightingModeSpec* lightingMode(int mode) const;
-    const SensorSpec* sensor(uint16_t sensorId) const;
+    const LightingModeTraits* lightingMode(int mode) const;
+    const SensorTraits* sensor(uint16_t sensorId) const;
     bool productOf(uint16_t vendor, uint16_t product) const {
         return vendor == vendorId && (product == wiredProductId || product == receiverProductId);
     }

@@ -159,7 +159,7 @@ void ResetProfileToDefaults(ProfileRecord& profile, int index, uint16_t sensorId
 
 void ResetDpiToSensorDefaults(ProfileRecord& profile, uint16_t sensorId, const MouseModel& mouse) {
     profile.dpi.dpiEnableMask = 0x3F;
-    if (const SensorSpec* sensor = mouse.sensor(sensorId)) {
+    if (const SensorTraits* sensor = mouse.sensor(sensorId)) {
         profile.dpi.dpiLevel = sensor->defaultLevels;
     }
     profile.dpi.currentDpiLevel = 1;

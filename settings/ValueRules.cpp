@@ -103,15 +103,15 @@ uint8_t SentLightingDirection(const LightingSettings& lighting, size_t mode) {
 }
 
 size_t SentLightingColourSlots(size_t mode, const MouseModel& mouse) {
-    const LightingModeSpec* spec =
+    const LightingModeTraits* traits =
         mouse.lightingMode(static_cast<int>(std::min<size_t>(mode, 255)));
-    return spec != nullptr ? std::min<size_t>(spec->colourSlots, LIGHTING_SLOT_COUNT) : 0;
+    return traits != nullptr ? std::min<size_t>(traits->colourSlots, LIGHTING_SLOT_COUNT) : 0;
 }
 
 bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int slot, int* noticeText,
                           const MouseModel& mouse) {
-    const LightingModeSpec* spec = mouse.lightingMode(mode);
-    if (spec == nullptr || slot < 0 || slot >= LIGHTING_SLOT_COUNT) {
+    const LightingModeTraits* traits = mouse.lightingMode(mode);
+    if (traits == nullptr || slot < 0 || slot >= LIGHTING_SLOT_COUNT) {
         return true;
     }
     const auto& selected = lighting.lighting1ColorSelected[static_cast<size_t>(mode)];
@@ -119,7 +119,7 @@ bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int slot, 
     if (static_cast<size_t>(slot) >= sent || selected[static_cast<size_t>(slot)] == 0) {
         return true; // neither shown nor sent, or not in use
     }
-    const int needed = spec->leastColours;
+    const int needed = traits->leastColours;
     int inUse = 0;
     for (size_t i = 0; i < sent; ++i) {
         inUse += selected[i] != 0 ? 1 : 0;
@@ -179,7 +179,7 @@ std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int ind
     }
     const LightingSettings& l = profile.lighting;
     const size_t mode = l.lighting1Mode[0];
-    if (const LightingModeSpec* spec = mouse.lightingMode(static_cast<int>(mode))) {
+    if (const LightingModeTraits* traits = mouse.lightingMode(static_cast<int>(mode))) {
         const std::string ofMode = "[" + std::to_string(mode) + "]";
         if (!kLightingSpeed.holds(l.lighting1Speed[mode])) {
             say("Lighting1Speed" + ofMode, hexText(l.lighting1Speed[mode], 2),
@@ -189,7 +189,7 @@ std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int ind
             say("Lighting1Brightness" + ofMode, hexText(l.lighting1Brightness[mode], 2),
                 rangeText(kLightingBrightness, true), hexText(SentLightingBrightness(l, mode), 2));
         }
-        if (spec->direction && !kFlagValue.holds(l.lighting1Direction[mode])) {
+        if (traits->direction && !kFlagValue.holds(l.lighting1Direction[mode])) {
             say("Lighting1Direction" + ofMode, hexText(l.lighting1Direction[mode], 2),
                 rangeText(kFlagValue, true), hexText(SentLightingDirection(l, mode), 2));
         }

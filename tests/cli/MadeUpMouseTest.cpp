@@ -192,13 +192,13 @@ TEST(MouseDescription, TheDefaultMouseNamesItsModesAndFitsTheRecord) {
     EXPECT_EQ(OfferedLightingModesText(fiveButtonMouse()), "0, 2 and 6");
     EXPECT_LE(mouse.buttonCount(), BUTTON_COUNT);
     std::vector<bool> slotTaken(static_cast<size_t>(mouse.buttonCount()), false);
-    for (const ButtonSpec& button : mouse.buttons) {
+    for (const ButtonTraits& button : mouse.buttons) {
         ASSERT_GE(button.deviceSlot, 0);
         ASSERT_LT(button.deviceSlot, mouse.buttonCount());
         EXPECT_FALSE(slotTaken[static_cast<size_t>(button.deviceSlot)]) << button.deviceSlot;
         slotTaken[static_cast<size_t>(button.deviceSlot)] = true;
     }
-    for (const LightingModeSpec& mode : mouse.lightingModes) {
+    for (const LightingModeTraits& mode : mouse.lightingModes) {
         EXPECT_LT(mode.mode, LIGHTING_MODE_COUNT);
         EXPECT_LE(mode.colourSlots, LIGHTING_SLOT_COUNT);
         EXPECT_LE(mode.leastColours, mode.colourSlots);
