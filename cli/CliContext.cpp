@@ -21,9 +21,11 @@ struct CliContext::Owned {
     DpiTable dpiTable;
 };
 
-CliContext::CliContext()
+CliContext::CliContext(const MouseModel& mouse)
     : owned_(std::make_unique<Owned>()), host(nullptr), store(owned_->store),
-      library(&owned_->library), dpiTable(owned_->dpiTable) {}
+      library(&owned_->library), dpiTable(owned_->dpiTable) {
+    store.mouse = &mouse;
+}
 
 CliContext::CliContext(CommandHost& commandHost)
     : host(&commandHost), store(commandHost.store()), library(&commandHost.library()),
@@ -60,7 +62,8 @@ void CliContext::load() {
         // change this command saves without the mouse still reaches it later. A folder that
         // cannot be written keeps none (the next run takes the same picture).
         static_cast<void>(SaveMousePicture(
-            store.dataFolder, PictureOfANewMouse(store.sensorId, dpiTable, *library, store.texts)));
+            store.dataFolder,
+            PictureOfANewMouse(store.sensorId, dpiTable, *library, store.texts, *store.mouse)));
     }
 }
 
@@ -89,7 +92,7 @@ void CliContext::startDevice() {
         auto virtualClock = std::make_unique<VirtualClock>();
         std::unique_ptr<VirtualMouse> mouse;
         try {
-            mouse = MakeVirtualMouse(device, *virtualClock);
+            mouse = MakeVirtualMouse(device, *virtualClock, *store.mouse);
         } catch (const SimulationOptionError& error) {
             throw CommandError{error.what()};
         }
@@ -233,7 +236,7 @@ bool CliContext::deviceWanted() const {
     }
     HidrawBackend hidraw;
     for (const HidInterfaceInfo& info : hidraw.enumerate()) {
-        const InterfaceRole role = RoleOf(info);
+        const InterfaceRole role = RoleOf(info, *store.mouse);
         if (role == InterfaceRole::WiredFeature || role == InterfaceRole::ReceiverFeature) {
             return true;
         }

@@ -29,8 +29,9 @@ struct CommandError {
 };
 
 struct CliContext {
-    // varloctl on its own: it loads the folder and talks to the mouse itself.
-    CliContext();
+    // varloctl on its own: it loads the folder and talks to the mouse itself (the virtual one
+    // is built from the same description).
+    explicit CliContext(const MouseModel& mouse = DefaultMouse());
     // Inside the program that owns the folder: the command works on the host's objects.
     explicit CliContext(CommandHost& host);
     ~CliContext();

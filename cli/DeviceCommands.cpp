@@ -57,7 +57,7 @@ void devices(CliContext& context) {
                             {"product", hex4(info.product)},
                             {"inputLength", info.inputLength},
                             {"featureLength", info.featureLength},
-                            {"role", RoleName(RoleOf(info))}});
+                            {"role", RoleName(RoleOf(info, *context.store.mouse))}});
         }
         context.print(Json{{"interfaces", list},
                            {"wiredPresent", link.wiredPresent() ? 1 : 0},
@@ -70,7 +70,7 @@ void devices(CliContext& context) {
     }
     for (size_t i = 0; i < interfaces.size(); ++i) {
         const HidInterfaceInfo& info = interfaces[i];
-        const InterfaceRole role = RoleOf(info);
+        const InterfaceRole role = RoleOf(info, *context.store.mouse);
         std::string roleText = RoleName(role);
         if (role != InterfaceRole::Ignored && !context.hidBackend().open(info.path)) {
             roleText += " (no access)";

@@ -1,4 +1,5 @@
 // varloctl set: edits of the active profile as the window's pages make them, sent in one apply.
+#include <algorithm>
 #include <bit>
 #include <set>
 
@@ -47,10 +48,11 @@ int indexAfter(const Edit& edit, const std::string& prefix, int last) {
 }
 
 // A colour slot of lighting mode `mode` after a "prefix." key: only the slots the mode sends (the
-// page shows no other); any other is a wrong command line (exit 2).
-size_t sentSlot(const Edit& edit, const std::string& prefix, int mode) {
+// page shows no other); any other is a wrong command line (exit 2). A number past the eight a
+// page has room for is no slot at all.
+size_t sentSlot(const Edit& edit, const std::string& prefix, int mode, const MouseModel& mouse) {
     const auto slot = static_cast<size_t>(indexAfter(edit, prefix, 7));
-    const size_t sent = SentLightingColourSlots(static_cast<size_t>(mode));
+    const size_t sent = SentLightingColourSlots(static_cast<size_t>(mode), mouse);
     if (slot >= sent) {
         const std::string mine = sent == 0   ? "has no colour slots"
                                  : sent == 1 ? "has colour slot 0 only"
@@ -82,26 +84,27 @@ bool flagValue(const Edit& edit) {
     return numberIn(edit, edit.value, kFlagValue) == 1;
 }
 
-// The mode numbers the lighting menu offers, with the text that names each.
-int lightingModeText(int mode) {
-    static const std::pair<int, int> kModes[] = {{1, 100}, {2, 101}, {3, 102}, {4, 103}, {5, 110},
-                                                 {6, 105}, {7, 106}, {9, 108}, {0, 109}};
-    for (const auto& [known, text] : kModes) {
-        if (known == mode) {
-            return text;
-        }
+// "125, 250, 500 or 1000".
+std::string ratesText(const MouseModel& mouse) {
+    std::string text;
+    for (size_t i = 0; i < mouse.reportRates.size(); ++i) {
+        text += (i == 0                              ? ""
+                 : i + 1 == mouse.reportRates.size() ? " or "
+                                                     : ", ") +
+                std::to_string(mouse.reportRates[i].hz);
     }
-    return -1;
+    return text;
 }
 
 class ProfileEditor {
 public:
-    ProfileEditor(CliContext& context, ProfileRecord& profile) : c_(context), p_(profile) {}
+    ProfileEditor(CliContext& context, ProfileRecord& profile)
+        : c_(context), p_(profile), mouse_(*context.store.mouse) {}
 
     void apply(const Edit& e) {
         const std::string& k = e.key;
         if (k.starts_with("button.")) {
-            button(e, indexAfter(e, "button.", 7));
+            button(e, indexAfter(e, "button.", std::min(mouse_.buttonCount(), BUTTON_COUNT) - 1));
             groups.insert(ReportGroup::Buttons);
             return;
         }
@@ -198,14 +201,14 @@ private:
         } else if (k.starts_with("dpi.color.")) {
             dpi.dpiLevelColor[static_cast<size_t>(indexAfter(e, "dpi.color.", 7))] = colourValue(e);
         } else if (k == "rate") {
-            for (const ReportRate& rate : kReportRates) {
+            for (const ReportRate& rate : mouse_.reportRates) {
                 if (e.value == std::to_string(rate.hz)) {
                     p_.pollingRate = {rate.index, 0, 0};
                     p_.pollingRateName = rate.dialName;
                     return;
                 }
             }
-            invalid(e, "the report rate is 125, 250, 500 or 1000");
+            invalid(e, "the report rate is " + ratesText(mouse_));
         } else if (k == "liftoff") {
             p_.setLiftDetectionHeight(static_cast<int>(numberIn(e, e.value, kLiftOffHeight)));
         } else if (k == "debounce") {
@@ -215,13 +218,14 @@ private:
             }
             p_.setKeyDebounce(static_cast<int>(ms));
         } else if (k == "lighting.mode") {
-            const auto newMode = static_cast<int>(numberIn(e, e.value, 0, 9));
-            if (lightingModeText(newMode) < 0) {
-                invalid(e, "the lighting modes are 0 to 7 and 9");
+            const auto newMode = static_cast<int>(numberIn(e, e.value, 0, LIGHTING_MODE_COUNT - 1));
+            const LightingModeTraits* traits = mouse_.lightingMode(newMode);
+            if (traits == nullptr || !traits->offered) {
+                invalid(e, "the lighting modes are " + OfferedLightingModesText(mouse_));
             }
             l.lighting1Mode = {static_cast<uint8_t>(newMode), 0, 0};
-            l.lighting1Name = c_.store.texts[lightingModeText(newMode)];
-        } else if (mode >= LIGHTING_MODE_COUNT) {
+            l.lighting1Name = c_.store.texts[traits->text];
+        } else if (mouse_.lightingMode(mode) == nullptr) {
             invalid(e, "the profile's lighting mode " + std::to_string(mode) + " has no settings");
         } else if (k == "lighting.speed") {
             l.lighting1Speed[static_cast<size_t>(mode)] =
@@ -232,12 +236,13 @@ private:
         } else if (k == "lighting.direction") {
             l.lighting1Direction[static_cast<size_t>(mode)] = flagValue(e) ? 1 : 0;
         } else if (k.starts_with("lighting.color.")) {
-            const size_t slot = sentSlot(e, "lighting.color.", mode);
+            const size_t slot = sentSlot(e, "lighting.color.", mode, mouse_);
             l.lighting1FixedColor[static_cast<size_t>(mode)][slot] = colourValue(e);
         } else if (k.starts_with("lighting.slot.")) {
-            const size_t slot = sentSlot(e, "lighting.slot.", mode);
+            const size_t slot = sentSlot(e, "lighting.slot.", mode, mouse_);
             const bool on = flagValue(e);
-            if (int notice = 0; !on && !MayClearLightingSlot(l, mode, slot, &notice)) {
+            if (int notice = 0;
+                !on && !MayClearLightingSlot(l, mode, static_cast<int>(slot), &notice, mouse_)) {
                 invalid(e, toUtf8(c_.store.texts[notice]));
             }
             l.lighting1ColorSelected[static_cast<size_t>(mode)][slot] = on ? 1 : 0;
@@ -248,6 +253,7 @@ private:
 
     CliContext& c_;
     ProfileRecord& p_;
+    const MouseModel& mouse_;
 };
 
 } // namespace

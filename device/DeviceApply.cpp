@@ -3,6 +3,8 @@
 // the macro upload, the library's macros followed by every profile, and the factory reset.
 #include "device/DeviceLink.h"
 
+#include <algorithm>
+
 #include "device/ProfilePicture.h"
 #include "settings/ButtonMacros.h"
 #include "settings/ReportRates.h"
@@ -61,8 +63,9 @@ HeldBytes leading(const ImageBytes& image, size_t count) {
 
 void DeviceLink::SendButtonReports(std::vector<WireStep>& steps) {
     ImageBytes image{};
-    BuildButtonsImage(services_.store.activeProfile(), image);
-    for (int slot = 0; slot < BUTTON_COUNT; ++slot) {
+    const MouseModel& mouse = *services_.store.mouse;
+    BuildButtonsImage(services_.store.activeProfile(), image, mouse);
+    for (int slot = 0; slot < std::min(mouse.buttonCount(), BUTTON_COUNT); ++slot) {
         const size_t at = 2 + 3 * static_cast<size_t>(slot);
         const HeldBytes code{image[at], image[at + 1], image[at + 2]};
         SendIfDiffers(
@@ -80,7 +83,7 @@ void DeviceLink::SendMainReports(std::vector<WireStep>& steps) {
     BuildDpiColoursImage(profile, image);
     SendIfDiffers(steps, MousePicture::DpiColours, leading(image, 24),
                   makeFrame(CMD_DPI_COLOURS, 0x01, 24, image.data(), 24));
-    BuildPollingImage(profile, image);
+    BuildPollingImage(profile, image, *services_.store.mouse);
     SendIfDiffers(steps, MousePicture::Rate, leading(image, 1),
                   makeFrame(CMD_REPORT_RATE, 0x01, {image[0]}));
     BuildLiftOffImage(profile, image);
@@ -89,7 +92,7 @@ void DeviceLink::SendMainReports(std::vector<WireStep>& steps) {
     BuildDebounceImage(profile, image);
     SendIfDiffers(steps, MousePicture::Debounce, leading(image, 1),
                   makeFrame(CMD_DEBOUNCE, 0x01, {image[0]}));
-    BuildLightingImage(profile, image);
+    BuildLightingImage(profile, image, *services_.store.mouse);
     // Byte 6 on carries the image from its length byte on.
     SendIfDiffers(steps, MousePicture::Lighting, leading(image, 1 + size_t{image[0]}),
                   makeFrame(CMD_LIGHTING, 0x01, image[0], image.data() + 1, 24));
@@ -178,8 +181,9 @@ void DeviceLink::LoadPicture() {
     } else {
         // A folder that never kept a picture (its first run, or an earlier version's): the mouse
         // is taken to be as it left the factory, so the profile's own settings go out.
-        picture_ = PictureOfANewMouse(services_.store.sensorId, services_.dpiTable,
-                                      services_.library, services_.store.texts);
+        picture_ =
+            PictureOfANewMouse(services_.store.sensorId, services_.dpiTable, services_.library,
+                               services_.store.texts, *services_.store.mouse);
     }
     ResolveSlots();
 }

@@ -29,7 +29,7 @@ void DeviceLink::InspectInterface(int index, const std::vector<HidInterfaceInfo>
         return;
     }
     const HidInterfaceInfo& info = interfaces[static_cast<size_t>(index)];
-    const InterfaceRole role = RoleOf(info);
+    const InterfaceRole role = RoleOf(info, *services_.store.mouse);
     if (role == InterfaceRole::Ignored) {
         return;
     }
@@ -65,7 +65,7 @@ void DeviceLink::OpenHandle(ReaderState& side, std::shared_ptr<HidDevice>& handl
     handle.reset();
     const HidInterfaceInfo& info = interfaces[static_cast<size_t>(side.featureIndex)];
     std::unique_ptr<HidDevice> opened = services_.backend.open(info.path);
-    if (opened && (info.vendor != VENDOR_ID || info.product != product)) {
+    if (opened && (info.vendor != services_.store.mouse->vendorId || info.product != product)) {
         opened.reset();
     }
     handle = std::move(opened);
@@ -83,9 +83,9 @@ void DeviceLink::StartReader(ReaderState& side, uint16_t product) {
     };
     callbacks.onEnd = [this, wired] { postToOwner([this, wired] { OnReaderEnded(wired); }); };
     side.reader.reset();
-    side.reader =
-        std::make_unique<InputReader>(services_.backend, side.inputIndex, product, services_.clock,
-                                      trace_, traceStart_, std::move(callbacks));
+    side.reader = std::make_unique<InputReader>(
+        services_.backend, side.inputIndex, services_.store.mouse->vendorId, product,
+        services_.clock, trace_, traceStart_, std::move(callbacks));
 }
 
 void DeviceLink::OnReaderEnded(bool wired) {
@@ -100,7 +100,8 @@ void DeviceLink::OnReaderEnded(bool wired) {
     // device never spins.
     if ((wired ? wiredPresent_ : receiverPresent_) && !side.restartedOnce) {
         side.restartedOnce = true;
-        StartReader(side, wired ? WIRED_PRODUCT_ID : RECEIVER_PRODUCT_ID);
+        StartReader(side, wired ? services_.store.mouse->wiredProductId
+                                : services_.store.mouse->receiverProductId);
     }
 }
 
@@ -118,18 +119,18 @@ void DeviceLink::ScanDevices() {
     }
     connected_ = wiredPresent_ || receiverPresent_;
     if (wiredPresent_) {
-        StartReader(wiredReader_, WIRED_PRODUCT_ID);
+        StartReader(wiredReader_, services_.store.mouse->wiredProductId);
         if (!wiredHandle_) {
-            OpenHandle(wiredReader_, wiredHandle_, WIRED_PRODUCT_ID);
+            OpenHandle(wiredReader_, wiredHandle_, services_.store.mouse->wiredProductId);
         }
     } else {
         wiredHandle_.reset();
         wiredReader_.featurePath.clear();
     }
     if (receiverPresent_) {
-        StartReader(receiverReader_, RECEIVER_PRODUCT_ID);
+        StartReader(receiverReader_, services_.store.mouse->receiverProductId);
         if (!receiverHandle_) {
-            OpenHandle(receiverReader_, receiverHandle_, RECEIVER_PRODUCT_ID);
+            OpenHandle(receiverReader_, receiverHandle_, services_.store.mouse->receiverProductId);
         }
     } else {
         receiverHandle_.reset();

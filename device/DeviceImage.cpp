@@ -15,11 +15,14 @@ void putColour(ImageBytes& image, size_t at, Colour colour) {
 }
 } // namespace
 
-void BuildButtonsImage(const ProfileRecord& profile, ImageBytes& image) {
+void BuildButtonsImage(const ProfileRecord& profile, ImageBytes& image, const MouseModel& mouse) {
     image.fill(0);
-    for (int slot = 0; slot < BUTTON_COUNT; ++slot) {
-        const FunctionCode& code =
-            profile.buttons[static_cast<size_t>(buttonOfDeviceSlot(slot))].code;
+    for (int slot = 0; slot < std::min(mouse.buttonCount(), BUTTON_COUNT); ++slot) {
+        const int button = mouse.buttonOfDeviceSlot(slot);
+        if (button < 0 || button >= BUTTON_COUNT) {
+            continue; // a slot no button of the description names stays zero
+        }
+        const FunctionCode& code = profile.buttons[static_cast<size_t>(button)].code;
         const size_t at = 2 + 3 * static_cast<size_t>(slot);
         image[at] = code.kind;
         image[at + 1] = code.param1;
@@ -48,11 +51,14 @@ void BuildDpiColoursImage(const ProfileRecord& profile, ImageBytes& image) {
     }
 }
 
-void BuildPollingImage(const ProfileRecord& profile, ImageBytes& image) {
+void BuildPollingImage(const ProfileRecord& profile, ImageBytes& image, const MouseModel& mouse) {
     image.fill(0);
-    static constexpr uint8_t kInterval[] = {8, 4, 2};
-    const uint8_t index = SentPollingRateIndex(profile);
-    image[0] = index < 3 ? kInterval[index] : 1;
+    if (mouse.reportRates.empty()) {
+        return;
+    }
+    const size_t index =
+        std::min<size_t>(SentPollingRateIndex(profile), mouse.reportRates.size() - 1);
+    image[0] = mouse.reportRates[index].intervalMs;
 }
 
 void BuildLiftOffImage(const ProfileRecord& profile, ImageBytes& image) {
@@ -65,27 +71,29 @@ void BuildDebounceImage(const ProfileRecord& profile, ImageBytes& image) {
     image[0] = SentSetting(profile, PS_KeyDebounce);
 }
 
-void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image) {
+void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image, const MouseModel& mouse) {
     image.fill(0);
     const LightingSettings& l = profile.lighting;
     const uint8_t mode = l.lighting1Mode[0];
-    if (mode >= LIGHTING_MODE_COUNT) {
+    const LightingModeTraits* traits = mouse.lightingMode(mode);
+    if (traits == nullptr) {
         return; // an unknown mode sends an all-zero image
     }
     const auto& selected = l.lighting1ColorSelected[mode];
     const auto& colours = l.lighting1FixedColor[mode];
+    const size_t slots = SentLightingColourSlots(mode, mouse);
     image[1] = mode;
     image[2] = static_cast<uint8_t>(((SentLightingBrightness(l, mode) + 1) << 4) |
                                     ((SentLightingSpeed(l, mode) + 1) & 0x0F));
     uint8_t length = 2;
-    switch (mode) {
-    case 1:
-        image[3] = SentLightingDirection(l, 1);
+    switch (traits->payload) {
+    case LightingPayload::Direction:
+        image[3] = SentLightingDirection(l, mode);
         length = 3;
         break;
-    case 2: {
+    case LightingPayload::ChosenColours: {
         uint8_t count = 0;
-        for (size_t slot = 0; slot < SentLightingColourSlots(mode); ++slot) {
+        for (size_t slot = 0; slot < slots; ++slot) {
             if (selected[slot] != 0 && colours[slot] != 0) {
                 putColour(image, 4 + 3 * count, colours[slot]);
                 ++count;
@@ -95,21 +103,21 @@ void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image) {
         length = static_cast<uint8_t>(3 + 3 * count);
         break;
     }
-    case 3:
+    case LightingPayload::FirstColour:
         putColour(image, 3, colours[0]);
         length = 5;
         break;
-    case 6:
-        for (size_t slot = 0; slot < SentLightingColourSlots(mode); ++slot) {
+    case LightingPayload::EverySlot:
+        for (size_t slot = 0; slot < slots; ++slot) {
             putColour(image, 3 + 3 * slot, selected[slot] != 0 ? colours[slot] : 0);
         }
-        length = 23;
+        length = static_cast<uint8_t>(2 + 3 * slots);
         break;
-    case 7:
+    case LightingPayload::FirstChosen:
         putColour(image, 3, selected[0] != 0 ? colours[0] : 0);
         length = 5;
         break;
-    default: // 0, 4, 5, 8, 9
+    case LightingPayload::Bare:
         break;
     }
     image[0] = length;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "model/MouseModel.h"
 #include "settings/DpiTable.h"
 #include "settings/ProfileRecord.h"
 
@@ -23,19 +24,18 @@ struct DirtyFlags {
 
 enum class ReportGroup { Buttons, Main, Power, MotionWake, PcSettings };
 
-// Device slot k carries button k, except that slots 3 and 4 carry buttons 4 and 3.
-constexpr int buttonOfDeviceSlot(int slot) {
-    return slot == 3 ? 4 : slot == 4 ? 3 : slot;
-}
-
-// The images of one profile; each fills the leading bytes of a cleared buffer.
-void BuildButtonsImage(const ProfileRecord& profile, ImageBytes& image);
+// The images of one profile; each fills the leading bytes of a cleared buffer. The buttons
+// image has a code for each of the mouse's device slots.
+void BuildButtonsImage(const ProfileRecord& profile, ImageBytes& image,
+                       const MouseModel& mouse = DefaultMouse());
 void BuildDpiImage(const ProfileRecord& profile, const DpiTable& table, ImageBytes& image);
 void BuildDpiColoursImage(const ProfileRecord& profile, ImageBytes& image);
-void BuildPollingImage(const ProfileRecord& profile, ImageBytes& image);
+void BuildPollingImage(const ProfileRecord& profile, ImageBytes& image,
+                       const MouseModel& mouse = DefaultMouse());
 void BuildLiftOffImage(const ProfileRecord& profile, ImageBytes& image);
 void BuildDebounceImage(const ProfileRecord& profile, ImageBytes& image);
-void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image);
+void BuildLightingImage(const ProfileRecord& profile, ImageBytes& image,
+                        const MouseModel& mouse = DefaultMouse());
 void BuildPowerImage(const ProfileRecord& profile, ImageBytes& image);
 void BuildMotionWakeImage(const ProfileRecord& profile, ImageBytes& image);
 

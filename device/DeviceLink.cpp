@@ -12,12 +12,11 @@
 
 namespace varlo {
 
-InterfaceRole RoleOf(const HidInterfaceInfo& info) {
-    if (info.vendor != VENDOR_ID ||
-        (info.product != WIRED_PRODUCT_ID && info.product != RECEIVER_PRODUCT_ID)) {
+InterfaceRole RoleOf(const HidInterfaceInfo& info, const MouseModel& mouse) {
+    if (!mouse.productOf(info.vendor, info.product)) {
         return InterfaceRole::Ignored;
     }
-    const bool wired = info.product == WIRED_PRODUCT_ID;
+    const bool wired = info.product == mouse.wiredProductId;
     if (info.inputLength == REPORT_SIZE) {
         return wired ? InterfaceRole::WiredInput : InterfaceRole::ReceiverInput;
     }
@@ -158,7 +157,7 @@ void DeviceLink::ChangeSensor(uint16_t sensorId) {
     store.appSettings.SetSensorText(sensorId);
     store.appSettings.SetPreviousSensorText(static_cast<uint16_t>(~sensorId & 0xFFFF));
     for (ProfileRecord& profile : store.profiles) {
-        ResetDpiToSensorDefaults(profile, sensorId);
+        ResetDpiToSensorDefaults(profile, sensorId, *store.mouse);
     }
     BuildDpiTable(services_.dpiTable, sensorId);
     static_cast<void>(services_.listener.saveNow()); // a failure is the owner's to say
@@ -213,7 +212,7 @@ void DeviceLink::ApplyIfPushedFieldsDiffer() {
     BuildDpiImage(profile, services_.dpiTable, image);
     const HeldBytes* dpi = picture_.expected(MousePicture::Dpi);
     const bool dpiDiffers = dpi != nullptr && !std::equal(dpi->begin(), dpi->end(), image.begin());
-    BuildPollingImage(profile, image);
+    BuildPollingImage(profile, image, *services_.store.mouse);
     const HeldBytes* rate = picture_.expected(MousePicture::Rate);
     const bool rateDiffers = rate != nullptr && (*rate)[0] != image[0];
     // An unknown DPI picture stays unknown: the next apply sends it anyway.

@@ -69,7 +69,7 @@ struct DeviceLinkServices {
 };
 
 enum class InterfaceRole { Ignored, WiredInput, WiredFeature, ReceiverInput, ReceiverFeature };
-InterfaceRole RoleOf(const HidInterfaceInfo& info);
+InterfaceRole RoleOf(const HidInterfaceInfo& info, const MouseModel& mouse = DefaultMouse());
 const char* RoleName(InterfaceRole role);
 
 class DeviceLink {

@@ -16,11 +16,11 @@ bool ParsePush(const uint8_t* data, size_t size, InputPush& push) {
     return true;
 }
 
-InputReader::InputReader(HidBackend& backend, int index, uint16_t product, Clock& clock,
-                         WireTrace trace, int64_t traceStart, Callbacks callbacks)
+InputReader::InputReader(HidBackend& backend, int index, uint16_t vendor, uint16_t product,
+                         Clock& clock, WireTrace trace, int64_t traceStart, Callbacks callbacks)
     : clock_(clock), trace_(std::move(trace)), traceStart_(traceStart),
       callbacks_(std::move(callbacks)),
-      thread_([this, &backend, index, product] { run(backend, index, product); }) {}
+      thread_([this, &backend, index, vendor, product] { run(backend, index, vendor, product); }) {}
 
 InputReader::~InputReader() {
     {
@@ -33,12 +33,12 @@ InputReader::~InputReader() {
     thread_.join();
 }
 
-void InputReader::run(HidBackend& backend, int index, uint16_t product) {
+void InputReader::run(HidBackend& backend, int index, uint16_t vendor, uint16_t product) {
     std::shared_ptr<HidDevice> device;
     const std::vector<HidInterfaceInfo> interfaces = backend.enumerate();
     if (index >= 0 && static_cast<size_t>(index) < interfaces.size()) {
         const HidInterfaceInfo& info = interfaces[static_cast<size_t>(index)];
-        if (info.vendor == VENDOR_ID && info.product == product) {
+        if (info.vendor == vendor && info.product == product) {
             device = backend.open(info.path);
         }
     }

@@ -26,9 +26,10 @@ public:
         std::function<void()> onEnd;                  // reader thread, last call
     };
 
-    // Opens the interface at `index` of a fresh enumeration; it must belong to `product`.
-    InputReader(HidBackend& backend, int index, uint16_t product, Clock& clock, WireTrace trace,
-                int64_t traceStart, Callbacks callbacks);
+    // Opens the interface at `index` of a fresh enumeration; it must belong to `vendor`'s
+    // `product`.
+    InputReader(HidBackend& backend, int index, uint16_t vendor, uint16_t product, Clock& clock,
+                WireTrace trace, int64_t traceStart, Callbacks callbacks);
     // Cancels a blocked read and joins.
     ~InputReader();
     InputReader(const InputReader&) = delete;
@@ -37,7 +38,7 @@ public:
     bool finished() const { return finished_.load(); }
 
 private:
-    void run(HidBackend& backend, int index, uint16_t product);
+    void run(HidBackend& backend, int index, uint16_t vendor, uint16_t product);
 
     Clock& clock_;
     WireTrace trace_;

@@ -1,5 +1,7 @@
 #include "device/ProfilePicture.h"
 
+#include <algorithm>
+
 #include "device/DeviceImage.h"
 #include "device/MacroUpload.h"
 
@@ -12,13 +14,14 @@ HeldBytes leading(const ImageBytes& image, size_t count) {
 } // namespace
 
 MousePicture PictureOfProfile(ProfileRecord& profile, const DpiTable& table,
-                              const MacroLibrary& library, const TextTable& texts) {
+                              const MacroLibrary& library, const TextTable& texts,
+                              const MouseModel& mouse) {
     MacroSlotTable slots;
     ResolveMacroSlots(profile, library, slots, false, texts);
     MousePicture picture;
     ImageBytes image{};
-    BuildButtonsImage(profile, image);
-    for (int slot = 0; slot < BUTTON_COUNT; ++slot) {
+    BuildButtonsImage(profile, image, mouse);
+    for (int slot = 0; slot < std::min(mouse.buttonCount(), BUTTON_COUNT); ++slot) {
         const size_t at = 2 + 3 * static_cast<size_t>(slot);
         picture.Hold(MousePicture::ButtonEntry(slot), {image[at], image[at + 1], image[at + 2]});
     }
@@ -26,13 +29,13 @@ MousePicture PictureOfProfile(ProfileRecord& profile, const DpiTable& table,
     picture.Hold(MousePicture::Dpi, leading(image, 18));
     BuildDpiColoursImage(profile, image);
     picture.Hold(MousePicture::DpiColours, leading(image, 24));
-    BuildPollingImage(profile, image);
+    BuildPollingImage(profile, image, mouse);
     picture.Hold(MousePicture::Rate, leading(image, 1));
     BuildLiftOffImage(profile, image);
     picture.Hold(MousePicture::LiftOff, leading(image, 1));
     BuildDebounceImage(profile, image);
     picture.Hold(MousePicture::Debounce, leading(image, 1));
-    BuildLightingImage(profile, image);
+    BuildLightingImage(profile, image, mouse);
     picture.Hold(MousePicture::Lighting, leading(image, 1 + size_t{image[0]}));
     BuildPowerImage(profile, image);
     picture.Hold(MousePicture::Power, leading(image, 2));
@@ -49,10 +52,11 @@ MousePicture PictureOfProfile(ProfileRecord& profile, const DpiTable& table,
 }
 
 MousePicture PictureOfANewMouse(uint16_t sensorId, const DpiTable& table,
-                                const MacroLibrary& library, const TextTable& texts) {
+                                const MacroLibrary& library, const TextTable& texts,
+                                const MouseModel& mouse) {
     ProfileRecord defaults;
-    ResetProfileToDefaults(defaults, 0, sensorId, texts);
-    return PictureOfProfile(defaults, table, library, texts);
+    ResetProfileToDefaults(defaults, 0, sensorId, texts, mouse);
+    return PictureOfProfile(defaults, table, library, texts, mouse);
 }
 
 } // namespace varlo

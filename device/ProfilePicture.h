@@ -5,6 +5,7 @@
 
 #include "device/MousePicture.h"
 #include "macros/MacroLibrary.h"
+#include "model/MouseModel.h"
 #include "settings/DpiTable.h"
 #include "settings/ProfileRecord.h"
 #include "settings/TextTable.h"
@@ -13,9 +14,11 @@ namespace varlo {
 
 // `profile` gets its macro buttons' slots, as every apply gives them.
 MousePicture PictureOfProfile(ProfileRecord& profile, const DpiTable& table,
-                              const MacroLibrary& library, const TextTable& texts);
+                              const MacroLibrary& library, const TextTable& texts,
+                              const MouseModel& mouse = DefaultMouse());
 // A new mouse of the sensor: the settings a new profile sends, and no macro known.
 MousePicture PictureOfANewMouse(uint16_t sensorId, const DpiTable& table,
-                                const MacroLibrary& library, const TextTable& texts);
+                                const MacroLibrary& library, const TextTable& texts,
+                                const MouseModel& mouse = DefaultMouse());
 
 } // namespace varlo

@@ -14,9 +14,6 @@ using Report = std::array<uint8_t, REPORT_SIZE>;
 
 constexpr uint8_t FEATURE_REPORT_ID = 0x0C;
 constexpr uint8_t INPUT_REPORT_ID = 0x05;
-constexpr uint16_t VENDOR_ID = 0x248A;
-constexpr uint16_t WIRED_PRODUCT_ID = 0x5B2E;
-constexpr uint16_t RECEIVER_PRODUCT_ID = 0x5B2F;
 
 // Feature report (commands and the status request).
 namespace frame {

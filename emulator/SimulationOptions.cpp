@@ -30,8 +30,9 @@ int64_t SimulationNumber(const std::string& text, const std::string& option) {
     return std::strtoll(digits.c_str(), nullptr, hex ? 16 : 10);
 }
 
-std::unique_ptr<VirtualMouse> MakeVirtualMouse(const SimulationOptions& options, Clock& clock) {
-    auto mouse = std::make_unique<VirtualMouse>(clock);
+std::unique_ptr<VirtualMouse> MakeVirtualMouse(const SimulationOptions& options, Clock& clock,
+                                               const MouseModel& model) {
+    auto mouse = std::make_unique<VirtualMouse>(clock, model);
     const auto battery = split(options.battery, ',');
     mouse->setSensorCode(static_cast<uint8_t>(SimulationNumber(options.sensor, "--sim-sensor")));
     mouse->setBattery(static_cast<uint8_t>(SimulationNumber(battery.at(0), "--sim-battery")),

@@ -31,7 +31,8 @@ struct SimulationOptionError : std::runtime_error {
 int64_t SimulationNumber(const std::string& text, const std::string& option);
 
 // The virtual mouse the options describe, plugged in as --sim-devices says.
-std::unique_ptr<VirtualMouse> MakeVirtualMouse(const SimulationOptions& options, Clock& clock);
+std::unique_ptr<VirtualMouse> MakeVirtualMouse(const SimulationOptions& options, Clock& clock,
+                                               const MouseModel& mouse = DefaultMouse());
 // The unit pushes come from: the receiver when only it is plugged.
 MouseUnit PushUnit(const SimulationOptions& options);
 

@@ -55,10 +55,27 @@ int expectedLength(uint8_t command) {
     }
 }
 
+VirtualFirmware factoryFirmware(const MouseModel& mouse) {
+    VirtualFirmware f;
+    for (int slot = 0; slot < std::min(mouse.buttonCount(), static_cast<int>(f.buttons.size()));
+         ++slot) {
+        const int button = mouse.buttonOfDeviceSlot(slot);
+        if (button >= 0) {
+            const FunctionCode& code = mouse.buttons[static_cast<size_t>(button)].code;
+            f.buttons[static_cast<size_t>(slot)] = {code.kind, code.param1, code.param2};
+        }
+    }
+    return f;
+}
+
 } // namespace
 
 struct VirtualMouse::Core {
-    explicit Core(Clock& c) : clock(c) {}
+    Core(Clock& c, const MouseModel& m) : clock(c), mouse(m) {
+        for (Unit& unit : units) {
+            unit.firmware = factoryFirmware(mouse);
+        }
+    }
 
     struct Unit {
         bool plugged = false;
@@ -79,6 +96,7 @@ struct VirtualMouse::Core {
     };
 
     Clock& clock;
+    const MouseModel& mouse;
     mutable std::mutex mutex;
     std::condition_variable inputArrived;
     std::array<Unit, 2> units;
@@ -308,7 +326,7 @@ void VirtualMouse::Core::applyCommand(Unit& u, const uint8_t* r) {
     VirtualFirmware& f = u.firmware;
     switch (r[frame::command]) {
     case CMD_BUTTON:
-        if (p[0] < 8) {
+        if (p[0] < std::min(mouse.buttonCount(), static_cast<int>(f.buttons.size()))) {
             f.buttons[p[0]] = {p[1], p[2], p[3]};
         }
         break;
@@ -353,7 +371,7 @@ void VirtualMouse::Core::applyCommand(Unit& u, const uint8_t* r) {
     }
     case CMD_FACTORY_RESET: {
         const int resets = f.factoryResets + 1;
-        f = VirtualFirmware{};
+        f = factoryFirmware(mouse);
         f.factoryResets = resets;
         break;
     }
@@ -378,7 +396,8 @@ void VirtualMouse::Core::applyCommand(Unit& u, const uint8_t* r) {
     }
 }
 
-VirtualMouse::VirtualMouse(Clock& clock) : core_(std::make_shared<Core>(clock)) {}
+VirtualMouse::VirtualMouse(Clock& clock, const MouseModel& mouse)
+    : core_(std::make_shared<Core>(clock, mouse)) {}
 
 VirtualMouse::~VirtualMouse() {
     std::lock_guard lock(core_->mutex);
@@ -390,16 +409,17 @@ std::vector<HidInterfaceInfo> VirtualMouse::enumerate() {
     std::vector<HidInterfaceInfo> list;
     if (core_->foreign) {
         list.push_back({"virtual/other/0", 0x046D, 0xC077, 5, 0});
-        list.push_back({"virtual/other-product/0", VENDOR_ID, 0x1234, 33, 33});
+        list.push_back({"virtual/other-product/0", core_->mouse.vendorId, 0x1234, 33, 33});
     }
     for (MouseUnit unit : {MouseUnit::Wired, MouseUnit::Receiver}) {
         if (!core_->units[unitIndex(unit)].plugged) {
             continue;
         }
-        const uint16_t product = unit == MouseUnit::Wired ? WIRED_PRODUCT_ID : RECEIVER_PRODUCT_ID;
+        const uint16_t product =
+            unit == MouseUnit::Wired ? core_->mouse.wiredProductId : core_->mouse.receiverProductId;
         for (int i = 0; i < 4; ++i) {
             list.push_back({std::string("virtual/") + unitName(unit) + "/" + kInterfaces[i].name,
-                            VENDOR_ID, product, kInterfaces[i].inputLength,
+                            core_->mouse.vendorId, product, kInterfaces[i].inputLength,
                             kInterfaces[i].featureLength});
         }
     }
@@ -413,7 +433,7 @@ std::unique_ptr<HidDevice> VirtualMouse::open(const std::string& path) {
             continue;
         }
         const MouseUnit unit =
-            info.product == WIRED_PRODUCT_ID ? MouseUnit::Wired : MouseUnit::Receiver;
+            info.product == core_->mouse.wiredProductId ? MouseUnit::Wired : MouseUnit::Receiver;
         int interface = 0;
         for (int i = 0; i < 4; ++i) {
             if (path.ends_with(kInterfaces[i].name)) {

@@ -12,21 +12,16 @@
 
 #include "common/Clock.h"
 #include "device/hid/HidBackend.h"
+#include "model/MouseModel.h"
 
 namespace varlo {
 
 enum class MouseUnit { Wired, Receiver };
 
-// A new (or factory-reset) mouse holds what a default profile of sensor 0x3335 sends.
+// A new (or factory-reset) mouse holds what a default profile of sensor 0x3335 sends (its
+// buttons' codes from the mouse's description, in device slot order).
 struct VirtualFirmware {
-    std::array<std::array<uint8_t, 3>, 8> buttons{{{0x10, 0x01, 0},
-                                                   {0x10, 0x02, 0},
-                                                   {0x10, 0x04, 0},
-                                                   {0x10, 0x08, 0},
-                                                   {0x10, 0x10, 0},
-                                                   {0x10, 0x10, 0},
-                                                   {0x10, 0x08, 0},
-                                                   {0x40, 0x01, 0}}};
+    std::array<std::array<uint8_t, 3>, 8> buttons{};
     std::array<uint8_t, 18> dpi{0x26, 0x3F, 7, 0, 11, 0, 15, 0, 24, 0, 49, 0, 0x9F, 0};
     std::array<uint8_t, 24> dpiColours{0xFF, 0,    0,    0,    0xFF, 0,    0,    0,
                                        0xFF, 0xFF, 0xFF, 0,    0,    0xFF, 0xFF, 0xFF,
@@ -53,7 +48,8 @@ struct VirtualTraceEntry {
 
 class VirtualMouse : public HidBackend {
 public:
-    explicit VirtualMouse(Clock& clock);
+    // The mouse `mouse` describes: its product ids, its button slots and their factory codes.
+    explicit VirtualMouse(Clock& clock, const MouseModel& mouse = DefaultMouse());
     ~VirtualMouse() override;
 
     // HidBackend

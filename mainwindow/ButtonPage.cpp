@@ -1,11 +1,14 @@
 #include "mainwindow/ButtonPage.h"
 
+#include <algorithm>
+
 #include "dialogs/CFireKeyDlg.h"
 #include "dialogs/CShortcutDlg.h"
 #include "macros/MacroLibraryFile.h"
 #include "macroui/CMacroManagerDlg.h"
 #include "macroui/CMacroSelectDlg.h"
 #include "mainwindow/WindowIds.h"
+#include "model/MouseModel.h"
 #include "platform/Painting.h"
 #include "platform/UiGlobals.h"
 #include "settings/FunctionVocabulary.h"
@@ -17,22 +20,18 @@ namespace varlo {
 
 namespace {
 
-constexpr int kBoxTops[9] = {91, 121, 150, 179, 208, 237, 266, 295, 324};
-constexpr int kBadgeTops[9] = {92, 122, 151, 180, 209, 238, 267, 296, 325};
+// The design's rows: a box for each of the mouse's buttons, then the hidden box it keeps.
+constexpr int kRows = 9;
+constexpr int kBoxTops[kRows] = {91, 121, 150, 179, 208, 237, 266, 295, 324};
+constexpr int kBadgeTops[kRows] = {92, 122, 151, 180, 209, 238, 267, 296, 325};
 
 struct Mark {
     const char* image;
     int x;
     int y;
 };
-// The hover mark of boxes 1..9 on the mouse picture (the eighth has none).
-constexpr Mark kMarks[9] = {
-    {"mouse/number1.png", 471, 261}, {"mouse/number2.png", 609, 261},
-    {"mouse/number3.png", 540, 281}, {"mouse/number4.png", 438, 321},
-    {"mouse/number5.png", 442, 380}, {"mouse/number6.png", 648, 321},
-    {"mouse/number7.png", 648, 380}, {nullptr, 0, 0},
-    {"mouse/number9.png", 458, 234},
-};
+// The hidden box's hover mark; the buttons' own are in the mouse's description.
+constexpr Mark kHiddenBoxMark{"mouse/number9.png", 458, 234};
 
 // The submenus, by the main menu's entry that opens them.
 struct Submenu {
@@ -82,23 +81,30 @@ void ButtonPage::CreateMousePicture() {
                   w_.Texts());
 }
 
+int ButtonPage::Buttons() {
+    return std::min({w_.Store().mouse->buttonCount(), BUTTON_COUNT, kRows - 1});
+}
+
 void ButtonPage::CreateControls() {
-    static const char* const kBadges[9] = {
+    static const char* const kBadges[kRows] = {
         "mouse/serial_number1.png", "mouse/serial_number2.png", "mouse/serial_number3.png",
         "mouse/serial_number4.png", "mouse/serial_number5.png", "mouse/serial_number6.png",
         "mouse/serial_number7.png", "mouse/serial_number8.png", "mouse/serial_number9.png"};
-    for (int i = 0; i < 9; ++i) {
+    const int buttons = Buttons();
+    for (int i = 0; i <= buttons; ++i) {
+        const int badge = i < buttons ? i : kRows - 1;
         CreateControl(w_, 0,
                       ImageRow(ids::MousePicture, {52, kBadgeTops[i], 73, kBadgeTops[i] + 19},
-                               kBadges[i], i < 8),
+                               kBadges[badge], i < buttons),
                       w_.Texts());
     }
-    for (int i = 0; i < 9; ++i) {
-        const int boxId = ids::FirstButtonBox + i;
+    for (int i = 0; i <= buttons; ++i) {
+        const bool hidden = i == buttons;
+        const int boxId = hidden ? ids::NinthButtonBox : ids::FirstButtonBox + i;
         ControlRow box = ComboRow(boxId, {82, kBoxTops[i], 244, kBoxTops[i] + 21},
-                                  i < 8 ? SkinImages{"button1_nr.png", "button1_ov.png"}
-                                        : SkinImages{"combo2_nr.png", "combo2_ov.png"},
-                                  i < 8);
+                                  hidden ? SkinImages{"combo2_nr.png", "combo2_ov.png"}
+                                         : SkinImages{"button1_nr.png", "button1_ov.png"},
+                                  !hidden);
         box.literal = u"Disable";
         box.textInset = 8;
         box.onClick = [this, boxId] { OpenFunctionMenu(boxId); };
@@ -116,7 +122,7 @@ void ButtonPage::CreateControls() {
 
 void ButtonPage::Refresh() {
     const ProfileRecord& profile = w_.Profile();
-    for (int i = 0; i < BUTTON_COUNT; ++i) {
+    for (int i = 0; i < Buttons(); ++i) {
         SetBoxText(ids::FirstButtonBox + i, profile.buttons[static_cast<size_t>(i)].label);
     }
 }
@@ -389,10 +395,17 @@ void ButtonPage::MacroManager() {
 }
 
 void ButtonPage::DrawHoverMark(QPainter& dc) {
-    if (hoveredBox < 1 || hoveredBox > 9 || kMarks[hoveredBox - 1].image == nullptr) {
+    const int buttons = Buttons();
+    Mark mark{nullptr, 0, 0};
+    if (hoveredBox == ids::NinthButtonBox - ids::FirstButtonBox + 1) {
+        mark = kHiddenBoxMark;
+    } else if (hoveredBox >= 1 && hoveredBox <= buttons) {
+        const ButtonTraits& button = w_.Store().mouse->buttons[static_cast<size_t>(hoveredBox - 1)];
+        mark = {button.mark, button.markX, button.markY};
+    }
+    if (mark.image == nullptr) {
         return;
     }
-    const Mark& mark = kMarks[hoveredBox - 1];
     ImagePtr& image = markImages_[static_cast<size_t>(hoveredBox - 1)];
     if (!image) {
         image = LoadImageFile(SkinPath(QString::fromLatin1(mark.image)));

@@ -56,6 +56,8 @@ private:
     void StoreMacroChoice(int boxId, const MacroItemLocation& at);
     void MacroManager();
     bool AnySubmenuOpen() const;
+    // The boxes of the mouse's own buttons (the hidden box comes after them).
+    int Buttons();
 
     std::array<ImagePtr, 9> markImages_{};
 };

@@ -1,5 +1,7 @@
 #include "mainwindow/LightingPage.h"
 
+#include <algorithm>
+
 #include "dialogs/CColorPaletteDlg.h"
 #include "mainwindow/MenuPopups.h"
 #include "mainwindow/SectionLayout.h"
@@ -17,7 +19,7 @@ namespace varlo {
 
 namespace {
 constexpr int kGroup = 2;
-constexpr int kSlots = 8;
+constexpr int kSlots = 8; // the slot controls the design has room for
 
 // The section's controls relative to its origin (846, header top + 25).
 const std::vector<ControlRow>& rows() {
@@ -55,10 +57,10 @@ const std::vector<ControlRow>& rows() {
     return table;
 }
 
-bool shownInMode(int id, int mode) {
-    const bool valid = mode >= 0 && mode < LIGHTING_MODE_COUNT;
+// Which controls a mode has, as the mouse's description says (none for a mode it lacks).
+bool shownInMode(int id, const LightingModeTraits* mode) {
     // Only the colour slots the mouse receives.
-    const size_t offered = valid ? SentLightingColourSlots(static_cast<size_t>(mode)) : 0;
+    const size_t offered = mode != nullptr ? std::min<size_t>(mode->colourSlots, kSlots) : 0;
     if (id == ids::ColourCaption) {
         return offered > 0;
     }
@@ -67,14 +69,14 @@ bool shownInMode(int id, int mode) {
     }
     if (id == ids::BrightnessCaption || id == ids::BrightnessTrack || id == ids::BrightnessSlider ||
         id == ids::BrightnessValue) {
-        return mode == 3;
+        return mode != nullptr && mode->brightness;
     }
     if (id == ids::SpeedCaption || id == ids::SpeedTrack || id == ids::SpeedSlider ||
         id == ids::SpeedValue) {
-        return valid && mode != 0 && mode != 3 && mode != 6;
+        return mode != nullptr && mode->speed;
     }
     if (id == ids::DirectionCaption || id == ids::DirectionUp || id == ids::DirectionDown) {
-        return mode == 1;
+        return mode != nullptr && mode->direction;
     }
     return true; // the mode box
 }
@@ -151,7 +153,7 @@ void LightingPage::ApplyVisibility() {
     if (!w_.SectionOpen(ids::LightingHeader)) {
         return;
     }
-    const int mode = Mode();
+    const LightingModeTraits* mode = w_.Store().mouse->lightingMode(Mode());
     for (const ControlRow& row : rows()) {
         if (CControlBase* control = w_.FindControl(row.id)) {
             control->SetVisible(shownInMode(row.id, mode) ? 1 : 0);
@@ -162,7 +164,7 @@ void LightingPage::ApplyVisibility() {
 void LightingPage::Refresh() {
     const LightingSettings& l = w_.Profile().lighting;
     const int mode = Mode();
-    const bool valid = mode >= 0 && mode < LIGHTING_MODE_COUNT;
+    const bool valid = w_.Store().mouse->lightingMode(mode) != nullptr;
     const auto m = static_cast<size_t>(valid ? mode : 0);
     if (auto* box = Find<CComboButton>(ids::LightingModeBox)) {
         box->SetDisplayText(QString::fromStdU16String(l.lighting1Name));
@@ -190,8 +192,8 @@ void LightingPage::Refresh() {
 
 void LightingPage::Collect() {
     const int mode = Mode();
-    if (mode < 0 || mode >= LIGHTING_MODE_COUNT) {
-        return; // a mode from a file that no table has: nothing of it to collect
+    if (w_.Store().mouse->lightingMode(mode) == nullptr) {
+        return; // a mode from a file that the mouse lacks: nothing of it to collect
     }
     LightingSettings& l = w_.Profile().lighting;
     const auto m = static_cast<size_t>(mode);
@@ -213,7 +215,7 @@ void LightingPage::OpenModeMenu() {
     box->popupOpen = 1;
     const float s = ui().uiScale;
     w_.OpenMenu(
-        ids::SLOT_MAIN_MENU, std::make_unique<CComboLightingPopup>(w_.Texts()),
+        ids::SLOT_MAIN_MENU, std::make_unique<CComboLightingPopup>(w_.Texts(), *w_.Store().mouse),
         {box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
          box->rect.bottom + scaled(300, s)},
         [this](const MenuResult& chosen) { OnModeChosen(chosen); },
@@ -236,12 +238,13 @@ void LightingPage::ToggleSlot(int slotIndex) {
     w_.KillTimer(ids::TIMER_SLOT_FIRST + slotIndex);
     auto* slot = Find<CColorSelectCheckButton>(ids::FirstColourSlot + slotIndex);
     const int mode = Mode();
-    if (slot == nullptr || mode < 0 || mode >= LIGHTING_MODE_COUNT) {
+    const MouseModel& mouse = *w_.Store().mouse;
+    if (slot == nullptr || mouse.lightingMode(mode) == nullptr) {
         return;
     }
     LightingSettings& l = w_.Profile().lighting;
     int notice = 0;
-    if (slot->selected != 0 && MayClearLightingSlot(l, mode, slotIndex, &notice)) {
+    if (slot->selected != 0 && MayClearLightingSlot(l, mode, slotIndex, &notice, mouse)) {
         slot->selected = 0;
     } else {
         if (slot->selected != 0) {
@@ -257,7 +260,7 @@ void LightingPage::ToggleSlot(int slotIndex) {
 
 void LightingPage::EditSlotColour(int slotIndex) {
     const int mode = Mode();
-    if (mode < 0 || mode >= LIGHTING_MODE_COUNT) {
+    if (w_.Store().mouse->lightingMode(mode) == nullptr) {
         return;
     }
     COLORREF& colour = w_.Profile().lighting.lighting1FixedColor[static_cast<size_t>(mode)]

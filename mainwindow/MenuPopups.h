@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "model/MouseModel.h"
 #include "settings/TextTable.h"
 #include "ui/MenuPopup.h"
 
@@ -74,18 +75,26 @@ public:
     void InitItems() override;
 };
 
+// The mouse's offered lighting modes, in its description's order.
 class CComboLightingPopup : public MenuPopup {
 public:
-    explicit CComboLightingPopup(const TextTable& texts);
+    CComboLightingPopup(const TextTable& texts, const MouseModel& mouse);
     void InitItems() override;
     bool OnItemPress(int x, int y) override { return HoverCheck(x, y); }
+
+private:
+    const MouseModel& mouse_;
 };
 
+// The mouse's report rates.
 class CComboPollingRatePopup : public MenuPopup {
 public:
-    explicit CComboPollingRatePopup(const TextTable& texts);
+    CComboPollingRatePopup(const TextTable& texts, const MouseModel& mouse);
     void InitItems() override;
     bool OnItemPress(int x, int y) override { return HoverCheck(x, y); }
+
+private:
+    const MouseModel& mouse_;
 };
 
 // Heading, five profiles (the names are given before Create), "add". Reports the entry's kind
@@ -104,12 +113,5 @@ public:
 protected:
     void Report(int index) override;
 };
-
-// The menu entries of the lighting-mode menu: label text and mode, in menu order.
-struct LightingModeEntry {
-    int text;
-    uint8_t mode;
-};
-const std::vector<LightingModeEntry>& LightingModeEntries();
 
 } // namespace varlo

@@ -324,7 +324,8 @@ void PerformancePage::OpenPollingMenu() {
     box->popupOpen = 1;
     const float s = ui().uiScale;
     w_.OpenMenu(
-        ids::SLOT_MAIN_MENU, std::make_unique<CComboPollingRatePopup>(w_.Texts()),
+        ids::SLOT_MAIN_MENU,
+        std::make_unique<CComboPollingRatePopup>(w_.Texts(), *w_.Store().mouse),
         {box->rect.left, box->rect.bottom, box->rect.left + scaled(300, s),
          box->rect.bottom + scaled(300, s)},
         [this](const MenuResult& chosen) { OnRateChosen(chosen); },

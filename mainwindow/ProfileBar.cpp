@@ -440,7 +440,7 @@ void ProfileBar::RunOperation(int operation, int profile) {
             // The bar shows one profile more: the hidden one, from its defaults.
             ShowNext(hidden);
             ProfileRecord& added = store.profiles[static_cast<size_t>(hidden)];
-            ResetProfileToDefaults(added, 0, sensorId, w_.Texts());
+            ResetProfileToDefaults(added, 0, sensorId, w_.Texts(), *w_.Store().mouse);
             added.setProfileName(*name);
             SaveAndRefresh();
             if (hidden == store.activeProfileIndex()) {

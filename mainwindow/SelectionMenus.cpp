@@ -1,17 +1,9 @@
 // The menus that choose a value: lighting mode, polling rate, profile and profile action.
 #include "mainwindow/MenuPopups.h"
 #include "mainwindow/WindowIds.h"
-#include "settings/ReportRates.h"
 #include "settings/TextNames.h"
 
 namespace varlo {
-
-const std::vector<LightingModeEntry>& LightingModeEntries() {
-    static const std::vector<LightingModeEntry> entries = {
-        {100, 1}, {101, 2}, {102, 3}, {103, 4}, {110, 5}, {105, 6}, {106, 7}, {108, 9}, {109, 0},
-    };
-    return entries;
-}
 
 CProfileRKeyPopup::CProfileRKeyPopup(const TextTable& texts)
     : MenuPopup(Layout::Width160, Look::Images, 30, texts) {
@@ -29,8 +21,8 @@ void CProfileRKeyPopup::InitItems() {
     AddItem(5, texts_[texts::Programs], {0x06, 0x00, 0x00});
 }
 
-CComboLightingPopup::CComboLightingPopup(const TextTable& texts)
-    : MenuPopup(Layout::Width187, Look::Images, 0, texts) {
+CComboLightingPopup::CComboLightingPopup(const TextTable& texts, const MouseModel& mouse)
+    : MenuPopup(Layout::Width187, Look::Images, 0, texts), mouse_(mouse) {
     popupKind = 9;
     SetImages(QStringLiteral("menu_nr.png"), QStringLiteral("menu_ov.png"),
               QStringLiteral("menusub_nr.png"), QStringLiteral("menusub_ov.png"));
@@ -38,18 +30,20 @@ CComboLightingPopup::CComboLightingPopup(const TextTable& texts)
 
 void CComboLightingPopup::InitItems() {
     int kind = 1;
-    for (const LightingModeEntry& entry : LightingModeEntries()) {
-        AddItem(kind++, texts_[entry.text], {entry.mode, 0x00, 0x00});
+    for (const LightingModeTraits& mode : mouse_.lightingModes) {
+        if (mode.offered) {
+            AddItem(kind++, texts_[mode.text], {mode.mode, 0x00, 0x00});
+        }
     }
 }
 
-CComboPollingRatePopup::CComboPollingRatePopup(const TextTable& texts)
-    : MenuPopup(Layout::Width187, Look::PollingBars, 0, texts) {
+CComboPollingRatePopup::CComboPollingRatePopup(const TextTable& texts, const MouseModel& mouse)
+    : MenuPopup(Layout::Width187, Look::PollingBars, 0, texts), mouse_(mouse) {
     popupKind = 8;
 }
 
 void CComboPollingRatePopup::InitItems() {
-    for (const ReportRate& rate : kReportRates) {
+    for (const ReportRate& rate : mouse_.reportRates) {
         AddItem(rate.index + 1, std::u16string(rate.menuName), {rate.index, 0x00, 0x00});
     }
 }

@@ -141,7 +141,7 @@ ConfigLoadResult LoadConfiguration(SettingsStore& store) {
         // Start-up has not chosen a profile yet at this point: the first one becomes active.
         store.appSettings.setCurrentProfile(0);
         for (ProfileRecord& profile : store.profiles) {
-            ResetDpiToSensorDefaults(profile, store.sensorId);
+            ResetDpiToSensorDefaults(profile, store.sensorId, *store.mouse);
         }
         const DataFolderSave saved = SaveSettingsFiles(store);
         result.saved += saved.saved;

@@ -330,8 +330,8 @@ namespace {
 void noteOutOfRangeValues(SettingsStore& store, int index) {
     DpiTable table;
     BuildDpiTable(table, store.sensorId);
-    for (std::string& notice :
-         OutOfRangeNotices(store.profiles[static_cast<size_t>(index)], index, table.dpiStepCount)) {
+    for (std::string& notice : OutOfRangeNotices(store.profiles[static_cast<size_t>(index)], index,
+                                                 table.dpiStepCount, *store.mouse)) {
         store.notices.push_back(std::move(notice));
     }
 }

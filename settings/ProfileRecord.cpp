@@ -2,6 +2,7 @@
 
 #include "common/NumberParse.h"
 #include "common/Utf16.h"
+#include "model/MouseModel.h"
 #include "settings/TextNames.h"
 #include "settings/TextTable.h"
 
@@ -35,35 +36,6 @@ constexpr SettingDefault kSettingDefaults[PROFILE_SETTING_COUNT] = {
     {u"LiftDetectionHeight", u"2"},
     {u"KeyDebounce", u"12"},
     {u"MotionWakeup", u"1"},
-};
-
-struct ButtonDefault {
-    int labelText;
-    FunctionCode code;
-};
-
-constexpr ButtonDefault kButtonDefaults[BUTTON_COUNT] = {
-    {20, {0x10, 0x01, 0x00}}, {21, {0x10, 0x02, 0x00}}, {22, {0x10, 0x04, 0x00}},
-    {23, {0x10, 0x10, 0x00}}, {24, {0x10, 0x08, 0x00}}, {23, {0x10, 0x10, 0x00}},
-    {24, {0x10, 0x08, 0x00}}, {42, {0x40, 0x01, 0x00}},
-};
-
-struct SensorDpiDefaults {
-    uint16_t sensorId;
-    std::array<uint16_t, DPI_LEVEL_COUNT> levels;
-};
-
-constexpr SensorDpiDefaults kSensorDpiDefaults[] = {
-    {0x3104, {0x04, 0x0F, 0x17, 0x1F, 0x27, 0x29, 0x3A, 0x32}},
-    {0x3212, {0x06, 0x0A, 0x0E, 0x16, 0x21, 0x0C, 0x0C, 0x0C}},
-    {0x3325, {0x06, 0x0A, 0x0E, 0x17, 0x30, 0x3A, 0x3A, 0x32}},
-    {0x3327, {0x02, 0x06, 0x0E, 0x1E, 0x30, 0x3A, 0x3A, 0x3A}},
-    {0x3335, {0x07, 0x0B, 0x0F, 0x18, 0x31, 0x9F, 0x3B, 0x3B}},
-    {0x3360, {0x03, 0x07, 0x0F, 0x1F, 0x31, 0x3B, 0x3B, 0x3B}},
-    {0x3389, {0x03, 0x07, 0x0F, 0x1F, 0x31, 0x3B, 0x3B, 0x3B}},
-    {0x3370, {0x07, 0x0F, 0x1F, 0x3F, 0x63, 0x77, 0x77, 0x77}},
-    {0x3395, {0x07, 0x0F, 0x1F, 0x3F, 0x63, 0x63, 0x63, 0x63}},
-    {0x3399, {0x07, 0x0F, 0x1F, 0x3F, 0x63, 0x63, 0x63, 0x63}},
 };
 
 constexpr std::array<Colour, DPI_LEVEL_COUNT> kDpiLevelColours = {
@@ -160,7 +132,7 @@ const ButtonAssignment* ProfileRecord::button(int index) const {
 }
 
 void ResetProfileToDefaults(ProfileRecord& profile, int index, uint16_t sensorId,
-                            const TextTable& texts) {
+                            const TextTable& texts, const MouseModel& mouse) {
     for (int i = 0; i < PROFILE_SETTING_COUNT; ++i) {
         TextSetting& setting = profile.settings[static_cast<size_t>(i)];
         setting.key = kSettingDefaults[i].key;
@@ -174,24 +146,22 @@ void ResetProfileToDefaults(ProfileRecord& profile, int index, uint16_t sensorId
     }
     for (int k = 0; k < BUTTON_COUNT; ++k) {
         ButtonAssignment& button = profile.buttons[static_cast<size_t>(k)];
-        button.label = texts[kButtonDefaults[k].labelText];
-        button.code = kButtonDefaults[k].code;
+        const bool own = k < mouse.buttonCount();
+        button.label = own ? texts[mouse.buttons[static_cast<size_t>(k)].labelText] : u"";
+        button.code = own ? mouse.buttons[static_cast<size_t>(k)].code : FunctionCode{};
         button.macroIndex = 0;
         button.macro.Clear();
     }
     profile.pollingRateName = u"500HZ";
     profile.pollingRate = {2, 0, 0};
     resetLighting(profile.lighting, texts);
-    ResetDpiToSensorDefaults(profile, sensorId);
+    ResetDpiToSensorDefaults(profile, sensorId, mouse);
 }
 
-void ResetDpiToSensorDefaults(ProfileRecord& profile, uint16_t sensorId) {
+void ResetDpiToSensorDefaults(ProfileRecord& profile, uint16_t sensorId, const MouseModel& mouse) {
     profile.dpi.dpiEnableMask = 0x3F;
-    for (const SensorDpiDefaults& row : kSensorDpiDefaults) {
-        if (row.sensorId == sensorId) {
-            profile.dpi.dpiLevel = row.levels;
-            break;
-        }
+    if (const SensorTraits* sensor = mouse.sensor(sensorId)) {
+        profile.dpi.dpiLevel = sensor->defaultLevels;
     }
     profile.dpi.currentDpiLevel = 1;
     profile.dpi.dpiLevelColor = kDpiLevelColours;

@@ -12,6 +12,7 @@
 
 namespace varlo {
 
+// The stored record's sizes: a mouse's description (model/MouseModel) fits inside them.
 constexpr int PROFILE_COUNT = 5;
 constexpr int BUTTON_COUNT = 8;
 constexpr int LIGHTING_MODE_COUNT = 10;
@@ -134,12 +135,16 @@ struct ProfileRecord {
 };
 
 class TextTable;
+struct MouseModel;
+const MouseModel& DefaultMouse();
 
 // Every field to its default; `index` only picks the default name. DPI defaults follow `sensorId`.
+// Buttons past the mouse's own are left empty.
 void ResetProfileToDefaults(ProfileRecord& profile, int index, uint16_t sensorId,
-                            const TextTable& texts);
+                            const TextTable& texts, const MouseModel& mouse = DefaultMouse());
 // DPI mask, levels (for a known sensor), current level, colours, angle snap and lift detection.
-void ResetDpiToSensorDefaults(ProfileRecord& profile, uint16_t sensorId);
+void ResetDpiToSensorDefaults(ProfileRecord& profile, uint16_t sensorId,
+                              const MouseModel& mouse = DefaultMouse());
 
 // Profile `index` (0..4) as a sentence a person reads names it: "profile 1" for index 0, as the
 // window's profile bar numbers them. File names keep theirs (default0.psf).

@@ -27,7 +27,8 @@ std::filesystem::path SettingsStore::resolvePath(const std::u16string& stored) c
 
 void SettingsStore::ResetProfileToDefaults(int index) {
     if (index >= 0 && index < PROFILE_COUNT) {
-        varlo::ResetProfileToDefaults(profiles[static_cast<size_t>(index)], index, sensorId, texts);
+        varlo::ResetProfileToDefaults(profiles[static_cast<size_t>(index)], index, sensorId, texts,
+                                      *mouse);
     }
 }
 

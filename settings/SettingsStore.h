@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/FileFingerprints.h"
+#include "model/MouseModel.h"
 #include "settings/AppSettings.h"
 #include "settings/ProfileRecord.h"
 #include "settings/TextTable.h"
@@ -16,6 +17,8 @@
 namespace varlo {
 
 struct SettingsStore {
+    // The mouse the settings are for: its buttons, lighting modes, rates and sensors.
+    const MouseModel* mouse = &DefaultMouse();
     AppSettingsTable appSettings;
     std::array<ProfileRecord, PROFILE_COUNT> profiles;
     uint16_t sensorId = 0x3335;

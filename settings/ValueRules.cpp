@@ -102,29 +102,24 @@ uint8_t SentLightingDirection(const LightingSettings& lighting, size_t mode) {
     return byteIn(kFlagValue, lighting.lighting1Direction[mode]);
 }
 
-size_t SentLightingColourSlots(size_t mode) {
-    switch (mode) {
-    case 2: // colour cycle: the selected ones of seven
-    case 6: // flow: seven, unselected ones black
-        return 7;
-    case 3: // steady
-    case 7: // duo breathing: one colour
-        return 1;
-    default:
-        return 0;
-    }
+size_t SentLightingColourSlots(size_t mode, const MouseModel& mouse) {
+    const LightingModeTraits* traits =
+        mouse.lightingMode(static_cast<int>(std::min<size_t>(mode, 255)));
+    return traits != nullptr ? std::min<size_t>(traits->colourSlots, LIGHTING_SLOT_COUNT) : 0;
 }
 
-bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int slot, int* noticeText) {
-    if (mode < 0 || mode >= LIGHTING_MODE_COUNT || slot < 0 || slot >= LIGHTING_SLOT_COUNT) {
+bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int slot, int* noticeText,
+                          const MouseModel& mouse) {
+    const LightingModeTraits* traits = mouse.lightingMode(mode);
+    if (traits == nullptr || slot < 0 || slot >= LIGHTING_SLOT_COUNT) {
         return true;
     }
     const auto& selected = lighting.lighting1ColorSelected[static_cast<size_t>(mode)];
-    const size_t sent = SentLightingColourSlots(static_cast<size_t>(mode));
+    const size_t sent = SentLightingColourSlots(static_cast<size_t>(mode), mouse);
     if (static_cast<size_t>(slot) >= sent || selected[static_cast<size_t>(slot)] == 0) {
         return true; // neither shown nor sent, or not in use
     }
-    const int needed = mode == 6 ? 2 : 1;
+    const int needed = traits->leastColours;
     int inUse = 0;
     for (size_t i = 0; i < sent; ++i) {
         inUse += selected[i] != 0 ? 1 : 0;
@@ -139,7 +134,7 @@ bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int slot, 
 }
 
 std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int index,
-                                           size_t dpiStepCount) {
+                                           size_t dpiStepCount, const MouseModel& mouse) {
     std::vector<std::string> notices;
     const std::string who =
         ProfileInText(index) + " (\"" + toUtf8(profile.settingValue(PS_ProfileName)) + "\")";
@@ -184,7 +179,7 @@ std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int ind
     }
     const LightingSettings& l = profile.lighting;
     const size_t mode = l.lighting1Mode[0];
-    if (mode < LIGHTING_MODE_COUNT) {
+    if (const LightingModeTraits* traits = mouse.lightingMode(static_cast<int>(mode))) {
         const std::string ofMode = "[" + std::to_string(mode) + "]";
         if (!kLightingSpeed.holds(l.lighting1Speed[mode])) {
             say("Lighting1Speed" + ofMode, hexText(l.lighting1Speed[mode], 2),
@@ -194,7 +189,7 @@ std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int ind
             say("Lighting1Brightness" + ofMode, hexText(l.lighting1Brightness[mode], 2),
                 rangeText(kLightingBrightness, true), hexText(SentLightingBrightness(l, mode), 2));
         }
-        if (mode == 1 && !kFlagValue.holds(l.lighting1Direction[mode])) {
+        if (traits->direction && !kFlagValue.holds(l.lighting1Direction[mode])) {
             say("Lighting1Direction" + ofMode, hexText(l.lighting1Direction[mode], 2),
                 rangeText(kFlagValue, true), hexText(SentLightingDirection(l, mode), 2));
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/MouseModel.h"
 #include "settings/ProfileRecord.h"
 
 namespace varlo {
@@ -56,17 +57,19 @@ uint8_t SentLightingBrightness(const LightingSettings& lighting, size_t mode);
 uint8_t SentLightingDirection(const LightingSettings& lighting, size_t mode);
 // How many colour slots (the first ones) the lighting report carries for a mode: the page
 // offers exactly those, and `varloctl set` takes no other.
-size_t SentLightingColourSlots(size_t mode);
+size_t SentLightingColourSlots(size_t mode, const MouseModel& mouse = DefaultMouse());
 // Whether colour slot `slot` of `mode` may be taken out of use, counting only the slots the
-// report carries (and the page shows): the last one in use stays (the last two of flow, mode
-// 6). When not, `noticeText` gets the text that states that rule (153: at least one colour,
-// 154: at least two).
-bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int slot, int* noticeText);
+// report carries (and the page shows): the mode's least colours in use stay. When not,
+// `noticeText` gets the text that states that rule (153: at least one colour, 154: at least
+// two).
+bool MayClearLightingSlot(const LightingSettings& lighting, int mode, int slot, int* noticeText,
+                          const MouseModel& mouse = DefaultMouse());
 
 // One sentence per field of profile `index` the mouse would not take, naming the file's key,
 // its text and the value sent instead. Lighting values are checked for the profile's mode; DPI
 // steps only when the sensor's table is known (`dpiStepCount` > 0).
 std::vector<std::string> OutOfRangeNotices(const ProfileRecord& profile, int index,
-                                           size_t dpiStepCount);
+                                           size_t dpiStepCount,
+                                           const MouseModel& mouse = DefaultMouse());
 
 } // namespace varlo

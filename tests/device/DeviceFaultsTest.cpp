@@ -17,7 +17,7 @@ void applyEverything(DeviceLink& link) {
 void expectInLine(const VirtualFirmware& firmware, const ProfileRecord& profile) {
     for (int slot = 0; slot < 8; ++slot) {
         const FunctionCode& code =
-            profile.buttons[static_cast<size_t>(buttonOfDeviceSlot(slot))].code;
+            profile.buttons[static_cast<size_t>(DefaultMouse().buttonOfDeviceSlot(slot))].code;
         EXPECT_EQ(firmware.buttons[static_cast<size_t>(slot)],
                   (std::array<uint8_t, 3>{code.kind, code.param1, code.param2}))
             << "slot " << slot;
