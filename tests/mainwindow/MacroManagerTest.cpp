@@ -1162,7 +1162,8 @@ TEST_F(LibrarySaveTest, ASaveThatFailsIsSaidAndTheLibraryIsSavedLater) {
     gate.Release();
     window->FinishLibrarySaves();
     ASSERT_EQ(notices.size(), 1U);
-    EXPECT_TRUE(notices[0].startsWith(window->Text(texts::SettingsNotSaved))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].startsWith(window->Text(texts::SettingsNotSaved)))
+        << notices[0].toStdString();
     EXPECT_TRUE(window->libraryUnsaved);
     std::filesystem::remove(LibraryFile());
     window->OnTimer(ids::TIMER_SAVE);
